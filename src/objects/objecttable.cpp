@@ -1,0 +1,40 @@
+#include "objects/objecttable.h"
+
+#include "platform/floatformat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zorvane::objects {
+
+void Nazwa::assign(std::string_view text)
+{
+    const std::size_t n = std::min(text.size(), kMaxLength);
+    std::memcpy(bytes.data(), text.data(), n);
+    length = static_cast<std::uint8_t>(n);
+}
+
+std::string listingLine(const Tobiekt& object)
+{
+    std::string line = "Nazwa: ";
+    line += object.nazwa.view();
+    line += " X: ";
+    line += std::to_string(object.x);
+    line += " Y: ";
+    line += std::to_string(object.y);
+    line += " C: ";
+    line += platform::formatGeneral(object.c, 15);
+    return line;
+}
+
+std::vector<std::string> listing(const ObjectTable& table)
+{
+    std::vector<std::string> lines;
+    const auto count = static_cast<std::size_t>(std::clamp(table.liczba_ob, 0, kMaxObjects));
+    lines.reserve(count);
+    for (std::size_t k = 0; k < count; ++k)
+        lines.push_back(listingLine(table.obiekty[k]));
+    return lines;
+}
+
+} // namespace zorvane::objects

@@ -1,0 +1,152 @@
+#include "platform/textreader.h"
+
+#include "platform/ioerror.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvane::platform {
+
+Status StringSource::read(std::span<char> buffer, std::size_t& got)
+{
+    got = std::min(buffer.size(), m_bytes.size() - m_pos);
+    std::memcpy(buffer.data(), m_bytes.data() + m_pos, got);
+    m_pos += got;
+    return Status::success();
+}
+
+FileSource::~FileSource()
+{
+    ::close(m_fd);
+}
+
+Status FileSource::open(std::string_view name, std::unique_ptr<FileSource>& file)
+{
+    if (name.empty() || name.find('\0') != std::string_view::npos)
+        return Status::failure(ioErrorText(3));
+
+    const std::string path(name);
+    // O_NONBLOCK keeps open() from waiting for the writer of a named pipe.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return Status::failure(systemErrorText(errno));
+
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return Status::failure(systemErrorText(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Status::failure(ioErrorText(5));
+    }
+    file.reset(new FileSource(fd));
+    return Status::success();
+}
+
+Status FileSource::read(std::span<char> buffer, std::size_t& got)
+{
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
+        if (n >= 0) {
+            got = static_cast<std::size_t>(n);
+            return Status::success();
+        }
+        if (errno != EINTR)
+            return Status::failure(systemErrorText(errno));
+    }
+}
+
+TextReader::TextReader(ByteSource& source) : m_source(source), m_buffer(64 * 1024) {}
+
+int TextReader::peek()
+{
+    if (m_pos == m_len) {
+        if (m_failed)
+            return kFailed;
+        if (m_sourceDone)
+            return kEnd;
+        std::size_t got = 0;
+        Status status = m_source.read(m_buffer, got);
+        if (!status.ok()) {
+            m_error = status.message();
+            m_failed = true;
+            return kFailed;
+        }
+        if (got == 0) {
+            m_sourceDone = true;
+            return kEnd;
+        }
+        m_pos = 0;
+        m_len = got;
+    }
+    return static_cast<unsigned char>(m_buffer[m_pos]);
+}
+
+int TextReader::next()
+{
+    const int b = peek();
+    if (b >= 0)
+        ++m_pos;
+    return b;
+}
+
+bool TextReader::skipRest(int b, bool byte26EndsFile)
+{
+    for (;; b = next()) {
+        if (b == '\n')
+            return true;
+        if (b < 0)
+            return false;
+        if (b == 26 && byte26EndsFile) {
+            m_ended = true;
+            return false;
+        }
+    }
+}
+
+TextReader::Result TextReader::readLine(std::string& line)
+{
+    line.clear();
+    if (m_ended)
+        return Result::End;
+
+    int b = next();
+    if (b == kEnd || b == 26) {
+        m_ended = true;
+        return Result::End;
+    }
+
+    for (;; b = next()) {
+        if (b == kFailed) {
+            m_ended = true;
+            return Result::Error;
+        }
+        if (b == kEnd || b == '\n')
+            return Result::Line;
+        if (b == '\r') {
+            if (peek() == '\n') {
+                ++m_pos;
+                return Result::Line;
+            }
+            continue; // a lone CR is dropped
+        }
+        if (line.size() == kMaxLine || b == 26) {
+            skipRest(b, line.size() == kMaxLine);
+            if (m_failed) {
+                m_ended = true;
+                return Result::Error;
+            }
+            return Result::Line;
+        }
+        line += static_cast<char>(b);
+    }
+}
+
+} // namespace zorvane::platform

@@ -1,0 +1,46 @@
+#include "platform/rounding.h"
+
+#include <gtest/gtest.h>
+
+namespace zorvane::platform {
+namespace {
+
+TEST(Rounding, RoundGoesToNearestWithTiesToEven)
+{
+    EXPECT_EQ(roundToInt64(25.5L), 26);
+    EXPECT_EQ(roundToInt64(24.5L), 24);
+    EXPECT_EQ(roundToInt64(0.5L), 0);
+    EXPECT_EQ(roundToInt64(-2.5L), -2);
+    EXPECT_EQ(roundToInt64(-2.6L), -3);
+    EXPECT_EQ(roundToInt64(1230.77L), 1231);
+}
+
+TEST(Rounding, TruncateGoesTowardZero)
+{
+    EXPECT_EQ(truncToInt64(2.99L), 2);
+    EXPECT_EQ(truncToInt64(-2.99L), -2);
+    EXPECT_EQ(truncToInt64(-0.5L), 0);
+}
+
+TEST(Rounding, BeyondSixtyFourBitsSaturates)
+{
+    EXPECT_EQ(roundToInt64(1e30L), INT64_MAX);
+    EXPECT_EQ(roundToInt64(-1e30L), INT64_MIN);
+    EXPECT_EQ(truncToInt64(9223372036854775808.0L), INT64_MAX);
+    EXPECT_EQ(truncToInt64(-9223372036854775808.0L), INT64_MIN);
+    EXPECT_EQ(roundToInt64(std::numeric_limits<long double>::infinity()), INT64_MAX);
+    EXPECT_EQ(roundToInt64(std::numeric_limits<long double>::quiet_NaN()), 0);
+}
+
+TEST(Rounding, Low32BitsAreTwosComplement)
+{
+    EXPECT_EQ(low32(1231), 1231);
+    EXPECT_EQ(low32(-5), -5);
+    EXPECT_EQ(low32(0x1'0000'0005LL), 5);
+    EXPECT_EQ(low32(0x8000'0000LL), INT32_MIN);
+    EXPECT_EQ(low32(200000000000LL), -1863462912);
+    EXPECT_EQ(low32(INT64_MAX), -1);
+}
+
+} // namespace
+} // namespace zorvane::platform
