@@ -1,0 +1,220 @@
+#include "objects/loader.h"
+
+#include "recordingcontrols.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace zorvane::objects {
+namespace {
+
+using platform::Status;
+
+const std::string kExample = "plus\n150\n250\n10\nminus\n350\n250\n-10\n//End\n";
+
+Status readString(std::string_view bytes, ObjectTable& table)
+{
+    platform::StringSource source(bytes);
+    platform::TextReader reader(source);
+    return readObjects(reader, table);
+}
+
+std::unique_ptr<ObjectTable> loaded(std::string_view bytes)
+{
+    auto table = std::make_unique<ObjectTable>();
+    Status s = readString(bytes, *table);
+    EXPECT_TRUE(s.ok()) << s.message();
+    return table;
+}
+
+std::string objects(int n, const std::string& tail = "//End\n")
+{
+    std::string text;
+    for (int k = 0; k < n; ++k)
+        text += "o" + std::to_string(k) + "\n" + std::to_string(k) + "\n" + std::to_string(k + 1) + "\n-" +
+                std::to_string(k % 7) + "\n";
+    return text + tail;
+}
+
+bool sameBytes(const ObjectTable& a, const ObjectTable& b)
+{
+    return std::memcmp(&a, &b, sizeof(ObjectTable)) == 0;
+}
+
+TEST(ReadObjects, TheTwoObjectExample)
+{
+    const auto table = loaded(kExample);
+    ASSERT_EQ(table->liczba_ob, 2);
+    const Tobiekt& plus = table->obiekty[0];
+    EXPECT_EQ(plus.nazwa.view(), "plus");
+    EXPECT_EQ(plus.x, 150);
+    EXPECT_EQ(plus.y, 250);
+    EXPECT_EQ(plus.c, 10.0f);
+    EXPECT_EQ(table->obiekty[1].c, -10.0f);
+    EXPECT_EQ(listing(*table), (std::vector<std::string>{"Nazwa: plus X: 150 Y: 250 C: 10",
+                                                          "Nazwa: minus X: 350 Y: 250 C: -10"}));
+}
+
+struct CountCase {
+    const char* what;
+    std::string bytes;
+    int count;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class ObjectCount : public ::testing::TestWithParam<CountCase> {};
+
+TEST_P(ObjectCount, CountsOnlyCompleteObjects)
+{
+    EXPECT_EQ(loaded(GetParam().bytes)->liczba_ob, GetParam().count) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ObjectCount, ::testing::Values(
+    CountCase{"empty file", "", 0},
+    CountCase{"only //End", "//End\n", 0},
+    CountCase{"four lines, no end line, no break", "a\n1\n2\n3", 1},
+    CountCase{"four lines, no end line, final break", "a\n1\n2\n3\n", 1},
+    CountCase{"four lines then //End", "a\n1\n2\n3\n//End", 1},
+    CountCase{"four lines then a blank line", "a\n1\n2\n3\n\n", 1},
+    CountCase{"cut short by //End", "a\n1\n2\n3\nb\n4\n//End\n5\n6\n", 1},
+    CountCase{"cut short by the end", "a\n1\n2\n3\nb\n4\n5\n", 1},
+    CountCase{"nothing after //End is read", "//End\nnot a number line follows\nx\n", 0},
+    CountCase{"byte 26 first on a line ends the data", "a\n1\n2\n3\n\x1A" "b\nbad\n", 1},
+    CountCase{"byte 26 mid-line keeps reading", "a\n1\n2\n15\x1A" "0\nb\n4\n5\n6\n", 2},
+    CountCase{"//End with a trailing blank is a name", "//End \n1\n2\n3\n//End\n", 1},
+    CountCase{"CR LF lines", "a\r\n1\r\n2\r\n3\r\n", 1},
+    CountCase{"500 objects then a blank line", objects(500, "\n"), 500},
+    CountCase{"500 objects then a name only", objects(500, "extra\n"), 500},
+    CountCase{"500 objects then three lines", objects(500, "extra\n1\n2\n"), 500}));
+
+TEST(ReadObjects, NumberLinesFollowTheIntegerRules)
+{
+    const auto table = loaded("hex\n$FFFFFFFF\n-$10\n$FFFFFFFF\nbig\n-2147483648\n2147483647\n16777217\n");
+    ASSERT_EQ(table->liczba_ob, 2);
+    EXPECT_EQ(table->obiekty[0].x, -1);
+    EXPECT_EQ(table->obiekty[0].y, -16);
+    EXPECT_EQ(table->obiekty[0].c, -1.0f);
+    EXPECT_EQ(table->obiekty[1].x, INT32_MIN);
+    EXPECT_EQ(table->obiekty[1].c, 16777216.0f);
+    EXPECT_EQ(listingLine(table->obiekty[1]), "Nazwa: big X: -2147483648 Y: 2147483647 C: 16777216");
+}
+
+TEST(ReadObjects, NamesKeepTheirBytesUpTo255)
+{
+    const std::string longName(300, 'n');
+    const auto table = loaded(longName + "\n5\n6\n7\n" + "\xB3\xF3\xBF\r\x01\n1\n1\n1\n\n0\n0\n0\n");
+    ASSERT_EQ(table->liczba_ob, 3);
+    EXPECT_EQ(table->obiekty[0].nazwa.view(), std::string(255, 'n'));
+    EXPECT_EQ(table->obiekty[0].x, 5);
+    EXPECT_EQ(table->obiekty[1].nazwa.view(), "\xB3\xF3\xBF\x01"); // CR dropped, other bytes kept
+    EXPECT_EQ(table->obiekty[2].nazwa.view(), "");
+    EXPECT_EQ(listingLine(table->obiekty[2]), "Nazwa:  X: 0 Y: 0 C: 0");
+}
+
+struct FailCase {
+    const char* what;
+    std::string bytes;
+    std::string message;
+};
+
+void PrintTo(const FailCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class FailedLoad : public ::testing::TestWithParam<FailCase> {};
+
+TEST_P(FailedLoad, ChangesNothing)
+{
+    auto table = loaded(objects(7));
+    table->obiekty[300].nazwa.assign("left over from an earlier load");
+    const ObjectTable before = *table;
+
+    Status s = readString(GetParam().bytes, *table);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.message(), GetParam().message);
+    EXPECT_TRUE(sameBytes(*table, before));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedLoad, ::testing::Values(
+    FailCase{"trailing blank", "a\n12 \n", "'12 ' is not a valid integer value"},
+    FailCase{"bad line after good objects", "a\n1\n2\n3\nb\n4\nfive\n6\n", "'five' is not a valid integer value"},
+    FailCase{"empty number line", "a\n\n", "'' is not a valid integer value"},
+    FailCase{"decimal beyond int32", "a\n1\n2\n2147483648\n", "'2147483648' is not a valid integer value"},
+    FailCase{"quoted as read, cut at 255", "a\n" + std::string(300, '9') + "\n",
+             "'" + std::string(255, '9') + "' is not a valid integer value"},
+    FailCase{"a complete 501st object", objects(501), std::string(kTooManyObjects)},
+    FailCase{"a bad line in the 501st object", objects(500, "extra\nbad\n"), "'bad' is not a valid integer value"}));
+
+TEST(ReadObjects, AShorterListAfterALongerOneUsesOnlyItsOwnRecords)
+{
+    auto table = loaded(objects(5));
+    ASSERT_TRUE(readString("only\n1\n2\n3\n", *table).ok());
+    EXPECT_EQ(table->liczba_ob, 1);
+    EXPECT_EQ(listing(*table), std::vector<std::string>{"Nazwa: only X: 1 Y: 2 C: 3"});
+}
+
+class LoadCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = std::filesystem::temp_directory_path() / ("zorvane-load-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string write(const std::string& name, const std::string& bytes) const
+    {
+        const auto path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    std::filesystem::path m_dir;
+    ObjectTable m_table;
+    testing::RecordingControls m_controls;
+};
+
+TEST_F(LoadCommand, ListsDrawsMarkersAndMovesTheFocus)
+{
+    ASSERT_TRUE(load(m_table, write("1.txt", kExample), true, m_controls).ok());
+    EXPECT_EQ(m_controls.calls, (std::vector<std::string>{"lines Memo 2", "click pok_ob", "focus Licz"}));
+    EXPECT_EQ(m_controls.memo[1], "Nazwa: minus X: 350 Y: 250 C: -10");
+}
+
+TEST_F(LoadCommand, WithoutAutomaticMarkersHidesTheLayer)
+{
+    ASSERT_TRUE(load(m_table, write("1.txt", kExample), false, m_controls).ok());
+    EXPECT_EQ(m_controls.calls, (std::vector<std::string>{"lines Memo 2", "hide obiekty_i", "focus Licz"}));
+}
+
+TEST_F(LoadCommand, AFailureTouchesNoControlAndNoRecord)
+{
+    ASSERT_TRUE(load(m_table, write("1.txt", kExample), true, m_controls).ok());
+    const ObjectTable before = m_table;
+    m_controls.calls.clear();
+
+    for (const auto& [name, message] : std::vector<std::pair<std::string, std::string>>{
+             {(m_dir / "missing.txt").string(), "File not found"},
+             {m_dir.string(), "File access denied"},
+             {"", "Invalid filename"},
+             {write("bad.txt", "x\n1\n2\n3\ny\n1 \n"), "'1 ' is not a valid integer value"}}) {
+        Status s = load(m_table, name, true, m_controls);
+        ASSERT_FALSE(s.ok()) << name;
+        EXPECT_EQ(s.message(), message) << name;
+    }
+    EXPECT_TRUE(m_controls.calls.empty());
+    EXPECT_TRUE(sameBytes(m_table, before));
+}
+
+} // namespace
+} // namespace zorvane::objects
