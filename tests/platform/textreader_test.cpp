@@ -176,8 +176,9 @@ TEST_F(FileOpen, TooManyOpenFiles)
         else
             last = s.message();
     }
-    held.clear();
+    // Restore the limit before anything else needs a descriptor (the sanitizers do).
     ::setrlimit(RLIMIT_NOFILE, &old);
+    held.clear();
     EXPECT_EQ(last, "Too many open files");
 }
 
