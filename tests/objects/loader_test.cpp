@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <fstream>
 
 #include <unistd.h>
@@ -214,6 +215,40 @@ TEST_F(LoadCommand, AFailureTouchesNoControlAndNoRecord)
     }
     EXPECT_TRUE(m_controls.calls.empty());
     EXPECT_TRUE(sameBytes(m_table, before));
+}
+
+} // namespace
+} // namespace zorvane::objects
+
+namespace zorvane::objects {
+namespace {
+
+// Any bytes: a load either succeeds with the complete objects the data holds, or
+// fails with one of the defined messages and leaves the table as it was.
+TEST(ReadObjects, AnyBytesLoadWholeOrNotAtAll)
+{
+    std::mt19937 rng(12345);
+    const std::string alphabet = "0123456789$xX-+ \n\n\n\r\x1A/Ednaf";
+    auto table = std::make_unique<ObjectTable>();
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int length = std::uniform_int_distribution<int>(0, round % 10 == 0 ? 3000 : 60)(rng);
+        for (int n = 0; n < length; ++n) {
+            bytes += rng() % 8 == 0 ? static_cast<char>(rng() % 256)
+                                    : alphabet[rng() % alphabet.size()];
+        }
+        const ObjectTable before = *table;
+        Status s = readString(bytes, *table);
+        if (s.ok()) {
+            ASSERT_GE(table->liczba_ob, 0);
+            ASSERT_LE(table->liczba_ob, kMaxObjects);
+        } else {
+            const bool conversion = s.message().size() > 30 && s.message().front() == '\'' &&
+                                    s.message().ends_with("' is not a valid integer value");
+            ASSERT_TRUE(conversion || s.message() == kTooManyObjects) << s.message();
+            ASSERT_TRUE(sameBytes(*table, before));
+        }
+    }
 }
 
 } // namespace
