@@ -1,0 +1,65 @@
+#include "render/fieldimage.h"
+
+#include "platform/rounding.h"
+
+#include <algorithm>
+#include <string>
+
+namespace zorvane::render {
+
+using platform::Control;
+
+Weights chooseScheme(bool kolor_b)
+{
+    if (kolor_b)
+        return {.waga_x = 65536, .waga_y = 1, .waga_nat = 256};
+    return {.waga_x = 65536, .waga_y = 256, .waga_nat = 1};
+}
+
+ColourValue cellColour(const field::Twektor& cell, const DrawSettings& settings, const Weights& weights)
+{
+    const double z = cell.z;
+    const double brightness = static_cast<double>(field::przelicz(cell.z)) * settings.mnoz;
+    const double jasnosc = std::max(0.0, std::min(static_cast<double>(settings.lux), brightness));
+    const double kanalX = (static_cast<double>(cell.x) / z + 1.0) * settings.silatla;
+    const double kanalY = (static_cast<double>(cell.y) / z + 1.0) * settings.silatla;
+
+    // int32 arithmetic that wraps, as the sum of channel values does.
+    const auto channel = [](double v) {
+        return static_cast<std::uint32_t>(platform::low32(platform::truncToInt64(v)));
+    };
+    const std::uint32_t sum = channel(jasnosc) * static_cast<std::uint32_t>(weights.waga_nat) +
+                              channel(kanalX) * static_cast<std::uint32_t>(weights.waga_x) +
+                              channel(kanalY) * static_cast<std::uint32_t>(weights.waga_y);
+    return static_cast<ColourValue>(sum);
+}
+
+void draw(Surface& obraz, const field::FieldState& field, const DrawSettings& settings, const Weights& weights,
+          platform::Controls& controls)
+{
+    obraz.fillRect(0, 0, 500, 500, kWhite);
+    obraz.repaintNow();
+
+    const std::int32_t nx = std::clamp(std::min(settings.bndx, field.zakres_x), 0, field::kLastCell);
+    const std::int32_t ny = std::clamp(std::min(field.zakres_y, settings.bndy), 0, field::kLastCell);
+    controls.setCaption(Control::Rysuj, "Rysuj (" + std::to_string(nx) + ", " + std::to_string(ny) + ")");
+
+    controls.setVisible(Control::p2, true);
+    platform::Progress p2(controls, Control::p2);
+    for (std::int32_t i = 0; i <= nx; ++i) {
+        p2.set(i, nx);
+        const auto& column = field.pole[static_cast<std::size_t>(i)];
+        for (std::int32_t j = 0; j <= ny; ++j) {
+            const field::Twektor& cell = column[static_cast<std::size_t>(j)];
+            if (cell.z != 0)
+                obraz.setPixel(i, j, cellColour(cell, settings, weights));
+        }
+    }
+    controls.setVisible(Control::p2, false);
+
+    if (settings.nitki_ch)
+        controls.click(Control::rys_nit);
+    controls.setFocus(Control::rys_nit);
+}
+
+} // namespace zorvane::render

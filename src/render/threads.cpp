@@ -1,0 +1,55 @@
+#include "render/threads.h"
+
+#include "platform/rounding.h"
+
+#include <algorithm>
+
+namespace zorvane::render {
+
+using platform::Control;
+
+namespace {
+constexpr std::int32_t kSmallestStep = 5;
+}
+
+void drawThreads(Surface& nitki, field::FieldState& field, const ThreadSettings& settings,
+                 platform::Controls& controls)
+{
+    field.zakres_x = std::clamp(settings.bndx, 0, field::kLastCell);
+    field.zakres_y = std::clamp(settings.bndy, 0, field::kLastCell);
+
+    controls.setVisible(Control::p2, true);
+    nitki.fillRect(0, 0, 500, 500, kWhite);
+    nitki.setPenColour(kYellow);
+
+    const std::int32_t s = std::max(settings.skok_nitek, kSmallestStep);
+    const double length = s - 2;
+    platform::Progress p2(controls, Control::p2);
+    if (field.zakres_x == 0)
+        p2.set(0, 0);
+    for (std::int32_t i = 0; i < field.zakres_x; i += s) {
+        p2.set(i, field.zakres_x);
+        const auto& column = field.pole[static_cast<std::size_t>(i)];
+        for (std::int32_t j = 0; j < field.zakres_y; j += s) {
+            const field::Twektor& cell = column[static_cast<std::size_t>(j)];
+            if (cell.z == 0)
+                continue;
+            const std::int32_t ex = platform::low32(
+                i + platform::roundToInt64(length * static_cast<double>(cell.x) / static_cast<double>(cell.z)));
+            const std::int32_t ey = platform::low32(
+                j + platform::roundToInt64(length * static_cast<double>(cell.y) / static_cast<double>(cell.z)));
+            nitki.line(i, j, ex, ey);
+            nitki.setPixel(ex, ey, kAqua);
+        }
+    }
+
+    controls.setVisible(Control::p2, false);
+    controls.setVisible(Control::nitki, true);
+}
+
+void hideThreads(platform::Controls& controls)
+{
+    controls.setVisible(Control::nitki, false);
+}
+
+} // namespace zorvane::render
