@@ -1,0 +1,108 @@
+#include "render/memorysurface.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace zorvane::render {
+namespace {
+
+using Points = std::set<std::pair<int, int>>;
+
+Points yellowPixels(const MemorySurface& s)
+{
+    Points points;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.pixel(x, y) == kYellow)
+                points.insert({x, y});
+    return points;
+}
+
+struct LineCase {
+    const char* name;
+    int x0, y0, x1, y1;
+    Points expected;
+};
+
+TEST(SurfaceLine, PixelsAlongTheLongerAxisWithoutTheEndPoint)
+{
+    const std::vector<LineCase> cases = {
+        {"to itself", 5, 5, 5, 5, {}},
+        {"one step right", 5, 5, 6, 5, {{5, 5}}},
+        {"right", 2, 3, 6, 3, {{2, 3}, {3, 3}, {4, 3}, {5, 3}}},
+        {"left", 6, 3, 2, 3, {{6, 3}, {5, 3}, {4, 3}, {3, 3}}},
+        {"up", 4, 6, 4, 3, {{4, 6}, {4, 5}, {4, 4}}},
+        {"diagonal down-left", 6, 2, 2, 6, {{6, 2}, {5, 3}, {4, 4}, {3, 5}}},
+        // slope 1/3: the row changes where the exact position passes the half pixel
+        {"shallow", 0, 0, 6, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
+        // slope 1/2: positions 0.5 and 1.5 round toward the start
+        {"halves", 0, 0, 4, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+        {"halves backwards", 4, 2, 0, 0, {{4, 2}, {3, 2}, {2, 1}, {1, 1}}},
+        {"steep", 1, 1, 3, 7, {{1, 1}, {1, 2}, {2, 3}, {2, 4}, {2, 5}, {3, 6}}},
+    };
+    for (const LineCase& c : cases) {
+        MemorySurface s(10, 10);
+        s.setPenColour(kYellow);
+        s.line(c.x0, c.y0, c.x1, c.y1);
+        EXPECT_EQ(yellowPixels(s), c.expected) << c.name;
+    }
+}
+
+TEST(SurfaceLine, FarEndPointsAreClippedNotWalked)
+{
+    MemorySurface s(10, 10);
+    s.setPenColour(kYellow);
+    s.line(2, 5, 2'000'000'000, 5);
+    s.line(-2'000'000'000, -2'000'000'000, 2'000'000'000, 2'000'000'000);
+    Points expected;
+    for (int x = 2; x < 10; ++x)
+        expected.insert({x, 5});
+    for (int k = 0; k < 10; ++k)
+        expected.insert({k, k});
+    EXPECT_EQ(yellowPixels(s), expected);
+    EXPECT_LE(s.writes(), 20);
+}
+
+TEST(MemorySurface, KeepsRawValuesAndShowsTheLow24Bits)
+{
+    MemorySurface s(4, 4);
+    s.setPixel(1, 2, 0x01FC007F);
+    s.setPixel(2, 2, -1);
+    s.setPixel(9, 9, 0); // outside: ignored
+    EXPECT_EQ(s.raw(1, 2), 0x01FC007F);
+    EXPECT_EQ(s.pixel(1, 2), 0xFC007F);
+    EXPECT_EQ(s.pixel(2, 2), 0xFFFFFF);
+    EXPECT_EQ(s.pixel(0, 0), kWhite);
+
+    const Rgb rgb = toRgb(0x01FC007F);
+    EXPECT_EQ(rgb.red, 0x7F);
+    EXPECT_EQ(rgb.green, 0x00);
+    EXPECT_EQ(rgb.blue, 0xFC);
+}
+
+TEST(MemorySurface, TextBoxIsFilledWhiteBeforeTheLetters)
+{
+    MemorySurface s(40, 20);
+    s.fillRect(0, 0, 40, 20, 0x123456);
+    s.setFontColour(kLime);
+    s.textOut(2, 3, "ab");
+    // The box: 2 characters wide, one glyph cell high.
+    EXPECT_EQ(s.pixel(2, 3), kWhite);
+    EXPECT_EQ(s.pixel(2 + 2 * MemorySurface::kGlyphWidth - 1, 3 + MemorySurface::kGlyphHeight - 1), kWhite);
+    EXPECT_EQ(s.pixel(2 + 2 * MemorySurface::kGlyphWidth, 3), 0x123456);
+    EXPECT_EQ(s.pixel(1, 3), 0x123456);
+    EXPECT_EQ(s.pixel(2 + 1, 3 + 2), kLime);
+    // A two-byte UTF-8 character is one character.
+    MemorySurface t(40, 20);
+    t.textOut(0, 0, "\xC5\x81x");
+    EXPECT_EQ(t.pixel(2 * MemorySurface::kGlyphWidth - 1, 0), kWhite);
+    t.fillRect(0, 0, 40, 20, 0x123456);
+    t.textOut(0, 0, "\xC5\x81x");
+    EXPECT_EQ(t.pixel(2 * MemorySurface::kGlyphWidth, 0), 0x123456);
+}
+
+} // namespace
+} // namespace zorvane::render
