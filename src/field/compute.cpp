@@ -1,5 +1,7 @@
 #include "field/compute.h"
 
+#include "field/computeengine.h"
+#include "field/contribution.h"
 #include "platform/rounding.h"
 
 #include <algorithm>
@@ -19,8 +21,6 @@ std::int32_t clampToGrid(std::int32_t v)
 }
 
 // Adds one object's contribution to every cell of the window, in Real precision.
-// dx, dy and r2 are exact for any int32 coordinates: |dx|, |dy| <= 2^31 + 500, so
-// dx^2 + dy^2 < 2^64.
 template <typename Real>
 void addObject(Pole& pole, const objects::Tobiekt& o, float stala, std::int32_t zx, std::int32_t zy, Progress& p2)
 {
@@ -29,17 +29,7 @@ void addObject(Pole& pole, const objects::Tobiekt& o, float stala, std::int32_t 
         auto& column = pole[static_cast<std::size_t>(i)];
         for (std::int32_t j = 0; j <= zy; ++j) {
             Twektor& cell = column[static_cast<std::size_t>(j)];
-            const std::int64_t dx = std::int64_t{o.x} - i;
-            const std::int64_t dy = std::int64_t{o.y} - j;
-            const std::uint64_t r2Exact = static_cast<std::uint64_t>(dx * dx) + static_cast<std::uint64_t>(dy * dy);
-            if (r2Exact != 0) {
-                const Real r2 = static_cast<Real>(r2Exact);
-                const Real r3 = std::sqrt(r2) * r2;
-                cell.x = static_cast<float>(static_cast<Real>(cell.x) + static_cast<Real>(dx) * stala * o.c / r3);
-                cell.y = static_cast<float>(static_cast<Real>(cell.y) + static_cast<Real>(dy) * stala * o.c / r3);
-            } else {
-                cell.z = std::fabs(stala * o.c);
-            }
+            addContribution<Real>(cell.x, cell.y, cell.z, o, stala, i, j);
         }
     }
 }
@@ -69,8 +59,9 @@ float magnitudePass(FieldState& f, Progress& p2)
     return smallest;
 }
 
-template <typename Real>
-void run(FieldState& f, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)
+// Steps before the objects: resets the derived numbers, takes the window, hides the
+// threads, captions "Licz" and, when asked, zeroes the window's cells.
+void begin(FieldState& f, const ComputeSettings& settings, Controls& controls, bool zeroWindow)
 {
     f.nat_max = 0;
     f.nat_min = 0;
@@ -83,24 +74,21 @@ void run(FieldState& f, const objects::ObjectTable& table, const ComputeSettings
     controls.setCaption(Control::Licz,
                         "Licz (" + std::to_string(f.zakres_x) + ", " + std::to_string(f.zakres_y) + ")");
 
-    for (std::int32_t i = 0; i <= f.zakres_x; ++i) {
+    for (std::int32_t i = 0; zeroWindow && i <= f.zakres_x; ++i) {
         auto& column = f.pole[static_cast<std::size_t>(i)];
         std::fill(column.begin(), column.begin() + f.zakres_y + 1, Twektor{});
     }
 
     controls.setVisible(Control::p1, true);
     controls.setVisible(Control::p2, true);
-    Progress p1(controls, Control::p1);
-    Progress p2(controls, Control::p2);
+}
 
-    const std::int32_t count = std::clamp(table.liczba_ob, 0, objects::kMaxObjects);
-    for (std::int32_t k = 1; k <= count; ++k) {
-        p1.set(k, count);
-        addObject<Real>(f.pole, table.obiekty[static_cast<std::size_t>(k - 1)], f.stala, f.zakres_x, f.zakres_y, p2);
-    }
-
+// Steps after the magnitudes: the colour scale, the two slider ranges, the sizes
+// caption, and hands over to "Rysuj".
+void finish(FieldState& f, float smallest, const ComputeSettings& settings, Controls& controls)
+{
     // The weakest magnitude is floored so that neither division below can be by zero.
-    f.nat_min = std::max(1e-10f, magnitudePass<Real>(f, p2));
+    f.nat_min = std::max(1e-10f, smallest);
 
     if (f.nat_max != 0) {
         f.skala = static_cast<float>(platform::roundToInt64(255.0L / f.nat_max));
@@ -119,17 +107,71 @@ void run(FieldState& f, const objects::ObjectTable& table, const ComputeSettings
     controls.setFocus(Control::Rysuj);
 }
 
+std::int32_t objectCount(const objects::ObjectTable& table)
+{
+    return std::clamp(table.liczba_ob, 0, objects::kMaxObjects);
+}
+
+// nat_max and the smallest z of the window, visited column by column.
+float weakest(FieldState& f, Progress& p2)
+{
+    float smallest = 0;
+    bool first = true;
+    for (std::int32_t i = 0; i <= f.zakres_x; ++i) {
+        p2.set(i, f.zakres_x);
+        const auto& column = f.pole[static_cast<std::size_t>(i)];
+        for (std::int32_t j = 0; j <= f.zakres_y; ++j) {
+            const float z = column[static_cast<std::size_t>(j)].z;
+            f.nat_max = std::max(f.nat_max, z);
+            smallest = first ? z : std::min(smallest, z);
+            first = false;
+        }
+    }
+    return smallest;
+}
+
+ComputeEngine& engine()
+{
+    static ComputeEngine instance;
+    return instance;
+}
+
 } // namespace
+
+void prepareCompute()
+{
+    engine();
+}
+
+std::uint64_t lastRedoneLanes()
+{
+    return engine().redoneLanes();
+}
 
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)
 {
-    run<double>(field, table, settings, controls);
+    // The engine writes every cell of the window, so zeroing it first would be wasted.
+    begin(field, settings, controls, false);
+    Progress p1(controls, Control::p1);
+    Progress p2(controls, Control::p2);
+    const std::int32_t count = objectCount(table);
+    engine().fill(field.pole, table, count, field.stala, field.zakres_x, field.zakres_y, count > 0 ? &p1 : nullptr);
+    finish(field, weakest(field, p2), settings, controls);
 }
 
 void computeReference(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
                       Controls& controls)
 {
-    run<long double>(field, table, settings, controls);
+    begin(field, settings, controls, true);
+    Progress p1(controls, Control::p1);
+    Progress p2(controls, Control::p2);
+    const std::int32_t count = objectCount(table);
+    for (std::int32_t k = 1; k <= count; ++k) {
+        p1.set(k, count);
+        addObject<long double>(field.pole, table.obiekty[static_cast<std::size_t>(k - 1)], field.stala,
+                               field.zakres_x, field.zakres_y, p2);
+    }
+    finish(field, magnitudePass<long double>(field, p2), settings, controls);
 }
 
 } // namespace zorvane::field

@@ -14,18 +14,32 @@ struct ComputeSettings {
 };
 
 // The computation ("Licz"). Over columns 0..bndx and rows 0..bndy, in this order:
-// hides the threads layer; captions "Licz" with the window; zeroes the window's
-// cells and adds each object's contribution, storing every sum as float32 after each
-// object (products and quotient in double); sets z at object cells to |c|, elsewhere
-// to |(x, y)|; derives nat_max, nat_min, skala and the maxima of the sliders
-// poziom_step (round(1 / (nat_min * skala)), skipped while skala is 0) and mnoz
+// hides the threads layer; captions "Licz" with the window; sets every cell of the
+// window to the sum of each object's contribution, storing every sum as float32
+// after each object; sets z at object cells to |c|, elsewhere to |(x, y)|; derives
+// nat_max, nat_min, skala and the maxima of the sliders poziom_step
+// (round(1 / (nat_min * skala)), skipped while skala is 0) and mnoz
 // (round(kolornamin / nat_min)); captions size_m; hides the progress bars; focuses
 // "Rysuj". Cells outside the window keep their values. Allocates nothing.
+//
+// The sums are bit-identical to computeReference() in all but a very rare cell, and
+// always within 4 float ulps of the sum of the contributions' magnitudes. p1 climbs
+// to 100 while the contributions are added (only when there are objects), then p2
+// from 0 to 100 while the magnitudes are scanned. Uses this thread and one helper.
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
              platform::Controls& controls);
 
+// Builds the table and starts the helper thread that compute() uses; the program
+// calls it at start so that the first "Licz" does not pay for them. Safe to call
+// more than once.
+void prepareCompute();
+
+// How many cell steps the last compute() redid in long double (for the benchmarks).
+std::uint64_t lastRedoneLanes();
+
 // The same steps with every contribution formed in long double, written as plainly
-// as the definition: the oracle that compute() is tested against.
+// as the definition, objects outer and cells inner, p1 per object and p2 per column:
+// the oracle that compute() is tested against. About a second for 500 objects.
 void computeReference(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
                       platform::Controls& controls);
 

@@ -1,10 +1,12 @@
 #include "field/compute.h"
+#include "field/fieldkernel.h"
 
 #include "objects/loader.h"
 #include "recordingcontrols.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -73,10 +75,15 @@ TEST_F(Compute, StepsReachTheControlsInOrder)
                                         "maximum mnoz " + std::to_string(m_controls.maxima[platform::Control::mnoz]),
                                         "caption size_m Main: 3012012  Obiekty: 134000  Suma: 3146012",
                                         "hide p1", "hide p2", "focus Rysuj"}));
-    EXPECT_EQ(m_controls.positions[platform::Control::p1], (std::vector<std::int32_t>{50, 100}));
-    const auto& p2 = m_controls.positions[platform::Control::p2];
-    EXPECT_EQ(p2.front(), 0);
-    EXPECT_EQ(p2.back(), 100);
+    // Both bars climb to 100, each position once.
+    for (const auto bar : {platform::Control::p1, platform::Control::p2}) {
+        const auto& positions = m_controls.positions[bar];
+        ASSERT_FALSE(positions.empty());
+        EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+        EXPECT_EQ(std::adjacent_find(positions.begin(), positions.end()), positions.end());
+        EXPECT_EQ(positions.back(), 100);
+    }
+    EXPECT_EQ(m_controls.positions[platform::Control::p2].front(), 0);
 }
 
 TEST_F(Compute, NoObjectsStillCaptionsTheSizesAndKeepsTheRanges)
@@ -134,7 +141,8 @@ TEST_F(Compute, OneByOneWindowIsFourCells)
     EXPECT_EQ(cell(*m_field, 1, 1).z, 0.5f); // 1 / r^2 with r^2 = 2
     EXPECT_EQ(cell(*m_field, 2, 0).x, 9.0f);
     EXPECT_EQ(cell(*m_field, 0, 2).x, 9.0f);
-    EXPECT_EQ(m_controls.positions[platform::Control::p2], (std::vector<std::int32_t>{0, 100, 0, 100}));
+    EXPECT_EQ(m_controls.positions[platform::Control::p1], (std::vector<std::int32_t>{50, 100}));
+    EXPECT_EQ(m_controls.positions[platform::Control::p2], (std::vector<std::int32_t>{0, 100}));
 }
 
 TEST_F(Compute, StrongObjectMakesSkalaZeroWithoutDividingByZero)
@@ -206,50 +214,68 @@ TEST(FieldState, AccessorsReadTheGridAndGiveZeroOutsideIt)
     EXPECT_EQ(f->wskaznik(1, 1, 3), 2); // round(1.5) is 2
 }
 
-// The production path against the long-double reference: every component within a
-// few float ulps of what is summed, and bit-identical in all but a few cells. Those
-// few are where contributions cancel exactly (the symmetry line of a dipole): what is
-// left there is the float rounding residue of one contribution, which depends on its
-// last double bits.
+// Runs a check once on every instruction-set path this processor has.
+template <typename Check>
+void onEveryPath(Check check)
+{
+    const std::vector<std::int64_t> targets = kernelTargets();
+    ASSERT_FALSE(targets.empty());
+    for (const std::int64_t target : targets) {
+        SCOPED_TRACE(kernelTargetName(target));
+        forceKernelTarget(target);
+        check(kernelTargetName(target));
+    }
+    forceKernelTarget(0);
+}
+
+// The production path against the long-double reference, on every instruction-set
+// path: bit-identical in at least 99.999% of the window's cells, and every component
+// within 4 float ulps of the sum of the magnitudes of what is added to it (a bound
+// that does not shrink where contributions cancel).
 void expectMatchesReference(const ObjectTable& table, const ComputeSettings& settings)
 {
-    auto fast = std::make_unique<FieldState>();
     auto reference = std::make_unique<FieldState>();
-    RecordingControls fastControls;
     RecordingControls referenceControls;
-    compute(*fast, table, settings, fastControls);
     computeReference(*reference, table, settings, referenceControls);
 
-    long differing = 0;
-    for (int i = 0; i <= settings.bndx; ++i) {
-        for (int j = 0; j <= settings.bndy; ++j) {
-            const Twektor& a = cell(*fast, i, j);
-            const Twektor& b = cell(*reference, i, j);
-            if (a.x != b.x || a.y != b.y || a.z != b.z)
+    onEveryPath([&](const std::string& path) {
+        auto fast = std::make_unique<FieldState>();
+        RecordingControls fastControls;
+        compute(*fast, table, settings, fastControls);
+
+        long differing = 0;
+        for (int i = 0; i <= settings.bndx; ++i) {
+            for (int j = 0; j <= settings.bndy; ++j) {
+                const Twektor& a = cell(*fast, i, j);
+                const Twektor& b = cell(*reference, i, j);
+                if (a.x == b.x && a.y == b.y && a.z == b.z)
+                    continue;
                 ++differing;
-            double sumX = 0;
-            double sumY = 0;
-            for (int k = 0; k < table.liczba_ob; ++k) {
-                const auto& o = table.obiekty[static_cast<std::size_t>(k)];
-                const double dx = double(o.x) - i;
-                const double dy = double(o.y) - j;
-                const double r2 = dx * dx + dy * dy;
-                if (r2 != 0) {
-                    sumX += std::fabs(dx * o.c / (std::sqrt(r2) * r2));
-                    sumY += std::fabs(dy * o.c / (std::sqrt(r2) * r2));
+                double sumX = 0;
+                double sumY = 0;
+                for (int k = 0; k < table.liczba_ob; ++k) {
+                    const auto& o = table.obiekty[static_cast<std::size_t>(k)];
+                    const double dx = double(o.x) - i;
+                    const double dy = double(o.y) - j;
+                    const double r2 = dx * dx + dy * dy;
+                    if (r2 != 0) {
+                        sumX += std::fabs(dx * o.c / (std::sqrt(r2) * r2));
+                        sumY += std::fabs(dy * o.c / (std::sqrt(r2) * r2));
+                    }
                 }
+                ASSERT_LE(std::fabs(double(a.x) - b.x), 4 * FLT_EPSILON * sumX) << i << "," << j;
+                ASSERT_LE(std::fabs(double(a.y) - b.y), 4 * FLT_EPSILON * sumY) << i << "," << j;
             }
-            ASSERT_LE(std::fabs(double(a.x) - b.x), 4 * FLT_EPSILON * sumX) << i << "," << j;
-            ASSERT_LE(std::fabs(double(a.y) - b.y), 4 * FLT_EPSILON * sumY) << i << "," << j;
         }
-    }
-    const long cells = long(settings.bndx + 1) * (settings.bndy + 1);
-    EXPECT_LE(differing, cells / 1000) << differing << " of " << cells << " cells differ";
-    EXPECT_EQ(fast->nat_max, reference->nat_max);
-    EXPECT_EQ(fast->nat_min, reference->nat_min);
-    EXPECT_EQ(fast->skala, reference->skala);
-    EXPECT_EQ(fastControls.maxima, referenceControls.maxima);
-    EXPECT_EQ(fastControls.calls, referenceControls.calls);
+        const long cells = long(settings.bndx + 1) * (settings.bndy + 1);
+        ::testing::Test::RecordProperty("differing_cells_" + path, std::to_string(differing));
+        EXPECT_LE(differing * 100000, cells) << differing << " of " << cells << " cells differ";
+        EXPECT_EQ(fast->nat_max, reference->nat_max);
+        EXPECT_EQ(fast->nat_min, reference->nat_min);
+        EXPECT_EQ(fast->skala, reference->skala);
+        EXPECT_EQ(fastControls.maxima, referenceControls.maxima);
+        EXPECT_EQ(fastControls.calls, referenceControls.calls);
+    });
 }
 
 class MatchesReference : public ::testing::TestWithParam<const char*> {};
@@ -265,13 +291,50 @@ TEST_P(MatchesReference, OnTheExamples)
 INSTANTIATE_TEST_SUITE_P(Examples, MatchesReference,
                          ::testing::Values("1.txt", "dipole.txt", "quadrupole.txt", "ring.txt", "random500.txt"));
 
+TEST(MatchesReferenceAlso, TheFirstTenAndTheFirstOfTheRandomObjects)
+{
+    ObjectTable table;
+    platform::Status s = objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", table);
+    ASSERT_TRUE(s.ok()) << s.message();
+    for (const std::int32_t count : {10, 1}) {
+        SCOPED_TRACE(count);
+        table.liczba_ob = count;
+        expectMatchesReference(table, {});
+    }
+}
+
 TEST(MatchesReferenceAlso, FarObjectsAndASmallWindow)
 {
     ObjectTable table;
     add(table, INT32_MAX, 0, 1000);
     add(table, -40000, 70000, -3);
     add(table, 250, 250, 5);
+    add(table, 501, 17, 9);    // just outside the picture: the direct formula
+    add(table, -3, 600, -2);
+    add(table, 250, 250, -5);  // cancels the earlier object at the same point
     expectMatchesReference(table, {.bndx = 120, .bndy = 499, .kolornamin = 90});
+}
+
+// Two equal objects mirrored about column 200: on that column their x contributions
+// cancel exactly, and what is left is the float32 rounding residue of the first one,
+// which depends on its bits beyond double. Those steps must be taken in long double.
+TEST(MatchesReferenceAlso, ExactCancellationIsBitIdentical)
+{
+    ObjectTable table;
+    add(table, 137, 211, 7);
+    add(table, 263, 211, 7);
+    auto reference = std::make_unique<FieldState>();
+    RecordingControls controls;
+    computeReference(*reference, table, {}, controls);
+    onEveryPath([&](const std::string&) {
+        auto fast = std::make_unique<FieldState>();
+        compute(*fast, table, {}, controls);
+        EXPECT_GT(lastRedoneLanes(), 0u);
+        for (int j = 0; j <= kLastCell; ++j) {
+            ASSERT_EQ(cell(*fast, 200, j).x, cell(*reference, 200, j).x) << j;
+            ASSERT_EQ(cell(*fast, 200, j).y, cell(*reference, 200, j).y) << j;
+        }
+    });
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "field/fieldkernel.h"
+#include "field/fieldstate.h"
+#include "field/inversecubetable.h"
+#include "objects/objecttable.h"
+#include "platform/controls.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace zorvane::field {
+
+// Owns what the fast computation keeps for the program's life: the 1 / r^3 table
+// and one helper thread, so that a computation neither allocates nor starts a
+// thread. The columns of a window are split in two halves: the calling thread
+// computes the first, the helper the second. Results do not depend on the split.
+class ComputeEngine {
+public:
+    ComputeEngine();
+    ~ComputeEngine();
+    ComputeEngine(const ComputeEngine&) = delete;
+    ComputeEngine& operator=(const ComputeEngine&) = delete;
+
+    // Sets x, y and z of every cell in columns 0..lastColumn, rows 0..lastRow of pole
+    // from the first `count` objects (z: |stala * c| of the last object at the cell, or
+    // the magnitude of (x, y)). Returns when all are done. progress, when given, gets
+    // the share of its own columns the calling thread has finished; the helper never
+    // reports, so the calls depend only on the window.
+    void fill(Pole& pole, const objects::ObjectTable& table, std::int32_t count, float stala, std::int32_t lastColumn,
+              std::int32_t lastRow, platform::Progress* progress);
+
+    // Lanes the last fill redid in long double (see fieldkernel.h).
+    std::uint64_t redoneLanes() const { return m_scratch[0].redoneLanes + m_scratch[1].redoneLanes; }
+
+private:
+    void work();
+    void computeColumns(std::int32_t first, std::int32_t last, ColumnScratch& scratch, platform::Progress* progress);
+
+    InverseCubeTable m_table;
+    std::array<KernelObject, objects::kMaxObjects> m_objects{};
+    ColumnJob m_job;
+    Pole* m_pole = nullptr;
+    std::array<ColumnScratch, 2> m_scratch{};
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::int32_t m_helperFirst = 0;
+    std::int32_t m_helperLast = -1;
+    std::uint64_t m_requested = 0; // jobs handed to the helper
+    std::uint64_t m_finished = 0;  // jobs it has finished
+    bool m_stop = false;
+    std::thread m_helper; // last: starts once everything above exists
+};
+
+} // namespace zorvane::field

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace zorvane::field {
+
+// 1 / (r2 * sqrt(r2)) for every offset a cell can have from an object inside the
+// picture: |dx| <= 500 and |dy| <= 511 (the computation pads rows to whole blocks),
+// r2 = dx^2 + dy^2. Each entry is formed in long double and rounded once to double;
+// the origin holds 0. About 4 MB, built once (a few milliseconds).
+class InverseCubeTable {
+public:
+    static constexpr int kMaxDx = 500;
+    static constexpr int kMaxDy = 511;
+
+    InverseCubeTable();
+
+    // Row |dx|, indexed by a signed dy in -511..511 (the row is mirrored, so rows of
+    // the grid read it forward).
+    const double* row(int adx) const { return m_data + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre; }
+    double at(int adx, int dy) const { return row(adx)[dy]; }
+
+private:
+    static constexpr int kCentre = 512;
+    static constexpr int kStride = 1024; // doubles: rows start on cache lines
+
+    std::unique_ptr<double[]> m_storage;
+    double* m_data = nullptr;
+};
+
+} // namespace zorvane::field
