@@ -1,0 +1,72 @@
+#include "cli/qtsurface.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+
+namespace zorvane::cli {
+
+namespace {
+QRgb toQRgb(render::ColourValue v)
+{
+    const render::Rgb c = render::toRgb(v);
+    return qRgb(c.red, c.green, c.blue);
+}
+} // namespace
+
+QtSurface::QtSurface(int width, int height) : m_image(width, height, QImage::Format_RGB32), m_font(pictureFont())
+{
+    m_image.fill(toQRgb(render::kWhite));
+}
+
+QFont QtSurface::pictureFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(9); // line height 11 pixels
+    font.setStyleStrategy(QFont::NoAntialias);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+void QtSurface::fillRect(int left, int top, int right, int bottom, render::ColourValue colour)
+{
+    const int l = std::max(left, 0);
+    const int t = std::max(top, 0);
+    const int r = std::min(right, width());
+    const int b = std::min(bottom, height());
+    const QRgb rgb = toQRgb(colour);
+    for (int y = t; y < b; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+        std::fill(line + l, line + std::max(r, l), rgb);
+    }
+}
+
+void QtSurface::setPixel(int x, int y, render::ColourValue colour)
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return;
+    reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toQRgb(colour);
+}
+
+render::ColourValue QtSurface::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return render::kWhite;
+    const QRgb c = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
+    return qBlue(c) * 65536 + qGreen(c) * 256 + qRed(c);
+}
+
+void QtSurface::textOut(int x, int y, std::string_view utf8)
+{
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QFontMetrics metrics(m_font);
+    QPainter painter(&m_image);
+    painter.setFont(m_font);
+    painter.fillRect(x, y, metrics.horizontalAdvance(text), metrics.height(), QColor(toQRgb(render::kWhite)));
+    painter.setPen(QColor(toQRgb(fontColour())));
+    painter.drawText(x, y + metrics.ascent(), text);
+}
+
+} // namespace zorvane::cli

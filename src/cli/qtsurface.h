@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/surface.h"
+
+#include <QFont>
+#include <QImage>
+
+namespace zorvane::cli {
+
+// A surface on a QImage (RGB, 32 bits a pixel), white when made. Names are written
+// with the picture's default font: DejaVu Sans at an 11-pixel line height, close to
+// an 8-point sans serif at 96 dpi, without anti-aliasing so a name has only its
+// colour and white. The text box is the text's advance width by the font's line
+// height, its top-left corner at the given point, filled white before the letters.
+// Text needs a QGuiApplication (ensureGuiApplication in rendercommand.h).
+class QtSurface final : public render::Surface {
+public:
+    QtSurface(int width, int height);
+
+    int width() const override { return m_image.width(); }
+    int height() const override { return m_image.height(); }
+    void fillRect(int left, int top, int right, int bottom, render::ColourValue colour) override;
+    void setPixel(int x, int y, render::ColourValue colour) override;
+    render::ColourValue pixel(int x, int y) const override;
+    void textOut(int x, int y, std::string_view utf8) override;
+
+    const QImage& image() const { return m_image; }
+    static QFont pictureFont();
+
+private:
+    QImage m_image;
+    QFont m_font;
+};
+
+} // namespace zorvane::cli
