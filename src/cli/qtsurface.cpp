@@ -24,7 +24,7 @@ QtSurface::QtSurface(int width, int height) : m_image(width, height, QImage::For
 QFont QtSurface::pictureFont()
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(9); // line height 11 pixels
+    font.setPixelSize(10); // line height 11 pixels
     font.setStyleStrategy(QFont::NoAntialias);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
