@@ -326,11 +326,14 @@ TEST(RenderCommand, MnozFollowsTheSliderAfterTheComputation)
 Outcome runExecutable(const QStringList& args, bool withoutPlatformSetting = false)
 {
     QProcess process;
-    if (withoutPlatformSetting) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (withoutPlatformSetting)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        process.setProcessEnvironment(env);
-    }
+    // Under the leak checker, the font library's cache is not this program's leak.
+    QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
+    lsan += (lsan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("suppressions=" ZORVANE_LSAN_SUPPRESSIONS);
+    env.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(ZORVANE_RENDER_EXE), args);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
