@@ -76,6 +76,11 @@ TEST(CellColour, ChannelsByDirectionBrightnessAndScheme)
         // In double precision (1.5 / 2.5 + 1) * 100 is 160 but (-2 / 2.5 + 1) * 100 is
         // 19.999999999999996, which truncates to 19.
         {"oblique, truncated", {1.5f, -2.0f, 2.5f}, dim, true, 160 * 65536 + 19 + 7 * 256},
+        // Where single precision would land on the other side of a whole number.
+        {"double, not float: 40", {-0.75f, 0, 1.25f}, [] { DrawSettings s; s.silatla = 100; return s; }(), true,
+         40 * 65536 + 100},
+        {"double, not float: 84", {0.5f, 0, 0.75f}, [] { DrawSettings s; s.silatla = 51; return s; }(), true,
+         84 * 65536 + 51},
         {"brightness capped by lux", {5, 0, 5}, [] { DrawSettings s; s.mnoz = 10000; return s; }(), true,
          254 * 65536 + 127 + 200 * 256},
         {"lux 0 gives brightness 0", {5, 0, 5}, noLux, true, 254 * 65536 + 127},
