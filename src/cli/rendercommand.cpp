@@ -324,7 +324,8 @@ int runRender(const QStringList& arguments, std::ostream& out, std::ostream& err
 
     // "...podczas ładowania" is checked at design time: the load draws the markers.
     if (platform::Status loaded = objects::load(s.table, o.objectsFile, true, s.controls); !loaded.ok()) {
-        err << platform::errorBoxText(loaded.message()) << '\n';
+        // A quoted line is shown as the windows would show it.
+        err << platform::displayText(platform::errorBoxText(loaded.message())) << '\n';
         return kLoadFailed;
     }
     field::compute(s.field, s.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin}, s.controls);

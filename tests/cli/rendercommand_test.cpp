@@ -153,6 +153,8 @@ TEST(RenderCommand, LoadFailuresShowTheErrorBoxTextAlone)
     const std::vector<Case> cases = {
         {scratch.path("missing.txt"), "File not found.\n"},
         {scratch.write("bad.txt", "a\n12 \n3\n4\n//End\n"), "'12 ' is not a valid integer value.\n"},
+        // "ą" in Windows-1250, shown in UTF-8
+        {scratch.write("letter.txt", "a\n1\n\xB9\n4\n//End\n"), "'\xC4\x85' is not a valid integer value.\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = render({"--report", "-o", scratch.path("never.png"), c.file});
