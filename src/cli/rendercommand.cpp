@@ -2,7 +2,7 @@
 
 #include "cli/clicontrols.h"
 #include "cli/npywriter.h"
-#include "cli/qtsurface.h"
+#include "qt/qtsurface.h"
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "platform/ioerror.h"
@@ -24,6 +24,7 @@
 namespace zorvane::cli {
 
 using platform::Control;
+using qt::QtSurface;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "cli/qtsurface.h"
+#include "qt/qtsurface.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace zorvane::cli {
+namespace zorvane::qt {
 
 namespace {
 QRgb toQRgb(render::ColourValue v)
@@ -69,4 +69,4 @@ void QtSurface::textOut(int x, int y, std::string_view utf8)
     painter.drawText(x, y + metrics.ascent(), text);
 }
 
-} // namespace zorvane::cli
+} // namespace zorvane::qt

@@ -5,14 +5,14 @@
 #include <QFont>
 #include <QImage>
 
-namespace zorvane::cli {
+namespace zorvane::qt {
 
 // A surface on a QImage (RGB, 32 bits a pixel), white when made. Names are written
 // with the picture's default font: DejaVu Sans at an 11-pixel line height, close to
 // an 8-point sans serif at 96 dpi, without anti-aliasing so a name has only its
 // colour and white. The text box is the text's advance width by the font's line
 // height, its top-left corner at the given point, filled white before the letters.
-// Text needs a QGuiApplication (ensureGuiApplication in rendercommand.h).
+// Text needs a QGuiApplication (the program makes one before drawing).
 class QtSurface final : public render::Surface {
 public:
     QtSurface(int width, int height);
@@ -32,4 +32,4 @@ private:
     QFont m_font;
 };
 
-} // namespace zorvane::cli
+} // namespace zorvane::qt
