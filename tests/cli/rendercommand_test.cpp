@@ -4,6 +4,8 @@
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "recordingcontrols.h"
+#include "renderprocess.h"
+#include "scratchdir.h"
 #include "render/fieldimage.h"
 
 #include <QImage>
@@ -29,12 +31,6 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 const std::string kOneTxt = kExamples + "/1.txt";
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 Outcome render(std::vector<std::string> args)
 {
@@ -63,24 +59,7 @@ std::string g9(float v)
     return b;
 }
 
-// A scratch folder of this test's own, removed afterwards.
-class Scratch {
-public:
-    Scratch() : m_dir(fs::temp_directory_path() / ("zorvane-cli-" + std::to_string(::getpid())))
-    {
-        fs::create_directories(m_dir);
-    }
-    ~Scratch() { fs::remove_all(m_dir); }
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-
-private:
-    fs::path m_dir;
-};
+using Scratch = testing::ScratchDir;
 
 // The same computation the command line runs, done here directly.
 struct Expected {
@@ -322,24 +301,6 @@ TEST(RenderCommand, MnozFollowsTheSliderAfterTheComputation)
         EXPECT_EQ(at(image, 0, 0), render::shown(render::cellColour(e.cell(0, 0), settings, render::chooseScheme(true))))
             << c.mnoz;
     }
-}
-
-// The real executable, as scripts run it.
-Outcome runExecutable(const QStringList& args, bool withoutPlatformSetting = false)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (withoutPlatformSetting)
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    // Under the leak checker, the font library's cache is not this program's leak.
-    QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
-    lsan += (lsan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("suppressions=" ZORVANE_LSAN_SUPPRESSIONS);
-    env.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ZORVANE_RENDER_EXE), args);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-            process.readAllStandardError().toStdString()};
 }
 
 TEST(RenderExecutable, ExitStatusesAndStreams)

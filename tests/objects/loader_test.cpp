@@ -1,6 +1,7 @@
 #include "objects/loader.h"
 
 #include "recordingcontrols.h"
+#include "scratchdir.h"
 
 #include <gtest/gtest.h>
 
@@ -166,21 +167,10 @@ TEST(ReadObjects, AShorterListAfterALongerOneUsesOnlyItsOwnRecords)
 
 class LoadCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() / ("zorvane-load-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string write(const std::string& name, const std::string& bytes) const { return m_scratch.write(name, bytes); }
 
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        const auto path = (m_dir / name).string();
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-
-    std::filesystem::path m_dir;
+    testing::ScratchDir m_scratch;
+    const std::filesystem::path& m_dir = m_scratch.dir();
     ObjectTable m_table;
     testing::RecordingControls m_controls;
 };

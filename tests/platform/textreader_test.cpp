@@ -1,5 +1,7 @@
 #include "platform/textreader.h"
 
+#include "scratchdir.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -84,28 +86,15 @@ TEST(TextReader, ReadsAcrossBufferBoundaries)
     EXPECT_EQ(lines.back(), "29999");
 }
 
-class ScratchDir : public ::testing::Test {
+class FileOpen : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("zorvane-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string path(const std::string& name) const { return m_scratch.path(name); }
+    std::string write(const std::string& name, const std::string& bytes) const { return m_scratch.write(name, bytes); }
 
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-    std::string write(const std::string& name, const std::string& bytes) const
-    {
-        std::ofstream(path(name), std::ios::binary) << bytes;
-        return path(name);
-    }
-
-    std::filesystem::path m_dir;
+    testing::ScratchDir m_scratch;
+    const std::filesystem::path& m_dir = m_scratch.dir();
 };
 
-using FileOpen = ScratchDir;
 
 std::string openError(const std::string& name)
 {
