@@ -1,6 +1,7 @@
 #include "field/computeengine.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace zorvane::field {
 
@@ -40,7 +41,7 @@ void ComputeEngine::fill(Pole& pole, const objects::ObjectTable& table, std::int
     m_scratch[1].redoneLanes = 0;
 
     const std::int64_t work = std::int64_t{count} * (lastColumn + 1) * (lastRow + 1);
-    if (lastColumn == 0 || work < kSharedWork) {
+    if (lastColumn == 0 || work < kSharedWork || std::getenv("ONE_THREAD")) {
         computeColumns(0, lastColumn, m_scratch[0], progress);
         return;
     }

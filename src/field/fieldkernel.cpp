@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 HWY_BEFORE_NAMESPACE();
 namespace zorvane::field {
@@ -24,7 +25,31 @@ using DF = hn::Rebind<float, D>;
 // the contribution) from the definition, too little to move a float32 rounding
 // except by rare chance.
 constexpr double kCancellation = 0x1p-20;
-constexpr int kMaxLanes = 16;
+
+// v rounded to the nearest float32 value, kept in double: Veltkamp's split at 24
+// bits, three operations that are cheaper here than two conversions. It agrees with
+// a conversion to float32 except at an exact tie, or where float32 would be
+// subnormal; sums that small are redone (see kCancellation).
+template <class V>
+HWY_INLINE V roundToFloat(V v)
+{
+    const hn::DFromV<V> d;
+    const V t = hn::Mul(v, hn::Set(d, 536870913.0)); // 2^29 + 1
+    return hn::Sub(t, hn::Sub(t, v));
+}
+
+// min(smallest, |a|, |b|), for a smallest >= 0.
+template <class V>
+HWY_INLINE V smallerMagnitude(V smallest, V a, V b)
+{
+#if HWY_TARGET <= HWY_AVX3 && HWY_ARCH_X86
+    // VRANGEPD: the smaller magnitude, sign cleared; one instruction for two.
+    constexpr int kMinMagnitude = 0x0A;
+    return V{_mm512_range_pd(smallest.raw, _mm512_range_pd(a.raw, b.raw, kMinMagnitude), kMinMagnitude)};
+#else
+    return hn::Min(smallest, hn::Min(hn::Abs(a), hn::Abs(b)));
+#endif
+}
 
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
 inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
@@ -36,90 +61,107 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
     return 0;
 }
 
-template <class V>
-HWY_NOINLINE void redo(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int j,
-                       V xOld, V yOld)
+// Redoes in long double the rows of a block whose new sums may be below the
+// threshold (twice it, for the rounding of the sums since).
+HWY_NOINLINE void redoBlock(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column,
+                            int b, double threshold, const double* xIn, const double* yIn, double* xOut, double* yOut)
 {
-    const DF df;
-    float x[kMaxLanes];
-    float y[kMaxLanes];
-    hn::StoreU(xOld, df, x);
-    hn::StoreU(yOld, df, y);
-    const int n = static_cast<int>(hn::Lanes(df));
-    redoExactly(o, job.stala, column, j, n, x, y, s.x + j, s.y + j);
-    s.redoneLanes += static_cast<std::uint64_t>(n);
+    for (int j = b; j < b + kBlockRows; ++j) {
+        if (std::min(std::fabs(xOut[j]), std::fabs(yOut[j])) < 2 * threshold) {
+            redoExactly(o, job.stala, column, j, 1, xIn + j, yIn + j, xOut + j, yOut + j);
+            ++s.redoneLanes;
+        }
+    }
 }
 
-// Adds an object inside the picture through the table: contribution = (d * stala * c) / r^3.
-void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
+// Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
+// the x and y contributions of the vector of rows from j in the block from row b, largest(b) a bound on their
+// magnitudes in the block from row b.
+template <class Contribution, class Largest>
+HWY_INLINE void addObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column,
+                          int rows, int in, Contribution contribution, Largest largest)
 {
     const D d;
-    const DF df;
+    const int n = static_cast<int>(hn::Lanes(d));
+    const double* xIn = s.x[in];
+    const double* yIn = s.y[in];
+    double* xOut = s.x[1 - in];
+    double* yOut = s.y[1 - in];
+    for (int b = 0; b < rows; b += kBlockRows) {
+        auto smallest = hn::Set(d, HUGE_VAL);
+        for (int j = b; j < b + kBlockRows; j += n) {
+            const auto [qx, qy] = contribution(b, j);
+            const auto sx = hn::Add(hn::Load(d, xIn + j), qx);
+            const auto sy = hn::Add(hn::Load(d, yIn + j), qy);
+            hn::Store(roundToFloat(sx), d, xOut + j);
+            hn::Store(roundToFloat(sy), d, yOut + j);
+            smallest = smallerMagnitude(smallest, sx, sy);
+        }
+        const double threshold = largest(b) * kCancellation;
+        if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Lt(smallest, hn::Set(d, threshold)))))
+            redoBlock(job, s, o, column, b, threshold, xIn, yIn, xOut, yOut);
+    }
+}
+
+// An object inside the picture, through the table: contribution = (d * stala * c) / r^3.
+void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+                    int in)
+{
+    const D d;
     const int n = static_cast<int>(hn::Lanes(d));
     const int dx = o.x - column;
     const int adx = std::abs(dx);
     const double* inverse = job.table->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
-
     const auto dxc = hn::Set(d, static_cast<double>(dx) * o.cs);
-    const auto step = hn::Set(d, static_cast<double>(n) * o.cs);
-    auto dyc = hn::Mul(hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0)), hn::Set(d, o.cs));
+    // (row - first row of the block) * cs; each vector's dy * cs is formed from the
+    // block's, so that no vector waits for the one before it.
+    alignas(64) double rowCs[kBlockRows];
+    const auto cs = hn::Set(d, o.cs);
+    for (int r = 0; r < kBlockRows; r += n)
+        hn::Store(hn::Mul(hn::Add(hn::Iota(d, 0.0), hn::Set(d, static_cast<double>(r))), cs), d, rowCs + r);
     const double absCs = std::fabs(o.cs);
-
-    for (int b = 0; b < rows; b += kBlockRows) {
-        const int ady = static_cast<int>(rowsToBlock(o.y, b));
-        // |contribution| <= |cs| / r^2 <= |cs| (|dx| + |dy|) / r^3 at the block's nearest
-        // cell; every other cell of the block is at least 1 away from the object.
-        const double largest = (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.table->at(adx, ady);
-        const auto threshold = hn::Set(d, largest * kCancellation);
-        for (int j = b; j < b + kBlockRows; j += n) {
+    const double ycs = o.cs;
+    const int y = o.y;
+    addObject(
+        job, s, o, column, rows, in,
+        [&](int b, int j) {
             const auto inv = hn::LoadU(d, inverse + j);
-            const auto xOld = hn::Load(df, s.x + j);
-            const auto yOld = hn::Load(df, s.y + j);
-            const auto sx = hn::Add(hn::PromoteTo(d, xOld), hn::Mul(dxc, inv));
-            const auto sy = hn::Add(hn::PromoteTo(d, yOld), hn::Mul(dyc, inv));
-            hn::Store(hn::DemoteTo(df, sx), df, s.x + j);
-            hn::Store(hn::DemoteTo(df, sy), df, s.y + j);
-            if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Lt(hn::Min(hn::Abs(sx), hn::Abs(sy)), threshold))))
-                redo(job, s, o, column, j, xOld, yOld);
-            dyc = hn::Sub(dyc, step);
-        }
-    }
+            const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * ycs), hn::Load(d, rowCs + (j - b)));
+            return std::pair{hn::Mul(dxc, inv), hn::Mul(dyc, inv)};
+        },
+        [&](int b) {
+            // |contribution| <= |cs| / r^2 <= |cs| (|dx| + |dy|) / r^3 at the block's nearest
+            // cell; every other cell of the block is at least 1 away from the object.
+            const int ady = static_cast<int>(rowsToBlock(o.y, b));
+            return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.table->at(adx, ady);
+        });
 }
 
-// Adds any other object with the formula in double: d * stala * c / (sqrt(r2) * r2).
-// Such an object is never at a cell, so r2 > 0.
-void addDirectObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
+// Any other object, with the formula in double: d * stala * c / (sqrt(r2) * r2). Such
+// an object is never at a cell, so r2 > 0.
+void addDirectObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+                     int in)
 {
     const D d;
-    const DF df;
-    const int n = static_cast<int>(hn::Lanes(d));
     const double dx = static_cast<double>(std::int64_t{o.x} - column);
     const auto dx2 = hn::Set(d, dx * dx);
     const auto dxc = hn::Set(d, dx * o.cs);
     const auto cs = hn::Set(d, o.cs);
-    const auto step = hn::Set(d, static_cast<double>(n));
-    auto dy = hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0));
+    const auto rowsFromY = hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0));
     const double absCs = std::fabs(o.cs);
-
-    for (int b = 0; b < rows; b += kBlockRows) {
-        const double ady = static_cast<double>(rowsToBlock(o.y, b));
-        // Twice the bound, for the rounding of r2 here.
-        const double largest = 2 * absCs / (dx * dx + ady * ady);
-        const auto threshold = hn::Set(d, largest * kCancellation);
-        for (int j = b; j < b + kBlockRows; j += n) {
+    addObject(
+        job, s, o, column, rows, in,
+        [&](int, int j) {
+            const auto dy = hn::Sub(rowsFromY, hn::Set(d, static_cast<double>(j))); // exact: |dy| < 2^53
             const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
             const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
-            const auto xOld = hn::Load(df, s.x + j);
-            const auto yOld = hn::Load(df, s.y + j);
-            const auto sx = hn::Add(hn::PromoteTo(d, xOld), hn::Div(dxc, r3));
-            const auto sy = hn::Add(hn::PromoteTo(d, yOld), hn::Div(hn::Mul(dy, cs), r3));
-            hn::Store(hn::DemoteTo(df, sx), df, s.x + j);
-            hn::Store(hn::DemoteTo(df, sy), df, s.y + j);
-            if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Lt(hn::Min(hn::Abs(sx), hn::Abs(sy)), threshold))))
-                redo(job, s, o, column, j, xOld, yOld);
-            dy = hn::Sub(dy, step);
-        }
-    }
+            return std::pair{hn::Div(dxc, r3), hn::Div(hn::Mul(dy, cs), r3)};
+        },
+        [&](int b) {
+            // Twice |cs| / r^2 at the block's nearest cell, for the rounding of r2 here.
+            const double ady = static_cast<double>(rowsToBlock(o.y, b));
+            return 2 * absCs / (dx * dx + ady * ady);
+        });
 }
 
 void ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
@@ -129,29 +171,32 @@ void ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t colu
     const int n = static_cast<int>(hn::Lanes(d));
     const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
 
-    std::fill(s.x, s.x + rows, 0.0f);
-    std::fill(s.y, s.y + rows, 0.0f);
+    int in = 0;
+    std::fill(s.x[in], s.x[in] + rows, 0.0);
+    std::fill(s.y[in], s.y[in] + rows, 0.0);
     std::fill(s.z, s.z + rows, 0.0f);
     for (std::int32_t k = 0; k < job.count; ++k) {
         const KernelObject& o = job.objects[k];
         // c = 0 adds a signed zero, which leaves every sum as it is.
         if (o.cs != 0) {
             if (o.inTable)
-                addTableObject(job, s, o, column, rows);
+                addTableObject(job, s, o, column, rows, in);
             else
-                addDirectObject(job, s, o, column, rows);
+                addDirectObject(job, s, o, column, rows, in);
+            in = 1 - in;
         }
         if (o.x == column && o.y >= 0 && o.y <= job.lastRow)
             s.z[o.y] = o.absC; // the last object at a point wins
     }
 
     for (int j = 0; j < rows; j += n) {
-        const auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
-        const auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
+        const auto x = hn::Load(d, s.x[in] + j);
+        const auto y = hn::Load(d, s.y[in] + j);
         hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
     }
     for (int j = 0; j <= job.lastRow; ++j)
-        cells[j] = {s.x[j], s.y[j], s.z[j] != 0 ? s.z[j] : s.magnitude[j]};
+        cells[j] = {static_cast<float>(s.x[in][j]), static_cast<float>(s.y[in][j]),
+                    s.z[j] != 0 ? s.z[j] : s.magnitude[j]};
 }
 
 } // namespace HWY_NAMESPACE
@@ -169,13 +214,15 @@ void computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t co
 }
 
 void redoExactly(const KernelObject& o, float stala, std::int32_t column, std::int32_t row0, int n,
-                 const float* xOld, const float* yOld, float* x, float* y)
+                 const double* xOld, const double* yOld, double* x, double* y)
 {
     for (int l = 0; l < n; ++l) {
         float z = 0; // the object's own point is handled with the other z values
-        x[l] = xOld[l];
-        y[l] = yOld[l];
-        addContribution<long double>(x[l], y[l], z, *o.source, stala, column, std::int64_t{row0} + l);
+        auto xf = static_cast<float>(xOld[l]);
+        auto yf = static_cast<float>(yOld[l]);
+        addContribution<long double>(xf, yf, z, *o.source, stala, column, std::int64_t{row0} + l);
+        x[l] = xf;
+        y[l] = yf;
     }
 }
 

@@ -43,8 +43,10 @@ inline constexpr int kPaddedRows = 512;
 
 // Per-thread working rows of one column.
 struct ColumnScratch {
-    alignas(64) float x[kPaddedRows];
-    alignas(64) float y[kPaddedRows];
+    // The running sums, each a float32 value held in a double; an object reads one
+    // pair and writes the other, so a block can be redone from the sums before it.
+    alignas(64) double x[2][kPaddedRows];
+    alignas(64) double y[2][kPaddedRows];
     alignas(64) float z[kPaddedRows];
     alignas(64) float magnitude[kPaddedRows];
     std::uint64_t redoneLanes = 0; // lanes recomputed in long double, for the benchmarks
@@ -57,7 +59,7 @@ void computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t co
 // Redoes one object's step in long double for n rows from row0, starting from the
 // sums before it (xOld, yOld), into x and y.
 void redoExactly(const KernelObject& o, float stala, std::int32_t column, std::int32_t row0, int n,
-                 const float* xOld, const float* yOld, float* x, float* y);
+                 const double* xOld, const double* yOld, double* x, double* y);
 
 // The instruction-set paths this build has and this processor runs, best first; for
 // the tests, which run each of them.

@@ -175,6 +175,47 @@ protected:
     testing::RecordingControls m_controls;
 };
 
+// Reads a file in small pieces and cuts it short after the first piece, as another
+// program truncating the file while it is read would.
+class TruncatedWhileRead : public platform::ByteSource {
+public:
+    TruncatedWhileRead(platform::ByteSource& file, std::string path, std::uintmax_t newSize)
+        : m_file(file), m_path(std::move(path)), m_newSize(newSize) {}
+
+    Status read(std::span<char> buffer, std::size_t& got) override
+    {
+        Status s = m_file.read(buffer.first(std::min<std::size_t>(buffer.size(), 4096)), got);
+        if (m_first) {
+            m_first = false;
+            std::filesystem::resize_file(m_path, m_newSize);
+        }
+        return s;
+    }
+
+private:
+    platform::ByteSource& m_file;
+    std::string m_path;
+    std::uintmax_t m_newSize;
+    bool m_first = true;
+};
+
+TEST_F(LoadCommand, AFileTruncatedWhileReadGivesWhatRemains)
+{
+    const std::string text = objects(400);
+    const std::string path = write("shrinking.txt", text);
+    std::unique_ptr<platform::FileSource> file;
+    ASSERT_TRUE(platform::FileSource::open(path, file).ok());
+    TruncatedWhileRead source(*file, path, 10000);
+    platform::TextReader reader(source);
+    ASSERT_TRUE(readObjects(reader, m_table).ok());
+
+    auto expected = std::make_unique<ObjectTable>();
+    ASSERT_TRUE(readString(text.substr(0, 10000), *expected).ok());
+    EXPECT_GT(expected->liczba_ob, 100);
+    EXPECT_EQ(m_table.liczba_ob, expected->liczba_ob);
+    EXPECT_EQ(listing(m_table), listing(*expected));
+}
+
 TEST_F(LoadCommand, ListsDrawsMarkersAndMovesTheFocus)
 {
     ASSERT_TRUE(load(m_table, write("1.txt", kExample), true, m_controls).ok());
