@@ -10,5 +10,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 mkdir -p build/fuzz/corpus
 cd build/fuzz
-./fuzz/objects_fuzz -max_total_time="$seconds" -print_final_stats=1 -timeout=5 -rss_limit_mb=2048 \
-  -artifact_prefix=./ corpus ../../fuzz/corpus
+echo "Fuzzing the objects-file reader for $seconds s (log: build/fuzz/fuzz.log)"
+if ! ./fuzz/objects_fuzz -max_total_time="$seconds" -print_final_stats=1 -timeout=5 -rss_limit_mb=2048 \
+  -artifact_prefix=./ corpus ../../fuzz/corpus > fuzz.log 2>&1; then
+  tail -n 60 fuzz.log
+  echo "Fuzzing found a failure; its input is in build/fuzz/" >&2
+  exit 1
+fi
+grep -E '^#[0-9]+[[:space:]]+DONE|^stat::' fuzz.log
