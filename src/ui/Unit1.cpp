@@ -1,0 +1,218 @@
+#include "ui/Unit1.h"
+
+#include "platform/natformat.h"
+#include "ui/Unit2.h"
+#include "ui/appinfo.h"
+#include "ui/readout.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QLocale>
+
+namespace zorvane::ui {
+
+namespace {
+// Sky blue, 0xF0CAA6 as a colour value (blue * 65536 + green * 256 + red).
+const QColor kNavFill(0xA6, 0xCA, 0xF0);
+
+template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+} // namespace
+
+Tmain_w::Tmain_w(Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())
+{
+    setObjectName(QStringLiteral("main_w"));
+    setWindowTitle(kApplicationTitle);
+    setFont(windowFont());
+    buildControls();
+    buildMenu();
+    // A fixed border: the window keeps the size its controls need.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // The handlers are bound once the design-time state stands, so none runs while
+    // the window is built; FormCreate's changes then run them as usual.
+    connect(bndx, &Slider::changed, this, &Tmain_w::bndxChange);
+    connect(bndy, &Slider::changed, this, &Tmain_w::bndyChange);
+    connect(fl_s, &SpinEdit::changed, this, &Tmain_w::fl_sChange);
+    connect(poziom_v, &QAction::triggered, this, &Tmain_w::poziom_vClick);
+    connect(Navigator1, &QAction::triggered, this, &Tmain_w::Navigator1Click);
+    connect(Pokaoknoustawie1, &QAction::triggered, this, &Tmain_w::Pokaoknoustawie1Click);
+    connect(Koniec1, &QAction::triggered, this, &Tmain_w::Koniec1Click);
+    connect(obiekty_i, &ImageWidget::doubleClicked, this, &Tmain_w::obiekty_iDblClick);
+    connect(obiekty_i, &ImageWidget::mouseMoved, this, &Tmain_w::obrazMouseMove);
+
+    FormCreate();
+}
+
+void Tmain_w::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(544, 571);
+    setCentralWidget(client);
+
+    obraz = place(new ImageWidget(500, 500, true, false, client), "obraz", 40, 40, 500, 500);
+    nitki = place(new ImageWidget(500, 500, true, false, client), "nitki", 40, 40, 500, 500);
+    obiekty_i = place(new ImageWidget(500, 500, true, true, client), "obiekty_i", 40, 40, 500, 500);
+    obiekty_i->setToolTip(QStringLiteral("DblClick: Rysuj"));
+
+    nav = place(new Shape(Shape::Kind::Circle, kNavFill, client), "nav", 480, 480, 9, 9);
+    nav->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
+    nav_base = place(new Shape(Shape::Kind::Square, kNavFill, client), "nav_base", 480, 480, 9, 9);
+    nav_base->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
+
+    bndx = place(new Slider(Qt::Horizontal, 1, 10, 1, 10, client), "bndx", 32, 0, 513, 33);
+    bndy = place(new Slider(Qt::Vertical, 1, 10, 1, 10, client), "bndy", 0, 32, 33, 513);
+
+    synchr = place(new QCheckBox(client), "synchr", 8, 8, 17, 17);
+    synchr->setChecked(true);
+    synchr->setToolTip(QStringLiteral("Synchronizuj suwaki"));
+
+    const auto bar = [client](const char* name, int left, int top, int width, int maximum) {
+        auto* b = place(new QProgressBar(client), name, left, top, width, 17);
+        b->setRange(0, maximum);
+        b->setValue(0);
+        b->setTextVisible(false);
+        b->hide();
+        return b;
+    };
+    p1 = bar("p1", 48, 48, 249, 100);
+    p2 = bar("p2", 48, 72, 249, 100);
+    poziom = bar("poziom", 40, 544, 457, 255);
+    poziom->setToolTip(QStringLiteral("Natężenie pola * mnożnik"));
+
+    fl_s = place(new SpinEdit(0, 9, 5, false, client), "fl_s", 504, 544, 33, 22);
+    fl_s->setToolTip(QStringLiteral("Miejsc po przecinku w nat. pola"));
+
+    setTabOrder(bndx, bndy);
+    setTabOrder(bndy, synchr);
+    setTabOrder(synchr, fl_s);
+}
+
+void Tmain_w::buildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    const auto named = [](QAction* action, const char* name) {
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    Program1 = MainMenu1->addMenu(QStringLiteral("Program"));
+    Program1->setObjectName(QStringLiteral("Program1"));
+    Pokaoknoustawie1 = named(Program1->addAction(QStringLiteral("Pokaż okno ustawień")), "Pokaoknoustawie1");
+    N1 = named(Program1->addSeparator(), "N1");
+    Koniec1 = named(Program1->addAction(QStringLiteral("Koniec")), "Koniec1");
+
+    Opcje = MainMenu1->addMenu(QStringLiteral("Opcje"));
+    Opcje->setObjectName(QStringLiteral("Opcje"));
+    poziom_v = named(Opcje->addAction(QStringLiteral("Pokaż poziom")), "poziom_v");
+    poziom_v->setCheckable(true);
+    poziom_v->setChecked(true);
+    Navigator1 = named(Opcje->addAction(QStringLiteral("Navigator")), "Navigator1");
+    Navigator1->setCheckable(true);
+    Navigator1->setChecked(true);
+
+    size_m = named(MainMenu1->addAction(QStringLiteral("Dane w Bajtach: 0")), "size_m");
+    size_m->setEnabled(false);
+    XY1 = named(MainMenu1->addAction(QStringLiteral("   X,Y:")), "XY1");
+    XY1->setEnabled(false);
+}
+
+void Tmain_w::FormCreate()
+{
+    poziom->setVisible(poziom_v->isChecked());
+    nav->setVisible(Navigator1->isChecked());
+    nav_base->setVisible(Navigator1->isChecked());
+    bndx->setRangeMaximum(rozmiar);
+    bndy->setRangeMaximum(rozmiar);
+    bndx->setPosition(bndx->maximum());
+    bndy->setPosition(bndy->maximum());
+    fl_sChange();
+}
+
+void Tmain_w::bndxChange()
+{
+    if (synchr->isChecked())
+        bndy->setPosition(bndx->value());
+    XY1->setText(QStringLiteral("X,Y: %1, %2").arg(bndx->value()).arg(bndy->value()));
+}
+
+void Tmain_w::bndyChange()
+{
+    if (synchr->isChecked())
+        bndx->setPosition(bndy->value());
+    XY1->setText(QStringLiteral("X,Y: %1, %2").arg(bndx->value()).arg(bndy->value()));
+}
+
+void Tmain_w::fl_sChange()
+{
+    format_nat = platform::natPattern(fl_s->spinValue());
+}
+
+void Tmain_w::poziom_vClick()
+{
+    poziom->setVisible(poziom_v->isChecked());
+}
+
+void Tmain_w::Navigator1Click()
+{
+    nav->setVisible(Navigator1->isChecked());
+    nav_base->setVisible(Navigator1->isChecked());
+}
+
+void Tmain_w::Pokaoknoustawie1Click()
+{
+    m_conf->show();
+    m_conf->raise();
+    m_conf->activateWindow();
+}
+
+void Tmain_w::Koniec1Click()
+{
+    QApplication::quit();
+}
+
+void Tmain_w::obiekty_iDblClick()
+{
+    // The drawing ends by focusing "Rysuj nitki" on the configuration window, which
+    // needs that window on screen.
+    if (!m_conf->isVisible())
+        m_conf->show();
+    m_conf->Rysuj->click();
+}
+
+void Tmain_w::obrazMouseMove(QPointF position)
+{
+    const std::optional<Cell> cell = pointerToCell(position.x(), position.y(), obiekty_i->width(),
+                                                   obiekty_i->height());
+    if (!cell)
+        return;
+    const Readout r = readPoint(m_model.field, *cell, m_conf->poziom_step->value(),
+                                platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
+    setWindowTitle(QString::fromStdString(r.caption));
+    poziom->setValue(r.poziom);
+    if (Navigator1->isChecked())
+        nav->move(nav_base->x() + r.nav.left, nav_base->y() + r.nav.top);
+}
+
+void Tmain_w::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    QApplication::quit();
+}
+
+void Tmain_w::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        m_decimalSeparator = QLocale::system().decimalPoint();
+    QMainWindow::changeEvent(event);
+}
+
+} // namespace zorvane::ui

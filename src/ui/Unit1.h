@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ui/model.h"
+#include "ui/widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+
+#include <string>
+
+namespace zorvane::ui {
+
+class Tconf;
+
+// The main window: the picture's three layers (field image, threads, markers) with
+// the navigator shapes above them, the window sliders, the progress bars, the level
+// bar and the readout's decimals; its menu ends the program, shows the settings
+// window and carries two status displays. Closing it ends the program.
+class Tmain_w : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tmain_w(Model& model);
+
+    // The configuration window, made after this one.
+    void setConf(Tconf* conf) { m_conf = conf; }
+
+    static constexpr int rozmiar = 500;
+
+    // Controls, in creation order (later ones lie above earlier ones).
+    ImageWidget* obraz = nullptr;
+    ImageWidget* nitki = nullptr;
+    ImageWidget* obiekty_i = nullptr;
+    Shape* nav = nullptr;
+    Shape* nav_base = nullptr;
+    Slider* bndx = nullptr;
+    Slider* bndy = nullptr;
+    QCheckBox* synchr = nullptr;
+    QProgressBar* p1 = nullptr;
+    QProgressBar* p2 = nullptr;
+    QProgressBar* poziom = nullptr;
+    SpinEdit* fl_s = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Program1 = nullptr;
+    QAction* Pokaoknoustawie1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Koniec1 = nullptr;
+    QMenu* Opcje = nullptr;
+    QAction* poziom_v = nullptr;
+    QAction* Navigator1 = nullptr;
+    QAction* size_m = nullptr;
+    QAction* XY1 = nullptr;
+
+    // The readout's magnitude pattern: "0." and one "#" per decimal.
+    std::string format_nat;
+    // The decimal separator of the user's regional settings.
+    QString decimalSeparator() const { return m_decimalSeparator; }
+
+    void FormCreate();
+    void bndxChange();
+    void bndyChange();
+    void fl_sChange();
+    void poziom_vClick();
+    void Navigator1Click();
+    void Pokaoknoustawie1Click();
+    void Koniec1Click();
+    void obiekty_iDblClick();
+    // A mouse move over the markers layer, in the layer's logical pixels.
+    void obrazMouseMove(QPointF position);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+
+    Model& m_model;
+    Tconf* m_conf = nullptr;
+    QString m_decimalSeparator;
+};
+
+} // namespace zorvane::ui

@@ -1,0 +1,250 @@
+#include "ui/Unit2.h"
+
+#include "field/compute.h"
+#include "objects/loader.h"
+#include "render/fieldimage.h"
+#include "render/legends.h"
+#include "render/markers.h"
+#include "render/threads.h"
+#include "ui/Unit1.h"
+#include "ui/appinfo.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+namespace zorvane::ui {
+
+namespace {
+template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+EnterButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                    int height)
+{
+    return place(new EnterButton(caption, parent), name, left, top, width, height);
+}
+
+QAction* autoCheck(QAction* action, const char* name, bool checked)
+{
+    action->setObjectName(QString::fromLatin1(name));
+    action->setCheckable(true);
+    action->setChecked(checked);
+    return action;
+}
+} // namespace
+
+Tconf::Tconf(Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w)
+{
+    setObjectName(QStringLiteral("conf"));
+    setWindowTitle(QStringLiteral("Konfiguracja (próbny ujemny)"));
+    setFont(windowFont());
+    // Closing hides the window; only the main window ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    buildControls();
+    buildMenu();
+
+    plik_t->installEventFilter(this);
+    connect(otworzpl, &QPushButton::clicked, this, &Tconf::otworzplClick);
+    connect(laduj, &QPushButton::clicked, this, &Tconf::ladujClick);
+    connect(Licz, &QPushButton::clicked, this, &Tconf::LiczClick);
+    connect(Rysuj, &QPushButton::clicked, this, &Tconf::RysujClick);
+    connect(rys_nit, &QPushButton::clicked, this, &Tconf::rys_nitClick);
+    connect(hide_nitki, &QPushButton::clicked, this, &Tconf::hide_nitkiClick);
+    connect(pok_ob, &QPushButton::clicked, this, &Tconf::pok_obClick);
+    connect(kolor_b, &QCheckBox::clicked, this, &Tconf::kolor_bClick);
+    connect(lux, &Slider::changed, this, &Tconf::luxChange);
+    connect(silatla, &Slider::changed, this, &Tconf::silatlaChange);
+
+    FormCreate();
+}
+
+void Tconf::buildControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setMinimumSize(392, 400);
+    setCentralWidget(client);
+
+    plik_t = place(new QLineEdit(QStringLiteral("1.txt"), client), "plik_t", 0, 0, 361, 21);
+    otworzpl = place(new QPushButton(QStringLiteral("^"), client), "otworzpl", 368, 0, 17, 17);
+    QFont bold = otworzpl->font();
+    bold.setBold(true);
+    otworzpl->setFont(bold);
+    otworzpl->setFocusPolicy(Qt::ClickFocus);
+
+    laduj = button(client, "laduj", QStringLiteral("Ładuj plik obiektów"), 0, 24, 113, 17);
+    Bevel1 = place(new Bevel(client), "Bevel1", 0, 48, 113, 9);
+    Licz = button(client, "Licz", QStringLiteral("Licz"), 0, 56, 113, 25);
+    Bevel2 = place(new Bevel(client), "Bevel2", 0, 88, 113, 9);
+    Rysuj = button(client, "Rysuj", QStringLiteral("Rysuj"), 0, 96, 113, 25);
+    skok_nitek = place(new SpinEdit(5, 50, 8, true, client), "skok_nitek", 8, 128, 41, 22);
+    skok_nitek->setToolTip(QStringLiteral("Skok nitek"));
+    rys_nit = button(client, "rys_nit", QStringLiteral("Rysuj nitki"), 56, 128, 57, 17);
+    hide_nitki = button(client, "hide_nitki", QStringLiteral("Ukryj nitki"), 56, 144, 57, 17);
+    pok_ob = button(client, "pok_ob", QStringLiteral("Pokaż obiekty"), 0, 168, 113, 25);
+    kolor_b = place(new QCheckBox(QStringLiteral("Kolor 1 / 2"), client), "kolor_b", 0, 200, 73, 17);
+    kolor_b->setChecked(true);
+    kolor_b->setFocusPolicy(Qt::ClickFocus);
+
+    GroupBox1 = place(new QGroupBox(QStringLiteral("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
+    kolornamin = place(new SpinEdit(1, 90, 20, true, GroupBox1), "kolornamin", 208, 16, 41, 22);
+    kolornamin->setToolTip(QStringLiteral("Kolor w najsłabszym miejscu"));
+    lux = place(new Slider(Qt::Horizontal, 0, 255, 200, 5, GroupBox1), "lux", 8, 16, 201, 25);
+    lux->setToolTip(QStringLiteral("Granica naśw. pola"));
+    mnoz = place(new Slider(Qt::Horizontal, 0, 10000, 0, 100, GroupBox1), "mnoz", 8, 48, 249, 33);
+    mnoz->setToolTip(QStringLiteral("Mnożnik naśw. pola"));
+    poziom_step = place(new Slider(Qt::Horizontal, 1, 1000, 1, 50, GroupBox1), "poziom_step", 8, 80, 249, 33);
+    poziom_step->setToolTip(QStringLiteral("Mnożnik wsk. nat. pola"));
+
+    GroupBox2 = place(new QGroupBox(QStringLiteral("Kierunek natężenia"), client), "GroupBox2", 120, 160, 265, 57);
+    silatla = place(new Slider(Qt::Horizontal, 1, 127, 127, 7, GroupBox2), "silatla", 8, 16, 249, 33);
+    silatla->setToolTip(QStringLiteral("Naświetlenie tła"));
+
+    Memo = place(new QPlainTextEdit(client), "Memo", 0, 224, 297, 169);
+    Memo->setReadOnly(true);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setFocusPolicy(Qt::ClickFocus);
+
+    leg1 = place(new ImageWidget(80, 80, false, false, client), "leg1", 304, 224, 80, 80);
+    leg2 = place(new ImageWidget(80, 80, false, false, client), "leg2", 304, 312, 80, 80);
+
+    Open = new QFileDialog(this);
+    Open->setObjectName(QStringLiteral("Open"));
+    Open->setFileMode(QFileDialog::AnyFile);
+    Open->setAcceptMode(QFileDialog::AcceptOpen);
+    Open->setSizeGripEnabled(true);
+
+    const QWidget* order[] = {plik_t, laduj, Licz, Rysuj, skok_nitek, rys_nit, hide_nitki, pok_ob,
+                              kolornamin, lux, mnoz, poziom_step, silatla};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+}
+
+void Tconf::buildMenu()
+{
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+
+    Opcje1 = MainMenu1->addMenu(QStringLiteral("Opcje"));
+    Opcje1->setObjectName(QStringLiteral("Opcje1"));
+    pok_ob_m = Opcje1->addMenu(QStringLiteral("Pokaż obiekty..."));
+    pok_ob_m->setObjectName(QStringLiteral("pok_ob_m"));
+    Auto1 = autoCheck(pok_ob_m->addAction(QStringLiteral("...podczas ładowania")), "Auto1", true);
+    N1 = pok_ob_m->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    Kropki1 = autoCheck(pok_ob_m->addAction(QStringLiteral("Kropki")), "Kropki1", true);
+    Nazwy1 = autoCheck(pok_ob_m->addAction(QStringLiteral("Nazwy")), "Nazwy1", false);
+    nitki_ch = autoCheck(Opcje1->addAction(QStringLiteral("Pokaż nitki auto.")), "nitki_ch", false);
+}
+
+void Tconf::FormCreate()
+{
+    kolor_bClick();
+    Open->setDirectory(QCoreApplication::applicationDirPath());
+}
+
+void Tconf::otworzplClick()
+{
+    if (Open->exec() == QDialog::Accepted && !Open->selectedFiles().isEmpty())
+        plik_t->setText(Open->selectedFiles().constFirst());
+}
+
+void Tconf::plik_tKeyPress(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        laduj->setFocus();
+}
+
+void Tconf::plik_tMouseDown() {}
+
+bool Tconf::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == plik_t) {
+        if (event->type() == QEvent::KeyPress)
+            plik_tKeyPress(static_cast<QKeyEvent*>(event)->key());
+        else if (event->type() == QEvent::MouseButtonPress)
+            plik_tMouseDown();
+    }
+    return QMainWindow::eventFilter(watched, event); // the key is not consumed
+}
+
+void Tconf::ladujClick()
+{
+    const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
+    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), *m_controls); !s.ok())
+        showErrorBox(this, s.message());
+}
+
+void Tconf::LiczClick()
+{
+    field::compute(m_model.field, m_model.table,
+                   {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .kolornamin = kolornamin->spinValue()},
+                   *m_controls);
+}
+
+void Tconf::RysujClick()
+{
+    render::draw(m_main.obraz->surface(), m_model.field,
+                 {.bndx = m_main.bndx->value(),
+                  .bndy = m_main.bndy->value(),
+                  .lux = lux->value(),
+                  .mnoz = mnoz->value(),
+                  .silatla = silatla->value(),
+                  .nitki_ch = nitki_ch->isChecked()},
+                 m_model.weights, *m_controls);
+}
+
+void Tconf::kolor_bClick()
+{
+    m_model.weights = render::chooseScheme(kolor_b->isChecked());
+    leg1r();
+    leg2r();
+}
+
+void Tconf::leg1r()
+{
+    render::leg1r(leg1->surface(), m_model.weights, silatla->value());
+}
+
+void Tconf::leg2r()
+{
+    render::leg2r(leg2->surface(), m_model.weights, silatla->value(), lux->value());
+}
+
+void Tconf::luxChange()
+{
+    leg2r();
+}
+
+void Tconf::silatlaChange()
+{
+    leg1r();
+    leg2r();
+}
+
+void Tconf::rys_nitClick()
+{
+    render::drawThreads(m_main.nitki->surface(), m_model.field,
+                        {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(),
+                         .skok_nitek = skok_nitek->spinValue()},
+                        *m_controls);
+}
+
+void Tconf::hide_nitkiClick()
+{
+    render::hideThreads(*m_controls);
+}
+
+void Tconf::pok_obClick()
+{
+    render::showObjects(m_main.obiekty_i->surface(), m_model.table,
+                        {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()}, *m_controls);
+}
+
+} // namespace zorvane::ui

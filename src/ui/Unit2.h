@@ -1,0 +1,102 @@
+#pragma once
+
+#include "ui/model.h"
+#include "ui/widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+
+namespace zorvane::platform {
+class Controls;
+}
+
+namespace zorvane::ui {
+
+class Tmain_w;
+
+// The configuration window: the file name and every command (load, compute, draw,
+// threads, markers) with their settings, the listing memo and the two legends.
+// Handlers read their controls into the core's settings, run the core command and
+// show the error box when it fails. Closing the window only hides it.
+class Tconf : public QMainWindow {
+    Q_OBJECT
+public:
+    Tconf(Model& model, Tmain_w& main_w);
+
+    // Where the core commands write; set once, before the window is used.
+    void setControls(platform::Controls* controls) { m_controls = controls; }
+
+    QLineEdit* plik_t = nullptr;
+    QPushButton* otworzpl = nullptr;
+    EnterButton* laduj = nullptr;
+    Bevel* Bevel1 = nullptr;
+    EnterButton* Licz = nullptr;
+    Bevel* Bevel2 = nullptr;
+    EnterButton* Rysuj = nullptr;
+    SpinEdit* skok_nitek = nullptr;
+    EnterButton* rys_nit = nullptr;
+    EnterButton* hide_nitki = nullptr;
+    EnterButton* pok_ob = nullptr;
+    QCheckBox* kolor_b = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    SpinEdit* kolornamin = nullptr;
+    Slider* lux = nullptr;
+    Slider* mnoz = nullptr;
+    Slider* poziom_step = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    Slider* silatla = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    ImageWidget* leg1 = nullptr;
+    ImageWidget* leg2 = nullptr;
+    QFileDialog* Open = nullptr;
+
+    QMenuBar* MainMenu1 = nullptr;
+    QMenu* Opcje1 = nullptr;
+    QMenu* pok_ob_m = nullptr;
+    QAction* Auto1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Kropki1 = nullptr;
+    QAction* Nazwy1 = nullptr;
+    QAction* nitki_ch = nullptr;
+
+    void FormCreate();
+    void otworzplClick();
+    void plik_tKeyPress(int key);
+    void plik_tMouseDown();
+    void ladujClick();
+    void LiczClick();
+    void RysujClick();
+    void kolor_bClick();
+    void leg1r();
+    void leg2r();
+    void luxChange();
+    void silatlaChange();
+    void rys_nitClick();
+    void hide_nitkiClick();
+    void pok_obClick();
+
+    float natezenie(int x, int y) const { return m_model.field.natezenie(x, y); }
+    float skladowa_x(int x, int y) const { return m_model.field.skladowa_x(x, y); }
+    float skladowa_y(int x, int y) const { return m_model.field.skladowa_y(x, y); }
+    std::int32_t wskaznik(int x, int y) const { return m_model.field.wskaznik(x, y, poziom_step->value()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenu();
+
+    Model& m_model;
+    Tmain_w& m_main;
+    platform::Controls* m_controls = nullptr;
+};
+
+} // namespace zorvane::ui

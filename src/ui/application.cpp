@@ -1,0 +1,50 @@
+#include "ui/application.h"
+
+#include "field/compute.h"
+#include "ui/appinfo.h"
+
+#include <QApplication>
+
+namespace zorvane::ui {
+
+Windows::Windows() : m_model(std::make_unique<Model>())
+{
+    m_main = std::make_unique<Tmain_w>(*m_model);
+    // The configuration window's creation handler already draws the legends, and any
+    // of its commands may run from then on, so its controls exist first.
+    m_conf = std::unique_ptr<Tconf>(new Tconf(*m_model, *m_main));
+    m_controls = std::make_unique<UiControls>(*m_conf, *m_main);
+    m_conf->setControls(m_controls.get());
+    m_main->setConf(m_conf.get());
+
+    m_main->move(465, 79);
+    m_conf->resize(392, 400 + m_conf->menuBar()->sizeHint().height());
+    m_conf->move(65, 108);
+    m_conf->show();
+    field::prepareCompute();
+}
+
+Windows::~Windows()
+{
+    // The configuration window's commands write to the main window's controls.
+    m_conf.reset();
+    m_main.reset();
+}
+
+void Windows::show()
+{
+    m_main->show();
+}
+
+void setApplicationInfo()
+{
+    QApplication::setApplicationName(kApplicationTitle);
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+}
+
+QString versionLine()
+{
+    return QStringLiteral("zorvane %1 (%2)").arg(QString::fromLatin1(kVersion), QString::fromLatin1(kProductVersionText));
+}
+
+} // namespace zorvane::ui

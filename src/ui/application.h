@@ -1,0 +1,43 @@
+#pragma once
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/model.h"
+#include "ui/uicontrols.h"
+
+#include <memory>
+
+namespace zorvane::ui {
+
+// The running program's windows and state, made in the start order: the shared
+// state, the main window (its creation handler runs), then the configuration window
+// (its creation handler runs) shown at once. The main window shows when show() is
+// called, just before the message loop. Needs a QApplication.
+class Windows {
+public:
+    Windows();
+    ~Windows();
+    Windows(const Windows&) = delete;
+    Windows& operator=(const Windows&) = delete;
+
+    void show();
+
+    Model& model() { return *m_model; }
+    Tmain_w& main_w() { return *m_main; }
+    Tconf& conf() { return *m_conf; }
+    UiControls& controls() { return *m_controls; }
+
+private:
+    std::unique_ptr<Model> m_model;
+    std::unique_ptr<Tmain_w> m_main;
+    std::unique_ptr<Tconf> m_conf;
+    std::unique_ptr<UiControls> m_controls;
+};
+
+// Sets the application's title, version and product-version text.
+void setApplicationInfo();
+
+// "zorvane 1.6.1.0 (Prototyp)".
+QString versionLine();
+
+} // namespace zorvane::ui

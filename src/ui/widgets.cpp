@@ -1,0 +1,266 @@
+#include "ui/widgets.h"
+
+#include "platform/integer.h"
+#include "platform/ioerror.h"
+#include "platform/textcodec.h"
+
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace zorvane::ui {
+
+EnterButton::EnterButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    setAutoDefault(false);
+}
+
+void EnterButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval,
+               QWidget* parent)
+    : QSlider(orientation, parent)
+{
+    setRange(minimum, maximum);
+    setValue(position);
+    setSingleStep(1);
+    setPageStep(2);
+    setTickInterval(tickInterval);
+    setTickPosition(QSlider::TicksBelow); // below a horizontal slider, right of a vertical one
+    setInvertedAppearance(orientation == Qt::Vertical);
+    connect(this, &QSlider::valueChanged, this, &Slider::changed);
+}
+
+void Slider::setRangeMaximum(int maximum)
+{
+    if (maximum < minimum())
+        return;
+    setMaximum(maximum); // lowers the position when it lies above, firing changed()
+}
+
+void Slider::keyPressEvent(QKeyEvent* event)
+{
+    SliderAction action = SliderNoAction;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: action = SliderSingleStepSub; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: action = SliderSingleStepAdd; break;
+    case Qt::Key_PageUp: action = SliderPageStepSub; break;
+    case Qt::Key_PageDown: action = SliderPageStepAdd; break;
+    case Qt::Key_Home: action = SliderToMinimum; break;
+    case Qt::Key_End: action = SliderToMaximum; break;
+    default: QSlider::keyPressEvent(event); return;
+    }
+    event->accept();
+    const int before = value();
+    triggerAction(action);
+    if (value() == before)
+        emit changed();
+}
+
+void Slider::mousePressEvent(QMouseEvent* event)
+{
+    m_pressValue = value();
+    QSlider::mousePressEvent(event);
+}
+
+void Slider::mouseReleaseEvent(QMouseEvent* event)
+{
+    QSlider::mouseReleaseEvent(event);
+    if (value() == m_pressValue)
+        emit changed();
+}
+
+SpinEdit::SpinEdit(int minimum, int maximum, int value, bool typing, QWidget* parent)
+    : QSpinBox(parent), m_typing(typing)
+{
+    setRange(minimum, maximum);
+    setValue(value);
+    connect(this, &QSpinBox::textChanged, this, &SpinEdit::changed);
+}
+
+int SpinEdit::spinValue() const
+{
+    const platform::IntResult r = platform::strToInt(text().toStdString());
+    return r.ok ? r.value : minimum();
+}
+
+void SpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_typing) {
+        const QString typed = event->text();
+        const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+        if (printable || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut)) {
+            event->accept();
+            return;
+        }
+    }
+    QSpinBox::keyPressEvent(event);
+}
+
+QValidator::State SpinEdit::validate(QString& input, int& pos) const
+{
+    // Any text may stand while it is being edited (it reads as the minimum when it
+    // is no number); Qt settles it when the edit loses the focus.
+    const QValidator::State state = QSpinBox::validate(input, pos);
+    return state == QValidator::Invalid ? QValidator::Intermediate : state;
+}
+
+Bevel::Bevel(QWidget* parent) : QWidget(parent) {}
+
+void Bevel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawLine(0, 0, width() - 1, 0);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawLine(0, 1, width() - 1, 1);
+}
+
+Shape::Shape(Kind kind, QColor fill, QWidget* parent) : QWidget(parent), m_kind(kind), m_fill(fill) {}
+
+void Shape::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(m_fill);
+    const QRect box(0, 0, width() - 1, height() - 1);
+    if (m_kind == Kind::Circle) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.drawEllipse(box);
+    } else {
+        painter.drawRect(box);
+    }
+}
+
+WidgetSurface::WidgetSurface(int width, int height, ImageWidget& widget)
+    : m_surface(width, height), m_widget(widget)
+{
+}
+
+void WidgetSurface::touched()
+{
+    m_widget.markDirty();
+}
+
+void WidgetSurface::fillRect(int left, int top, int right, int bottom, render::ColourValue colour)
+{
+    m_surface.fillRect(left, top, right, bottom, colour);
+    touched();
+}
+
+void WidgetSurface::setPixel(int x, int y, render::ColourValue colour)
+{
+    m_surface.setPixel(x, y, colour);
+    touched();
+}
+
+render::ColourValue WidgetSurface::pixel(int x, int y) const
+{
+    return m_surface.pixel(x, y);
+}
+
+void WidgetSurface::textOut(int x, int y, std::string_view utf8)
+{
+    m_surface.setFontColour(fontColour());
+    m_surface.textOut(x, y, utf8);
+    touched();
+}
+
+void WidgetSurface::repaintNow()
+{
+    m_widget.repaint();
+}
+
+ImageWidget::ImageWidget(int width, int height, bool whiteSeeThrough, bool takesMouse, QWidget* parent)
+    : QWidget(parent), m_surface(width, height, *this), m_whiteSeeThrough(whiteSeeThrough)
+{
+    setFixedSize(width, height);
+    if (takesMouse)
+        setMouseTracking(true);
+    else
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ImageWidget::markDirty()
+{
+    if (!m_dirty) {
+        m_dirty = true;
+        update();
+    }
+}
+
+QImage ImageWidget::shownImage()
+{
+    if (m_dirty) {
+        m_shown = m_surface.image().convertToFormat(QImage::Format_ARGB32);
+        if (m_whiteSeeThrough) {
+            for (int y = 0; y < m_shown.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(m_shown.scanLine(y));
+                for (int x = 0; x < m_shown.width(); ++x) {
+                    if ((line[x] & 0xFFFFFFu) == 0xFFFFFFu)
+                        line[x] = 0;
+                }
+            }
+        }
+        m_dirty = false;
+    }
+    return m_shown;
+}
+
+void ImageWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // Scaled to the control's logical size, so the picture keeps its pixels at any
+    // screen scale.
+    painter.drawImage(rect(), shownImage());
+}
+
+void ImageWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMoved(event->position());
+    QWidget::mouseMoveEvent(event);
+}
+
+void ImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+namespace {
+ErrorBoxHook& errorBoxHook()
+{
+    static ErrorBoxHook hook;
+    return hook;
+}
+} // namespace
+
+void setErrorBoxHook(ErrorBoxHook hook)
+{
+    errorBoxHook() = std::move(hook);
+}
+
+void showErrorBox(QWidget* parent, const std::string& message)
+{
+    const QString text = QString::fromStdString(platform::displayText(platform::errorBoxText(message)));
+    if (errorBoxHook()) {
+        errorBoxHook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zorvane"), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+} // namespace zorvane::ui

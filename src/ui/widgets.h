@@ -1,0 +1,172 @@
+#pragma once
+
+#include "qt/qtsurface.h"
+#include "render/surface.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+// The controls as the program relies on them, where Qt's own widgets behave
+// otherwise: buttons that Enter clicks, sliders with the range and change rules,
+// spin edits that read their text, bevels, shapes, and image controls with a drawing
+// surface.
+namespace zorvane::ui {
+
+// A push button that a Return or Enter key clicks while it has the focus, as the
+// whole keyboard-driven run needs (Qt's own button ignores Enter outside dialogs).
+class EnterButton : public QPushButton {
+    Q_OBJECT
+public:
+    EnterButton(const QString& text, QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A slider (track bar). changed() is the change handler's event: it fires when the
+// position changes, from code or by the user, and also after every user movement
+// that ends where it started. Arrows step 1 (Left and Up toward the minimum), Page Up
+// and Page Down 2, as does a click beside the thumb; Home and End go to the ends.
+// A vertical slider has its minimum at the top.
+class Slider : public QSlider {
+    Q_OBJECT
+public:
+    Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval, QWidget* parent);
+
+    // A maximum below the minimum is ignored and the old maximum stays; a position
+    // above the new maximum is lowered to it (which fires changed()).
+    void setRangeMaximum(int maximum);
+    // Fires changed() only when the position really changes.
+    void setPosition(int position) { setValue(position); }
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int m_pressValue = 0;
+};
+
+// A spin edit. Its value is read from its text as the program's integer conversion
+// reads it; text that is no number (an emptied field among them) reads as the
+// minimum. With typing off only the arrows and Delete or Backspace change it.
+// textEdited-like changes and arrow steps both fire changed().
+class SpinEdit : public QSpinBox {
+    Q_OBJECT
+public:
+    SpinEdit(int minimum, int maximum, int value, bool typing, QWidget* parent);
+
+    int spinValue() const;
+
+signals:
+    void changed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+
+private:
+    bool m_typing;
+};
+
+// A bevel drawn as an etched line along its top edge.
+class Bevel : public QWidget {
+public:
+    explicit Bevel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A small filled shape with a one-pixel black outline.
+class Shape : public QWidget {
+public:
+    enum class Kind { Circle, Square };
+    Shape(Kind kind, QColor fill, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Kind m_kind;
+    QColor m_fill;
+};
+
+class ImageWidget;
+
+// The drawing surface of an image control: writes go to a QtSurface, and the control
+// is marked for a repaint; repaintNow() paints it at once.
+class WidgetSurface final : public render::Surface {
+public:
+    WidgetSurface(int width, int height, ImageWidget& widget);
+
+    int width() const override { return m_surface.width(); }
+    int height() const override { return m_surface.height(); }
+    void fillRect(int left, int top, int right, int bottom, render::ColourValue colour) override;
+    void setPixel(int x, int y, render::ColourValue colour) override;
+    render::ColourValue pixel(int x, int y) const override;
+    void textOut(int x, int y, std::string_view utf8) override;
+    void repaintNow() override;
+
+    const QImage& image() const { return m_surface.image(); }
+
+private:
+    void touched();
+
+    qt::QtSurface m_surface;
+    ImageWidget& m_widget;
+};
+
+// An image control: shows its surface. A picture layer shows white as see-through,
+// so the layers stacked at one place combine over the window's background; the
+// picture's pixels stay the surface's pixels at any screen scale. Only a layer that
+// takes the mouse reports moves (also with no button held) and double clicks.
+class ImageWidget : public QWidget {
+    Q_OBJECT
+public:
+    ImageWidget(int width, int height, bool whiteSeeThrough, bool takesMouse, QWidget* parent);
+
+    WidgetSurface& surface() { return m_surface; }
+    const WidgetSurface& surface() const { return m_surface; }
+    // What the control shows, with see-through pixels transparent.
+    QImage shownImage();
+
+signals:
+    void mouseMoved(QPointF position);
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    friend class WidgetSurface;
+    void markDirty();
+
+    WidgetSurface m_surface;
+    bool m_whiteSeeThrough;
+    bool m_dirty = true;
+    QImage m_shown;
+};
+
+// The error box: the application's title as caption, an error icon, one OK button
+// and the message with the final "." rule; the message's bytes are shown as
+// platform::displayText reads them. While a hook is set (tests), it gets the box's
+// text instead and nothing is shown.
+using ErrorBoxHook = std::function<void(const QString& text)>;
+void setErrorBoxHook(ErrorBoxHook hook);
+void showErrorBox(QWidget* parent, const std::string& message);
+
+} // namespace zorvane::ui
