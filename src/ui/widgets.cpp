@@ -5,6 +5,7 @@
 #include "platform/textcodec.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,7 +87,17 @@ SpinEdit::SpinEdit(int minimum, int maximum, int value, bool typing, QWidget* pa
 {
     setRange(minimum, maximum);
     setValue(value);
-    connect(this, &QSpinBox::textChanged, this, &SpinEdit::changed);
+    // The spin box reports a new value, the line edit any other edit (one that leaves
+    // no number among them); each change of the text fires once.
+    m_lastText = text();
+    const auto textChanged = [this] {
+        if (text() != m_lastText) {
+            m_lastText = text();
+            emit changed();
+        }
+    };
+    connect(this, &QSpinBox::textChanged, this, textChanged);
+    connect(lineEdit(), &QLineEdit::textChanged, this, textChanged);
 }
 
 int SpinEdit::spinValue() const

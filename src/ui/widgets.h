@@ -61,7 +61,7 @@ private:
 // A spin edit. Its value is read from its text as the program's integer conversion
 // reads it; text that is no number (an emptied field among them) reads as the
 // minimum. With typing off only the arrows and Delete or Backspace change it.
-// textEdited-like changes and arrow steps both fire changed().
+// Every change of the text, typed or stepped, fires changed().
 class SpinEdit : public QSpinBox {
     Q_OBJECT
 public:
@@ -78,6 +78,7 @@ protected:
 
 private:
     bool m_typing;
+    QString m_lastText;
 };
 
 // A bevel drawn as an etched line along its top edge.

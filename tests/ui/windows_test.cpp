@@ -1,0 +1,408 @@
+// The two windows driven as a person would: key and mouse events on the real
+// widgets, on Qt's offscreen platform. The error box is intercepted, never shown.
+
+#include "ui/application.h"
+#include "ui/readout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using zorvane::ui::Windows;
+
+namespace {
+
+// A cell's magnitude as the readout reads it; x and y chosen freely.
+void setCell(Windows& w, int column, int row, float x, float y, float z)
+{
+    auto& cell = w.model().field.pole[static_cast<std::size_t>(column)][static_cast<std::size_t>(row)];
+    cell = {x, y, z};
+}
+
+QString separator()
+{
+    return QLocale::system().decimalPoint();
+}
+
+} // namespace
+
+class WindowsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<Windows> m_w;
+    QStringList m_errors;
+
+    Windows& w() { return *m_w; }
+
+    // Presses a key in whatever widget has the focus now.
+    void pressInFocus(Qt::Key key)
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused != nullptr);
+        QTest::keyClick(focused, key);
+    }
+
+    void moveOverPicture(int column, int row)
+    {
+        // From elsewhere first: a move to where the pointer already is reports nothing.
+        QTest::mouseMove(w().main_w().centralWidget(), QPoint(2, 2));
+        QTest::mouseMove(w().main_w().obiekty_i, QPoint(column, row));
+    }
+
+    void writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // "1.txt", the default file name, is looked up in the current folder.
+        QVERIFY(QDir::setCurrent(QStringLiteral(ZORVANE_EXAMPLES_DIR)));
+        zorvane::ui::setErrorBoxHook([this](const QString& text) { m_errors << text; });
+    }
+
+    void init()
+    {
+        m_errors.clear();
+        m_w = std::make_unique<Windows>();
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w().main_w()));
+        w().conf().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w().conf()));
+    }
+
+    void cleanup() { m_w.reset(); }
+
+    void startState()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        QCOMPARE(m.windowTitle(), QStringLiteral("Zorvane"));
+        QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)"));
+        QCOMPARE(m.bndx->value(), 500);
+        QCOMPARE(m.bndy->value(), 500);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 500, 500"));
+        QCOMPARE(m.format_nat, std::string("0.#####"));
+        QCOMPARE(m.size_m->text(), QStringLiteral("Dane w Bajtach: 0"));
+        QVERIFY(!m.size_m->isEnabled() && !m.XY1->isEnabled());
+        QVERIFY(m.poziom->isVisible() && m.nav->isVisible() && m.nav_base->isVisible());
+        QVERIFY(!m.p1->isVisible() && !m.p2->isVisible());
+        QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt"));
+        QCOMPARE(QApplication::focusWidget(), c.plik_t);
+        // Scheme 1 chosen at creation: the legends are drawn (leg1's pixel right of the
+        // centre points left: x channel 0 in blue, y channel 127 in red).
+        QCOMPARE(w().model().weights.waga_nat, 256);
+        QCOMPARE(c.leg1->surface().pixel(41, 40), 127);
+    }
+
+    void tabOrder()
+    {
+        auto& c = w().conf();
+        const QList<QWidget*> expected = {c.laduj, c.Licz, c.Rysuj, c.skok_nitek, c.rys_nit, c.hide_nitki,
+                                          c.pok_ob, c.kolornamin, c.lux, c.mnoz, c.poziom_step, c.silatla,
+                                          c.plik_t};
+        for (QWidget* next : expected) {
+            pressInFocus(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
+    // The typical run with the Enter key alone: each command hands the focus on.
+    void enterDrivenRun()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        c.nitki_ch->setChecked(false);
+
+        pressInFocus(Qt::Key_Return); // in the file name: only moves the focus
+        QCOMPARE(QApplication::focusWidget(), c.laduj);
+        QVERIFY(c.Memo->toPlainText().isEmpty());
+
+        pressInFocus(Qt::Key_Return);
+        QCOMPARE(c.Memo->toPlainText(),
+                 QStringLiteral("Nazwa: plus X: 150 Y: 250 C: 10\nNazwa: minus X: 350 Y: 250 C: -10"));
+        QCOMPARE(QApplication::focusWidget(), c.Licz);
+        QCOMPARE(m.obiekty_i->surface().pixel(150, 250), 0x00FFFF); // the dot, yellow
+
+        pressInFocus(Qt::Key_Return);
+        QCOMPARE(c.Licz->text(), QStringLiteral("Licz (500, 500)"));
+        QCOMPARE(m.size_m->text(), QStringLiteral("Main: 3012012  Obiekty: 134000  Suma: 3146012"));
+        QCOMPARE(c.poziom_step->maximum(), 560);
+        QCOMPARE(c.mnoz->maximum(), 280088);
+        QVERIFY(!m.nitki->isVisible());
+        QVERIFY(!m.p1->isVisible() && !m.p2->isVisible());
+        QCOMPARE(QApplication::focusWidget(), c.Rysuj);
+
+        pressInFocus(Qt::Key_Return);
+        QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (500, 500)"));
+        // Straight between the objects the field points left, toward the positive one:
+        // x channel 0 in blue, y channel 127 in red, brightness 0 (mnoz 0).
+        QCOMPARE(m.obraz->surface().pixel(250, 250), 127);
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit);
+
+        pressInFocus(Qt::Key_Return);
+        QVERIFY(m.nitki->isVisible());
+        QCOMPARE(m.nitki->surface().pixel(248, 248), 0x00FFFF); // a stroke from (248, 248)
+    }
+
+    void windowSlidersStaySynchronised()
+    {
+        auto& m = w().main_w();
+        QTest::keyClick(m.bndx, Qt::Key_Left);
+        QCOMPARE(m.bndy->value(), 499);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 499, 499"));
+        QTest::keyClick(m.bndy, Qt::Key_PageUp);
+        QCOMPARE(m.bndx->value(), 497);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 497, 497"));
+
+        m.synchr->setChecked(false);
+        QTest::keyClick(m.bndy, Qt::Key_PageDown);
+        QTest::keyClick(m.bndy, Qt::Key_Down);
+        QCOMPARE(m.bndx->value(), 497);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 497, 500"));
+
+        // A movement that ends where it started still runs the handler.
+        m.XY1->setText(QStringLiteral("stale"));
+        QTest::keyClick(m.bndy, Qt::Key_End);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 497, 500"));
+    }
+
+    void commandCaptionsFollowTheWindow()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        m.synchr->setChecked(false);
+        m.bndx->setPosition(100);
+        m.bndy->setPosition(50);
+        QCOMPARE(m.XY1->text(), QStringLiteral("X,Y: 100, 50"));
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.Licz, Qt::Key_Return);
+        QCOMPARE(c.Licz->text(), QStringLiteral("Licz (100, 50)"));
+        QCOMPARE(m.size_m->text(), QStringLiteral("Main: 3012012  Obiekty: 134000  Suma: 3146012"));
+        // Raised sliders draw no further than the computed window; lowered ones less.
+        m.bndx->setPosition(500);
+        m.bndy->setPosition(20);
+        QTest::keyClick(c.Rysuj, Qt::Key_Return);
+        QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (100, 20)"));
+    }
+
+    void errorBoxes_data()
+    {
+        QTest::addColumn<QByteArray>("contents"); // empty: the file does not exist
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QByteArray() << QStringLiteral("File not found.");
+        QTest::newRow("number with a trailing blank")
+            << QByteArray("a\n1\n2\n3\nb\n12 \n5\n6\n//End\n") << QStringLiteral("'12 ' is not a valid integer value.");
+        QTest::newRow("name bytes in Windows-1250")
+            << QByteArray("a\nx\xb3\n") << QStringLiteral("'xł' is not a valid integer value.");
+    }
+
+    void errorBoxes()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, message);
+        auto& c = w().conf();
+        QTest::keyClick(c.laduj, Qt::Key_Return); // 1.txt: two objects
+        QCOMPARE(w().model().table.liczba_ob, 2);
+        const QString memo = c.Memo->toPlainText();
+
+        QTemporaryDir dir;
+        const QString name = dir.filePath(QStringLiteral("objects.txt"));
+        if (!contents.isEmpty())
+            writeFile(name, contents);
+        c.plik_t->setText(name);
+        c.Rysuj->setFocus();
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+
+        QCOMPARE(m_errors, QStringList{message});
+        QCOMPARE(w().model().table.liczba_ob, 2);
+        QCOMPARE(c.Memo->toPlainText(), memo);
+        QCOMPARE(QApplication::focusWidget(), c.Rysuj); // no focus move to "Licz"
+    }
+
+    void sliderRangeRules()
+    {
+        auto& c = w().conf();
+        int changes = 0;
+        connect(c.poziom_step, &zorvane::ui::Slider::changed, this, [&] { ++changes; });
+        c.poziom_step->setPosition(800);
+        QCOMPARE(changes, 1);
+        c.poziom_step->setPosition(800);
+        QCOMPARE(changes, 1); // from code: only a real change runs the handler
+
+        c.poziom_step->setRangeMaximum(-5); // below the minimum: ignored
+        QCOMPARE(c.poziom_step->minimum(), 1);
+        QCOMPARE(c.poziom_step->maximum(), 1000);
+        QCOMPARE(c.poziom_step->value(), 800);
+        QCOMPARE(changes, 1);
+
+        c.poziom_step->setRangeMaximum(560); // the position above it is lowered
+        QCOMPARE(c.poziom_step->maximum(), 560);
+        QCOMPARE(c.poziom_step->value(), 560);
+        QCOMPARE(changes, 2);
+
+        c.poziom_step->setRangeMaximum(1); // equal to the minimum: taken
+        QCOMPARE(c.poziom_step->maximum(), 1);
+        QCOMPARE(c.poziom_step->value(), 1);
+
+        // Arrows step 1, Page keys 2, also on the configuration window.
+        QTest::keyClick(c.lux, Qt::Key_Right);
+        QCOMPARE(c.lux->value(), 201);
+        QTest::keyClick(c.lux, Qt::Key_PageUp);
+        QCOMPARE(c.lux->value(), 199);
+    }
+
+    void spinEditsReadTheirText()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        // fl_s takes arrows only; Delete empties it, which counts as no decimals.
+        QTest::keyClick(m.fl_s, Qt::Key_7);
+        QCOMPARE(m.fl_s->spinValue(), 5);
+        QTest::keyClick(m.fl_s, Qt::Key_Down);
+        QCOMPARE(m.format_nat, std::string("0.####"));
+        QTest::keyClick(m.fl_s, Qt::Key_Home);
+        QTest::keyClick(m.fl_s, Qt::Key_Delete);
+        QCOMPARE(m.fl_s->text(), QString());
+        QCOMPARE(m.format_nat, std::string("0."));
+        // skok_nitek takes typing; a non-number reads as its minimum 5.
+        c.skok_nitek->selectAll();
+        QTest::keyClicks(c.skok_nitek, QStringLiteral("x"));
+        QCOMPARE(c.skok_nitek->spinValue(), 5);
+        c.skok_nitek->selectAll();
+        QTest::keyClicks(c.skok_nitek, QStringLiteral("12"));
+        QCOMPARE(c.skok_nitek->spinValue(), 12);
+    }
+
+    void readoutCaption_data()
+    {
+        QTest::addColumn<int>("downs"); // Down presses on fl_s from 5
+        QTest::addColumn<float>("magnitude");
+        QTest::addColumn<QString>("shown"); // "," stands for the locale's separator
+        QTest::newRow("5: 2.5") << 0 << 2.5f << QStringLiteral("2,5");
+        QTest::newRow("5: 0.125") << 0 << 0.125f << QStringLiteral("0,125");
+        QTest::newRow("5: 3") << 0 << 3.0f << QStringLiteral("3");
+        QTest::newRow("2: 2.5") << 3 << 2.5f << QStringLiteral("2,5");
+        QTest::newRow("2: 3") << 3 << 3.0f << QStringLiteral("3");
+        QTest::newRow("2: 0.125 halves up") << 3 << 0.125f << QStringLiteral("0,13");
+        QTest::newRow("0: 2.5 halves up") << 5 << 2.5f << QStringLiteral("3");
+        QTest::newRow("0: 0.125") << 5 << 0.125f << QStringLiteral("0");
+        QTest::newRow("0: 3") << 5 << 3.0f << QStringLiteral("3");
+    }
+
+    void readoutCaption()
+    {
+        QFETCH(int, downs);
+        QFETCH(float, magnitude);
+        QFETCH(QString, shown);
+        auto& m = w().main_w();
+        for (int i = 0; i < downs; ++i)
+            QTest::keyClick(m.fl_s, Qt::Key_Down);
+        setCell(w(), 12, 34, 0, 0, magnitude);
+        moveOverPicture(12, 34);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 12, 34 ") + shown.replace(QLatin1Char(','), separator()));
+    }
+
+    void levelBarAndNavigator()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        w().model().field.skala = 26;
+        setCell(w(), 10, 10, 3, 4, 5);    // level 130, direction (0.6, 0.8)
+        setCell(w(), 11, 10, 0, 0, 10);   // level 260: shown at the top end
+        setCell(w(), 12, 10, -1, 0, 0.5f); // at an object of C = 0.5: 80 pixels left
+
+        moveOverPicture(10, 10);
+        QCOMPARE(m.poziom->value(), 130);
+        QCOMPARE(m.nav->pos(), m.nav_base->pos() + QPoint(24, 32));
+        moveOverPicture(11, 10);
+        QCOMPARE(m.poziom->value(), 255);
+        QCOMPARE(m.nav->pos(), m.nav_base->pos()); // z with no direction
+        moveOverPicture(12, 10);
+        QCOMPARE(m.nav->pos(), m.nav_base->pos() + QPoint(-80, 0));
+
+        c.poziom_step->setPosition(2); // read at every move
+        moveOverPicture(10, 10);
+        QCOMPARE(m.poziom->value(), 255);
+
+        // With the navigator off the shapes hide and the circle stays put.
+        m.Navigator1->trigger();
+        QVERIFY(!m.nav->isVisible() && !m.nav_base->isVisible());
+        moveOverPicture(11, 10);
+        QCOMPARE(m.nav->pos(), m.nav_base->pos() + QPoint(24, 32));
+        m.poziom_v->trigger();
+        QVERIFY(!m.poziom->isVisible());
+        m.poziom_v->trigger();
+        QVERIFY(m.poziom->isVisible());
+    }
+
+    void layerVisibility()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.rys_nit, Qt::Key_Return);
+        QVERIFY(m.nitki->isVisible());
+        QTest::keyClick(c.Licz, Qt::Key_Return); // a computation hides the threads
+        QVERIFY(!m.nitki->isVisible());
+        QTest::keyClick(c.rys_nit, Qt::Key_Return);
+        QTest::keyClick(c.hide_nitki, Qt::Key_Return);
+        QVERIFY(!m.nitki->isVisible());
+
+        moveOverPicture(150, 250);
+        const QString readout = m.windowTitle();
+        QVERIFY(readout.startsWith(QStringLiteral("x, y: 150, 250 ")));
+
+        // A load with "...podczas ładowania" off hides the markers; the picture then
+        // gives no readout.
+        c.Auto1->setChecked(false);
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QVERIFY(!m.obiekty_i->isVisible());
+        moveOverPicture(20, 30);
+        QCOMPARE(m.windowTitle(), readout);
+        QTest::keyClick(c.pok_ob, Qt::Key_Return);
+        QVERIFY(m.obiekty_i->isVisible());
+        moveOverPicture(21, 30);
+        QVERIFY(m.windowTitle().startsWith(QStringLiteral("x, y: 21, 30 ")));
+    }
+
+    void doubleClickWhileSettingsHidden()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.Licz, Qt::Key_Return);
+        c.close();
+        QVERIFY(!c.isVisible());
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+
+        QTest::mouseDClick(m.obiekty_i, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(c.isVisible());
+        QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (500, 500)"));
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit);
+    }
+
+    void settingsWindowShowsAgain()
+    {
+        auto& c = w().conf();
+        c.close();
+        QVERIFY(!c.isVisible());
+        w().main_w().Pokaoknoustawie1->trigger();
+        QVERIFY(c.isVisible());
+    }
+};
+
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
