@@ -3,10 +3,12 @@
 #   ./dev.sh test   every test: the dev preset, a 60-second fuzzing session of the
 #                   objects-file reader, then everything again under the address,
 #                   undefined-behaviour and leak checkers
+#   ./dev.sh run    build the dev preset and start the program in examples/, where
+#                   the default file name "1.txt" finds the example
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-usage() { echo "usage: ./dev.sh test" >&2; exit 2; }
+usage() { echo "usage: ./dev.sh test|run" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 scripts/install-deps.sh
@@ -15,6 +17,18 @@ case "$1" in
     cmake --workflow --preset dev
     scripts/fuzz.sh 60
     cmake --workflow --preset asan
+    ;;
+  run)
+    cmake --preset dev
+    cmake --build --preset dev
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display: neither DISPLAY nor WAYLAND_DISPLAY is set, so the windows cannot open." >&2
+      echo "To draw without windows use zorvane-render, e.g.:" >&2
+      echo "  build/dev/src/cli/zorvane-render -o field.png examples/1.txt" >&2
+      exit 1
+    fi
+    cd examples
+    exec ../build/dev/src/ui/zorvane
     ;;
   *) usage ;;
 esac
