@@ -1,7 +1,6 @@
 #include "field/computeengine.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace zorvane::field {
 
@@ -41,7 +40,7 @@ void ComputeEngine::fill(Pole& pole, const objects::ObjectTable& table, std::int
     m_scratch[1].redoneLanes = 0;
 
     const std::int64_t work = std::int64_t{count} * (lastColumn + 1) * (lastRow + 1);
-    if (lastColumn == 0 || work < kSharedWork || std::getenv("ONE_THREAD")) {
+    if (lastColumn == 0 || work < kSharedWork) {
         computeColumns(0, lastColumn, m_scratch[0], progress);
         return;
     }

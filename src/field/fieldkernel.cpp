@@ -26,16 +26,13 @@ using DF = hn::Rebind<float, D>;
 // except by rare chance.
 constexpr double kCancellation = 0x1p-20;
 
-// v rounded to the nearest float32 value, kept in double: Veltkamp's split at 24
-// bits, three operations that are cheaper here than two conversions. It agrees with
-// a conversion to float32 except at an exact tie, or where float32 would be
-// subnormal; sums that small are redone (see kCancellation).
+// v rounded to float32 and back: the float32 sum, held in a double.
 template <class V>
 HWY_INLINE V roundToFloat(V v)
 {
     const hn::DFromV<V> d;
-    const V t = hn::Mul(v, hn::Set(d, 536870913.0)); // 2^29 + 1
-    return hn::Sub(t, hn::Sub(t, v));
+    const hn::Rebind<float, decltype(d)> df;
+    return hn::PromoteTo(d, hn::DemoteTo(df, v));
 }
 
 // min(smallest, |a|, |b|), for a smallest >= 0.
@@ -89,6 +86,7 @@ HWY_INLINE void addObject(const ColumnJob& job, ColumnScratch& s, const KernelOb
     double* yOut = s.y[1 - in];
     for (int b = 0; b < rows; b += kBlockRows) {
         auto smallest = hn::Set(d, HUGE_VAL);
+#pragma GCC unroll 2
         for (int j = b; j < b + kBlockRows; j += n) {
             const auto [qx, qy] = contribution(b, j);
             const auto sx = hn::Add(hn::Load(d, xIn + j), qx);
