@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -392,6 +393,19 @@ private slots:
         QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (500, 500)"));
         QVERIFY(QTest::qWaitForWindowActive(&c));
         QCOMPARE(QApplication::focusWidget(), c.rys_nit);
+    }
+
+    void fileDialog()
+    {
+        auto& c = w().conf();
+        QCOMPARE(QDir(c.Open->directory()).canonicalPath(),
+                 QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+        QCOMPARE(c.Open->fileMode(), QFileDialog::AnyFile);
+
+        QTimer::singleShot(0, c.Open, [&c] { c.Open->reject(); });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QVERIFY(!c.Open->isVisible());
+        QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt")); // cancelled: unchanged
     }
 
     void settingsWindowShowsAgain()
