@@ -112,20 +112,16 @@ std::int32_t objectCount(const objects::ObjectTable& table)
     return std::clamp(table.liczba_ob, 0, objects::kMaxObjects);
 }
 
-// nat_max and the smallest z of the window, visited column by column.
-float weakest(FieldState& f, Progress& p2)
+// nat_max and the smallest z of the window from the engine's per-column extremes,
+// visited column by column.
+float weakest(FieldState& f, const ComputeEngine& e, Progress& p2)
 {
     float smallest = 0;
-    bool first = true;
     for (std::int32_t i = 0; i <= f.zakres_x; ++i) {
         p2.set(i, f.zakres_x);
-        const auto& column = f.pole[static_cast<std::size_t>(i)];
-        for (std::int32_t j = 0; j <= f.zakres_y; ++j) {
-            const float z = column[static_cast<std::size_t>(j)].z;
-            f.nat_max = std::max(f.nat_max, z);
-            smallest = first ? z : std::min(smallest, z);
-            first = false;
-        }
+        const ColumnExtremes& column = e.extremes(i);
+        f.nat_max = std::max(f.nat_max, column.largest);
+        smallest = i == 0 ? column.smallest : std::min(smallest, column.smallest);
     }
     return smallest;
 }
@@ -156,7 +152,7 @@ void compute(FieldState& field, const objects::ObjectTable& table, const Compute
     Progress p2(controls, Control::p2);
     const std::int32_t count = objectCount(table);
     engine().fill(field.pole, table, count, field.stala, field.zakres_x, field.zakres_y, count > 0 ? &p1 : nullptr);
-    finish(field, weakest(field, p2), settings, controls);
+    finish(field, weakest(field, engine(), p2), settings, controls);
 }
 
 void computeReference(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,

@@ -61,7 +61,8 @@ void ComputeEngine::computeColumns(std::int32_t first, std::int32_t last, Column
                                    platform::Progress* progress)
 {
     for (std::int32_t i = first; i <= last; ++i) {
-        computeColumn(m_job, scratch, i, (*m_pole)[static_cast<std::size_t>(i)].data());
+        m_extremes[static_cast<std::size_t>(i)] =
+            computeColumn(m_job, scratch, i, (*m_pole)[static_cast<std::size_t>(i)].data());
         if (progress != nullptr)
             progress->set(i - first + 1, last - first + 1);
     }

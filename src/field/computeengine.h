@@ -33,6 +33,9 @@ public:
     void fill(Pole& pole, const objects::ObjectTable& table, std::int32_t count, float stala, std::int32_t lastColumn,
               std::int32_t lastRow, platform::Progress* progress);
 
+    // The largest and smallest z of each column of the last fill.
+    const ColumnExtremes& extremes(std::int32_t column) const { return m_extremes[static_cast<std::size_t>(column)]; }
+
     // Lanes the last fill redid in long double (see fieldkernel.h).
     std::uint64_t redoneLanes() const { return m_scratch[0].redoneLanes + m_scratch[1].redoneLanes; }
 
@@ -45,6 +48,7 @@ private:
     ColumnJob m_job;
     Pole* m_pole = nullptr;
     std::array<ColumnScratch, 2> m_scratch{};
+    std::array<ColumnExtremes, kGridSize> m_extremes{};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -162,7 +162,7 @@ void addDirectObject(const ColumnJob& job, ColumnScratch& s, const KernelObject&
         });
 }
 
-void ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
 {
     const D d;
     const DF df;
@@ -192,9 +192,15 @@ void ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t colu
         const auto y = hn::Load(d, s.y[in] + j);
         hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
     }
-    for (int j = 0; j <= job.lastRow; ++j)
-        cells[j] = {static_cast<float>(s.x[in][j]), static_cast<float>(s.y[in][j]),
-                    s.z[j] != 0 ? s.z[j] : s.magnitude[j]};
+    ColumnExtremes extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
+    extremes.smallest = extremes.largest;
+    for (int j = 0; j <= job.lastRow; ++j) {
+        const float z = s.z[j] != 0 ? s.z[j] : s.magnitude[j];
+        cells[j] = {static_cast<float>(s.x[in][j]), static_cast<float>(s.y[in][j]), z};
+        extremes.largest = std::max(extremes.largest, z);
+        extremes.smallest = std::min(extremes.smallest, z);
+    }
+    return extremes;
 }
 
 } // namespace HWY_NAMESPACE
@@ -206,9 +212,9 @@ namespace zorvane::field {
 
 HWY_EXPORT(ComputeColumnImpl);
 
-void computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
+ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
 {
-    HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
+    return HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
 }
 
 void redoExactly(const KernelObject& o, float stala, std::int32_t column, std::int32_t row0, int n,

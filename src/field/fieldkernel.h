@@ -52,9 +52,14 @@ struct ColumnScratch {
     std::uint64_t redoneLanes = 0; // lanes recomputed in long double, for the benchmarks
 };
 
+struct ColumnExtremes {
+    float largest = 0;  // of z over the column's rows 0..lastRow
+    float smallest = 0;
+};
+
 // Fills cells[0..lastRow] (one column of pole) with x, y and z: the objects' sums,
 // then z = |stala * c| of the last object at a cell or the magnitude of (x, y).
-void computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells);
+ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells);
 
 // Redoes one object's step in long double for n rows from row0, starting from the
 // sums before it (xOld, yOld), into x and y.
