@@ -64,7 +64,7 @@ void computeWorkload(benchmark::State& state)
         benchmark::DoNotOptimize(field->nat_max);
     }
     if constexpr (!Reference)
-        state.counters["redone_lanes"] = static_cast<double>(field::lastRedoneLanes());
+        state.counters["redone_cells"] = static_cast<double>(field::lastRedoneCells());
 }
 
 void fastPath(benchmark::State& state, std::int64_t target)

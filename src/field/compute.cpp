@@ -139,9 +139,9 @@ void prepareCompute()
     engine();
 }
 
-std::uint64_t lastRedoneLanes()
+std::uint64_t lastRedoneCells()
 {
-    return engine().redoneLanes();
+    return engine().redoneCells();
 }
 
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)

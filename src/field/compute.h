@@ -34,8 +34,8 @@ void compute(FieldState& field, const objects::ObjectTable& table, const Compute
 // more than once.
 void prepareCompute();
 
-// How many cell steps the last compute() redid in long double (for the benchmarks).
-std::uint64_t lastRedoneLanes();
+// How many cells the last compute() recomputed in long double (for the benchmarks).
+std::uint64_t lastRedoneCells();
 
 // The same steps with every contribution formed in long double, written as plainly
 // as the definition, objects outer and cells inner, p1 per object and p2 per column:

@@ -36,8 +36,8 @@ void ComputeEngine::fill(Pole& pole, const objects::ObjectTable& table, std::int
     }
     m_job = {.objects = m_objects.data(), .count = count, .stala = stala, .table = &m_table, .lastRow = lastRow};
     m_pole = &pole;
-    m_scratch[0].redoneLanes = 0;
-    m_scratch[1].redoneLanes = 0;
+    m_scratch[0].redoneCells = 0;
+    m_scratch[1].redoneCells = 0;
 
     const std::int64_t work = std::int64_t{count} * (lastColumn + 1) * (lastRow + 1);
     if (lastColumn == 0 || work < kSharedWork) {

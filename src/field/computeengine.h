@@ -36,8 +36,8 @@ public:
     // The largest and smallest z of each column of the last fill.
     const ColumnExtremes& extremes(std::int32_t column) const { return m_extremes[static_cast<std::size_t>(column)]; }
 
-    // Lanes the last fill redid in long double (see fieldkernel.h).
-    std::uint64_t redoneLanes() const { return m_scratch[0].redoneLanes + m_scratch[1].redoneLanes; }
+    // Cells the last fill recomputed in long double (see fieldkernel.h).
+    std::uint64_t redoneCells() const { return m_scratch[0].redoneCells + m_scratch[1].redoneCells; }
 
 private:
     void work();

@@ -20,10 +20,10 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::ScalableTag<double>;
 using DF = hn::Rebind<float, D>;
 
-// A new sum below 2^-20 of the largest contribution the object makes in a block is
-// redone in long double. Elsewhere the double path is a few double ulps (2^-51 of
-// the contribution) from the definition, too little to move a float32 rounding
-// except by rare chance.
+// A cell whose final x or y is below 2^-20 of the largest contribution any object
+// makes in its block is redone in long double. Elsewhere each step of the double
+// path is a few double ulps (2^-51 of the contribution) from the definition, too
+// little to move a float32 rounding except by rare chance.
 constexpr double kCancellation = 0x1p-20;
 
 // v rounded to float32 and back: the float32 sum, held in a double.
@@ -33,19 +33,6 @@ HWY_INLINE V roundToFloat(V v)
     const hn::DFromV<V> d;
     const hn::Rebind<float, decltype(d)> df;
     return hn::PromoteTo(d, hn::DemoteTo(df, v));
-}
-
-// min(smallest, |a|, |b|), for a smallest >= 0.
-template <class V>
-HWY_INLINE V smallerMagnitude(V smallest, V a, V b)
-{
-#if HWY_TARGET <= HWY_AVX3 && HWY_ARCH_X86
-    // VRANGEPD: the smaller magnitude, sign cleared; one instruction for two.
-    constexpr int kMinMagnitude = 0x0A;
-    return V{_mm512_range_pd(smallest.raw, _mm512_range_pd(a.raw, b.raw, kMinMagnitude), kMinMagnitude)};
-#else
-    return hn::Min(smallest, hn::Min(hn::Abs(a), hn::Abs(b)));
-#endif
 }
 
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
@@ -58,52 +45,28 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
     return 0;
 }
 
-// Redoes in long double the rows of a block whose new sums may be below the
-// threshold (twice it, for the rounding of the sums since).
-HWY_NOINLINE void redoBlock(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column,
-                            int b, double threshold, const double* xIn, const double* yIn, double* xOut, double* yOut)
-{
-    for (int j = b; j < b + kBlockRows; ++j) {
-        if (std::min(std::fabs(xOut[j]), std::fabs(yOut[j])) < 2 * threshold) {
-            redoExactly(o, job.stala, column, j, 1, xIn + j, yIn + j, xOut + j, yOut + j);
-            ++s.redoneLanes;
-        }
-    }
-}
-
 // Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
-// the x and y contributions of the vector of rows from j in the block from row b, largest(b) a bound on their
-// magnitudes in the block from row b.
+// the x and y contributions of the vector of rows from j in the block from row b,
+// largest(b) a bound on their magnitudes in that block.
 template <class Contribution, class Largest>
-HWY_INLINE void addObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column,
-                          int rows, int in, Contribution contribution, Largest largest)
+HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
-    const double* xIn = s.x[in];
-    const double* yIn = s.y[in];
-    double* xOut = s.x[1 - in];
-    double* yOut = s.y[1 - in];
     for (int b = 0; b < rows; b += kBlockRows) {
-        auto smallest = hn::Set(d, HUGE_VAL);
 #pragma GCC unroll 2
         for (int j = b; j < b + kBlockRows; j += n) {
             const auto [qx, qy] = contribution(b, j);
-            const auto sx = hn::Add(hn::Load(d, xIn + j), qx);
-            const auto sy = hn::Add(hn::Load(d, yIn + j), qy);
-            hn::Store(roundToFloat(sx), d, xOut + j);
-            hn::Store(roundToFloat(sy), d, yOut + j);
-            smallest = smallerMagnitude(smallest, sx, sy);
+            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.x + j), qx)), d, s.x + j);
+            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.y + j), qy)), d, s.y + j);
         }
-        const double threshold = largest(b) * kCancellation;
-        if (HWY_UNLIKELY(!hn::AllFalse(d, hn::Lt(smallest, hn::Set(d, threshold)))))
-            redoBlock(job, s, o, column, b, threshold, xIn, yIn, xOut, yOut);
+        double& bound = s.bound[b / kBlockRows];
+        bound = std::max(bound, largest(b));
     }
 }
 
 // An object inside the picture, through the table: contribution = (d * stala * c) / r^3.
-void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
-                    int in)
+void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
@@ -121,7 +84,7 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
     const double ycs = o.cs;
     const int y = o.y;
     addObject(
-        job, s, o, column, rows, in,
+        s, rows,
         [&](int b, int j) {
             const auto inv = hn::LoadU(d, inverse + j);
             const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * ycs), hn::Load(d, rowCs + (j - b)));
@@ -137,8 +100,7 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
 
 // Any other object, with the formula in double: d * stala * c / (sqrt(r2) * r2). Such
 // an object is never at a cell, so r2 > 0.
-void addDirectObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
-                     int in)
+void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
 {
     const D d;
     const double dx = static_cast<double>(std::int64_t{o.x} - column);
@@ -148,7 +110,7 @@ void addDirectObject(const ColumnJob& job, ColumnScratch& s, const KernelObject&
     const auto rowsFromY = hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0));
     const double absCs = std::fabs(o.cs);
     addObject(
-        job, s, o, column, rows, in,
+        s, rows,
         [&](int, int j) {
             const auto dy = hn::Sub(rowsFromY, hn::Set(d, static_cast<double>(j))); // exact: |dy| < 2^53
             const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
@@ -169,34 +131,44 @@ ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
     const int n = static_cast<int>(hn::Lanes(d));
     const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
 
-    int in = 0;
-    std::fill(s.x[in], s.x[in] + rows, 0.0);
-    std::fill(s.y[in], s.y[in] + rows, 0.0);
+    std::fill(s.x, s.x + rows, 0.0);
+    std::fill(s.y, s.y + rows, 0.0);
     std::fill(s.z, s.z + rows, 0.0f);
+    std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
     for (std::int32_t k = 0; k < job.count; ++k) {
         const KernelObject& o = job.objects[k];
         // c = 0 adds a signed zero, which leaves every sum as it is.
         if (o.cs != 0) {
             if (o.inTable)
-                addTableObject(job, s, o, column, rows, in);
+                addTableObject(job, s, o, column, rows);
             else
-                addDirectObject(job, s, o, column, rows, in);
-            in = 1 - in;
+                addDirectObject(s, o, column, rows);
         }
         if (o.x == column && o.y >= 0 && o.y <= job.lastRow)
             s.z[o.y] = o.absC; // the last object at a point wins
     }
 
+    // Where contributions cancelled, what is left is the float32 rounding residue of
+    // a contribution, which depends on its bits beyond double: such cells are redone.
+    for (int b = 0; b < rows; b += kBlockRows) {
+        const double threshold = s.bound[b / kBlockRows] * kCancellation;
+        for (int j = b; j < b + kBlockRows && j <= job.lastRow; ++j) {
+            if (std::min(std::fabs(s.x[j]), std::fabs(s.y[j])) < threshold) {
+                redoCell(job, column, j, s.x + j, s.y + j);
+                ++s.redoneCells;
+            }
+        }
+    }
     for (int j = 0; j < rows; j += n) {
-        const auto x = hn::Load(d, s.x[in] + j);
-        const auto y = hn::Load(d, s.y[in] + j);
+        const auto x = hn::Load(d, s.x + j);
+        const auto y = hn::Load(d, s.y + j);
         hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
     }
     ColumnExtremes extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
     extremes.smallest = extremes.largest;
     for (int j = 0; j <= job.lastRow; ++j) {
         const float z = s.z[j] != 0 ? s.z[j] : s.magnitude[j];
-        cells[j] = {static_cast<float>(s.x[in][j]), static_cast<float>(s.y[in][j]), z};
+        cells[j] = {static_cast<float>(s.x[j]), static_cast<float>(s.y[j]), z};
         extremes.largest = std::max(extremes.largest, z);
         extremes.smallest = std::min(extremes.smallest, z);
     }
@@ -217,17 +189,16 @@ ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::
     return HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
 }
 
-void redoExactly(const KernelObject& o, float stala, std::int32_t column, std::int32_t row0, int n,
-                 const double* xOld, const double* yOld, double* x, double* y)
+void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, double* x, double* y)
 {
-    for (int l = 0; l < n; ++l) {
-        float z = 0; // the object's own point is handled with the other z values
-        auto xf = static_cast<float>(xOld[l]);
-        auto yf = static_cast<float>(yOld[l]);
-        addContribution<long double>(xf, yf, z, *o.source, stala, column, std::int64_t{row0} + l);
-        x[l] = xf;
-        y[l] = yf;
-    }
+    // z is set with the other z values, from the object table.
+    float xf = 0;
+    float yf = 0;
+    float z = 0;
+    for (std::int32_t k = 0; k < job.count; ++k)
+        addContribution<long double>(xf, yf, z, *job.objects[k].source, job.stala, column, row);
+    *x = xf;
+    *y = yf;
 }
 
 std::vector<std::int64_t> kernelTargets()

@@ -15,10 +15,12 @@
 // each object, so its numbers do not depend on the loop order around it. A
 // contribution is (dx * stala * c) * (1 / r^3) with 1 / r^3 from InverseCubeTable for
 // objects inside the picture, or dx * stala * c / (sqrt(r2) * r2) in double for any
-// other object; both are within a few double ulps of the long-double definition. A
-// lane where the new sum is tiny against what this object can add (a contribution
-// cancelling the sum, as on a symmetry line) is redone with the definition in long
-// double, since only there do those last double bits decide the float32 result.
+// other object; both are within a few double ulps of the long-double definition,
+// which moves a float32 rounding only by rare chance. Where contributions cancel (as
+// on a symmetry line) the float32 sum is the rounding residue of a contribution and
+// those last bits decide it: a cell whose final x or y is tiny against what the
+// objects add near it is recomputed with the definition in long double. (A residue
+// that a later object's contribution swamps no longer matters.)
 namespace zorvane::field {
 
 struct KernelObject {
@@ -43,13 +45,14 @@ inline constexpr int kPaddedRows = 512;
 
 // Per-thread working rows of one column.
 struct ColumnScratch {
-    // The running sums, each a float32 value held in a double; an object reads one
-    // pair and writes the other, so a block can be redone from the sums before it.
-    alignas(64) double x[2][kPaddedRows];
-    alignas(64) double y[2][kPaddedRows];
+    // The running sums, each a float32 value held in a double.
+    alignas(64) double x[kPaddedRows];
+    alignas(64) double y[kPaddedRows];
     alignas(64) float z[kPaddedRows];
+    // Per block of rows, the largest contribution any object can make there.
+    double bound[kPaddedRows / kBlockRows];
     alignas(64) float magnitude[kPaddedRows];
-    std::uint64_t redoneLanes = 0; // lanes recomputed in long double, for the benchmarks
+    std::uint64_t redoneCells = 0; // cells recomputed in long double, for the benchmarks
 };
 
 struct ColumnExtremes {
@@ -61,10 +64,9 @@ struct ColumnExtremes {
 // then z = |stala * c| of the last object at a cell or the magnitude of (x, y).
 ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells);
 
-// Redoes one object's step in long double for n rows from row0, starting from the
-// sums before it (xOld, yOld), into x and y.
-void redoExactly(const KernelObject& o, float stala, std::int32_t column, std::int32_t row0, int n,
-                 const double* xOld, const double* yOld, double* x, double* y);
+// Recomputes one cell's x and y with the definition in long double, all objects in
+// table order.
+void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, double* x, double* y);
 
 // The instruction-set paths this build has and this processor runs, best first; for
 // the tests, which run each of them.

@@ -317,7 +317,8 @@ TEST(MatchesReferenceAlso, FarObjectsAndASmallWindow)
 
 // Two equal objects mirrored about column 200: on that column their x contributions
 // cancel exactly, and what is left is the float32 rounding residue of the first one,
-// which depends on its bits beyond double. Those steps must be taken in long double.
+// which depends on its bits beyond double. Those cells must be computed in long
+// double (without that, about 50 cells of each symmetric example differ).
 TEST(MatchesReferenceAlso, ExactCancellationIsBitIdentical)
 {
     ObjectTable table;
@@ -329,7 +330,7 @@ TEST(MatchesReferenceAlso, ExactCancellationIsBitIdentical)
     onEveryPath([&](const std::string&) {
         auto fast = std::make_unique<FieldState>();
         compute(*fast, table, {}, controls);
-        EXPECT_GT(lastRedoneLanes(), 0u);
+        EXPECT_GT(lastRedoneCells(), 0u);
         for (int j = 0; j <= kLastCell; ++j) {
             ASSERT_EQ(cell(*fast, 200, j).x, cell(*reference, 200, j).x) << j;
             ASSERT_EQ(cell(*fast, 200, j).y, cell(*reference, 200, j).y) << j;
