@@ -81,13 +81,14 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
     for (int r = 0; r < kBlockRows; r += n)
         hn::Store(hn::Mul(hn::Add(hn::Iota(d, 0.0), hn::Set(d, static_cast<double>(r))), cs), d, rowCs + r);
     const double absCs = std::fabs(o.cs);
-    const double ycs = o.cs;
+    // Copies, so that the stores to the sums need not be assumed to change them.
+    const double csValue = o.cs;
     const int y = o.y;
     addObject(
         s, rows,
         [&](int b, int j) {
             const auto inv = hn::LoadU(d, inverse + j);
-            const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * ycs), hn::Load(d, rowCs + (j - b)));
+            const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * csValue), hn::Load(d, rowCs + (j - b)));
             return std::pair{hn::Mul(dxc, inv), hn::Mul(dyc, inv)};
         },
         [&](int b) {
