@@ -44,17 +44,32 @@ void ComputeEngine::fill(Pole& pole, const objects::ObjectTable& table, std::int
         computeColumns(0, lastColumn, m_scratch[0], progress);
         return;
     }
-    const std::int32_t split = (lastColumn + 1) / 2;
+    m_next.store(0, std::memory_order_relaxed);
+    m_finishedColumns.store(0, std::memory_order_relaxed);
+    m_lastColumn = lastColumn;
     {
         const std::lock_guard lock(m_mutex);
-        m_helperFirst = split;
-        m_helperLast = lastColumn;
         ++m_requested;
     }
     m_wake.notify_one();
-    computeColumns(0, split - 1, m_scratch[0], progress);
+    claimColumns(m_scratch[0], progress);
     std::unique_lock lock(m_mutex);
     m_done.wait(lock, [this] { return m_finished == m_requested; });
+    if (progress != nullptr)
+        progress->set(1, 1);
+}
+
+void ComputeEngine::claimColumns(ColumnScratch& scratch, platform::Progress* progress)
+{
+    const std::int32_t columns = m_lastColumn + 1;
+    for (std::int32_t i = m_next.fetch_add(1, std::memory_order_relaxed); i < columns;
+         i = m_next.fetch_add(1, std::memory_order_relaxed)) {
+        m_extremes[static_cast<std::size_t>(i)] =
+            computeColumn(m_job, scratch, i, (*m_pole)[static_cast<std::size_t>(i)].data());
+        const std::int32_t done = m_finishedColumns.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (progress != nullptr)
+            progress->set(done, columns);
+    }
 }
 
 void ComputeEngine::computeColumns(std::int32_t first, std::int32_t last, ColumnScratch& scratch,
@@ -72,18 +87,14 @@ void ComputeEngine::work()
 {
     std::uint64_t seen = 0;
     for (;;) {
-        std::int32_t first = 0;
-        std::int32_t last = -1;
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stop || m_requested != seen; });
             if (m_stop)
                 return;
             seen = m_requested;
-            first = m_helperFirst;
-            last = m_helperLast;
         }
-        computeColumns(first, last, m_scratch[1], nullptr);
+        claimColumns(m_scratch[1], nullptr);
         {
             const std::lock_guard lock(m_mutex);
             m_finished = seen;
