@@ -13,7 +13,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 using zorvane::ui::Windows;
 
@@ -229,6 +232,76 @@ private slots:
         QCOMPARE(w().model().table.liczba_ob, 2);
         QCOMPARE(c.Memo->toPlainText(), memo);
         QCOMPARE(QApplication::focusWidget(), c.Rysuj); // no focus move to "Licz"
+    }
+
+    void survivesBadLoads_data()
+    {
+        QTest::addColumn<QString>("input"); // a path; "@name" is made in a scratch folder
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing file") << QStringLiteral("@missing") << QStringLiteral("File not found.");
+        QTest::newRow("folder") << QStringLiteral("@folder") << QStringLiteral("File access denied.");
+        QTest::newRow("named pipe") << QStringLiteral("@pipe") << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << QStringLiteral("File access denied.");
+        QTest::newRow("empty name") << QString() << QStringLiteral("Invalid filename.");
+        QTest::newRow("501 objects") << QStringLiteral("@501")
+                                     << QStringLiteral("Too many objects: the table holds at most 500.");
+        QTest::newRow("a million empty lines") << QStringLiteral("@empty-lines")
+                                               << QStringLiteral("'' is not a valid integer value.");
+        QTest::newRow("beyond 32 bits") << QStringLiteral("@beyond")
+                                        << QStringLiteral("'2147483648' is not a valid integer value.");
+    }
+
+    // After any failing load the program goes on: the objects it held stay, and the
+    // next load, computation and drawing give the same picture as before.
+    void survivesBadLoads()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        const auto goodRun = [&] {
+            c.plik_t->setText(QStringLiteral("1.txt"));
+            QTest::keyClick(c.laduj, Qt::Key_Return);
+            QTest::keyClick(c.Licz, Qt::Key_Return);
+            QTest::keyClick(c.Rysuj, Qt::Key_Return);
+        };
+        goodRun();
+        const QImage picture = m.obraz->surface().image().copy();
+        const QString memo = c.Memo->toPlainText();
+        const auto table = std::make_unique<zorvane::objects::ObjectTable>(w().model().table);
+
+        QTemporaryDir dir;
+        if (input == QStringLiteral("@folder")) {
+            input = dir.path();
+        } else if (input == QStringLiteral("@pipe")) {
+            input = dir.filePath(QStringLiteral("pipe"));
+            QCOMPARE(::mkfifo(QFile::encodeName(input).constData(), 0600), 0);
+        } else if (input.startsWith(QLatin1Char('@'))) {
+            const QString kind = input.mid(1);
+            input = dir.filePath(kind + QStringLiteral(".txt"));
+            if (kind == QStringLiteral("501")) {
+                QByteArray text;
+                for (int k = 0; k < 501; ++k)
+                    text += "o\n" + QByteArray::number(k % 500) + "\n9\n-3\n";
+                writeFile(input, text);
+            } else if (kind == QStringLiteral("empty-lines")) {
+                writeFile(input, QByteArray(1'000'000, '\n'));
+            } else if (kind == QStringLiteral("beyond")) {
+                writeFile(input, "a\n2147483648\n");
+            }
+        }
+        c.plik_t->setText(input);
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QCOMPARE(m_errors, QStringList{message});
+        QCOMPARE(c.Memo->toPlainText(), memo);
+        QCOMPARE(std::memcmp(table.get(), &w().model().table, sizeof *table), 0);
+
+        m.obraz->surface().fillRect(0, 0, 500, 500, 0x123456);
+        goodRun();
+        QCOMPARE(m_errors.size(), 1);
+        QCOMPARE(c.Memo->toPlainText(), memo);
+        QVERIFY(m.obraz->surface().image() == picture);
     }
 
     void sliderRangeRules()
