@@ -16,12 +16,6 @@ namespace {
 // Sky blue, 0xF0CAA6 as a colour value (blue * 65536 + green * 256 + red).
 const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
-template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 } // namespace
 
 Tmain_w::Tmain_w(Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())

@@ -15,12 +15,6 @@
 namespace zorvane::ui {
 
 namespace {
-template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 EnterButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
                     int height)

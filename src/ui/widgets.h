@@ -19,6 +19,15 @@
 // surface.
 namespace zorvane::ui {
 
+// Names a control after its place in the window and puts it at (left, top) with the
+// given size, as the window layouts give them.
+template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
 // A push button that a Return or Enter key clicks while it has the focus, as the
 // whole keyboard-driven run needs (Qt's own button ignores Enter outside dialogs).
 class EnterButton : public QPushButton {
