@@ -2,6 +2,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "field/fieldkernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "field/contribution.h"
@@ -48,12 +49,22 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
 // Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
 // the x and y contributions of the vector of rows from j in the block from row b,
 // largest(b) a bound on their magnitudes in that block.
+// upcoming, when not null, is the table row the next object will read, indexed as
+// contribution reads its own.
 template <class Contribution, class Largest>
-HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest)
+HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest,
+                          const double* upcoming = nullptr)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
+    constexpr int kLineDoubles = 64 / sizeof(double);
     for (int b = 0; b < rows; b += kBlockRows) {
+        // Each object jumps to another table row, which the table's size keeps out of
+        // the near caches; fetching the next one's now hides that wait behind this work.
+        if (upcoming != nullptr) {
+            for (int r = b; r < b + kBlockRows + kLineDoubles; r += kLineDoubles)
+                hwy::Prefetch(upcoming + r);
+        }
 #pragma GCC unroll 2
         for (int j = b; j < b + kBlockRows; j += n) {
             const auto [qx, qy] = contribution(b, j);
@@ -66,7 +77,8 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
 }
 
 // An object inside the picture, through the table: contribution = (d * stala * c) / r^3.
-void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
+void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+                    const double* upcoming)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
@@ -96,7 +108,8 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
             // cell; every other cell of the block is at least 1 away from the object.
             const int ady = static_cast<int>(rowsToBlock(o.y, b));
             return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.table->at(adx, ady);
-        });
+        },
+        upcoming);
 }
 
 // Any other object, with the formula in double: d * stala * c / (sqrt(r2) * r2). Such
@@ -140,10 +153,16 @@ ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
         const KernelObject& o = job.objects[k];
         // c = 0 adds a signed zero, which leaves every sum as it is.
         if (o.cs != 0) {
-            if (o.inTable)
-                addTableObject(job, s, o, column, rows);
-            else
+            if (o.inTable) {
+                const double* upcoming = nullptr;
+                if (k + 1 < job.count && job.objects[k + 1].inTable) {
+                    const KernelObject& next = job.objects[k + 1];
+                    upcoming = job.table->row(std::abs(next.x - column)) - next.y;
+                }
+                addTableObject(job, s, o, column, rows, upcoming);
+            } else {
                 addDirectObject(s, o, column, rows);
+            }
         }
         if (o.x == column && o.y >= 0 && o.y <= job.lastRow)
             s.z[o.y] = o.absC; // the last object at a point wins
