@@ -17,16 +17,7 @@ namespace {
 
 using namespace zorvane;
 
-class NoControls final : public platform::Controls {
-public:
-    void setCaption(platform::Control, std::string_view) override {}
-    void setVisible(platform::Control, bool) override {}
-    void setPosition(platform::Control, std::int32_t) override {}
-    void setMaximum(platform::Control, std::int32_t) override {}
-    void setFocus(platform::Control) override {}
-    void click(platform::Control) override {}
-    void setLines(platform::Control, std::span<const std::string>) override {}
-};
+using NoControls = platform::NullControls;
 
 const std::string kOneTxt = std::string(ZORVANE_EXAMPLES_DIR) + "/1.txt";
 
