@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -279,6 +280,104 @@ TEST(ReadObjects, AnyBytesLoadWholeOrNotAtAll)
             ASSERT_TRUE(conversion || s.message() == kTooManyObjects) << s.message();
             ASSERT_TRUE(sameBytes(*table, before));
         }
+    }
+}
+
+// Files written from known objects, in every form the format allows (blanks, signs,
+// hexadecimal, CR LF, stray CRs, long names, any end), load exactly those objects;
+// the same files with one bad number line fail on that line and change nothing.
+TEST(ReadObjects, GeneratedFilesLoadExactlyTheirObjects)
+{
+    std::mt19937 rng(777);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto numberText = [&](std::int32_t v) {
+        std::string blanks(static_cast<std::size_t>(pick(3)), ' ');
+        switch (pick(4)) {
+        case 0: return blanks + std::to_string(v);
+        case 1: return blanks + (v >= 0 ? "+" : "") + std::to_string(v);
+        case 2: {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X", static_cast<std::uint32_t>(v));
+            const char* prefixes[] = {"$", "x", "X", "0x", "0X"};
+            return blanks + prefixes[pick(5)] + std::string(static_cast<std::size_t>(pick(3)), '0') + hex;
+        }
+        default: {
+            const std::int64_t magnitude = v < 0 ? -static_cast<std::int64_t>(v) : v;
+            return blanks + (v < 0 ? "-" : "") + "000" + std::to_string(magnitude);
+        }
+        }
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int count = pick(round % 50 == 0 ? 501 : 12);
+        std::vector<Tobiekt> expected;
+        std::vector<std::string> lines;
+        std::string file;
+        const auto addLine = [&](const std::string& text, const std::string& written) {
+            lines.push_back(text);
+            file += written + (pick(2) ? "\r\n" : "\n");
+        };
+        for (int k = 0; k < count; ++k) {
+            Tobiekt o;
+            std::string name;
+            const int length = pick(10) == 0 ? 300 : pick(20);
+            for (int n = 0; n < length; ++n) {
+                char ch = static_cast<char>(rng() % 256);
+                if (ch == '\n' || ch == '\r' || ch == 26)
+                    ch = 'n';
+                name += ch;
+            }
+            if (name == "//End")
+                name += "!";
+            o.nazwa.assign(name);
+            std::string written = name;
+            if (pick(4) == 0)
+                written.insert(static_cast<std::size_t>(pick(static_cast<int>(written.size()) + 1)), "\r"); // dropped
+            addLine(name, written);
+            const auto value = [&] {
+                return pick(3) == 0 ? static_cast<std::int32_t>(rng()) : pick(1000) - 500;
+            };
+            o.x = value();
+            o.y = value();
+            const std::int32_t c = value();
+            o.c = static_cast<float>(c);
+            for (std::int32_t v : {o.x, o.y, c}) {
+                const std::string text = numberText(v);
+                addLine(text, text);
+            }
+            expected.push_back(o);
+        }
+        const char* endings[] = {"//End\n", "//End", "", "\n", "\x1A" "junk\n", "//End\nbad\n"};
+        file += endings[pick(6)];
+
+        auto table = std::make_unique<ObjectTable>();
+        Status s = readString(file, *table);
+        if (count > kMaxObjects) {
+            EXPECT_EQ(s.message(), kTooManyObjects);
+            continue;
+        }
+        ASSERT_TRUE(s.ok()) << s.message();
+        ASSERT_EQ(table->liczba_ob, count);
+        for (int k = 0; k < count; ++k) {
+            const Tobiekt& got = table->obiekty[static_cast<std::size_t>(k)];
+            const Tobiekt& want = expected[static_cast<std::size_t>(k)];
+            ASSERT_EQ(got.nazwa.view(), want.nazwa.view()) << k;
+            ASSERT_EQ(got.x, want.x) << k;
+            ASSERT_EQ(got.y, want.y) << k;
+            ASSERT_EQ(got.c, want.c) << k;
+        }
+
+        // One number line spoilt: the load fails on it and the table stays.
+        if (count == 0)
+            continue;
+        const ObjectTable before = *table;
+        const std::size_t spoilt = static_cast<std::size_t>(pick(count)) * 4 + 1 + static_cast<std::size_t>(pick(3));
+        std::string bad;
+        for (std::size_t n = 0; n < lines.size(); ++n)
+            bad += (n == spoilt ? lines[n] + " " : lines[n]) + "\n";
+        s = readString(bad, *table);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.message(), "'" + lines[spoilt] + " ' is not a valid integer value");
+        EXPECT_TRUE(sameBytes(*table, before));
     }
 }
 
