@@ -24,13 +24,9 @@ ColourValue cellColour(const field::Twektor& cell, const DrawSettings& settings,
     const double kanalX = (static_cast<double>(cell.x) / z + 1.0) * settings.silatla;
     const double kanalY = (static_cast<double>(cell.y) / z + 1.0) * settings.silatla;
 
-    // int32 arithmetic that wraps, as the sum of channel values does.
-    const auto channel = [](double v) {
-        return static_cast<std::uint32_t>(platform::low32(platform::truncToInt64(v)));
-    };
-    const std::uint32_t sum = channel(jasnosc) * static_cast<std::uint32_t>(weights.waga_nat) +
-                              channel(kanalX) * static_cast<std::uint32_t>(weights.waga_x) +
-                              channel(kanalY) * static_cast<std::uint32_t>(weights.waga_y);
+    const std::uint32_t sum = channelValue(jasnosc) * static_cast<std::uint32_t>(weights.waga_nat) +
+                              channelValue(kanalX) * static_cast<std::uint32_t>(weights.waga_x) +
+                              channelValue(kanalY) * static_cast<std::uint32_t>(weights.waga_y);
     return static_cast<ColourValue>(sum);
 }
 

@@ -2,6 +2,7 @@
 
 #include "field/fieldstate.h"
 #include "platform/controls.h"
+#include "platform/rounding.h"
 #include "render/surface.h"
 
 #include <cstdint>
@@ -20,6 +21,13 @@ struct Weights {
 // Scheme 1 ("Kolor 1 / 2" checked): x blue, y red, brightness green.
 // Scheme 2 (unchecked): x blue, y green, brightness red.
 Weights chooseScheme(bool kolor_b);
+
+// A channel's value: truncated toward zero, its low 32 bits as an unsigned number so
+// that channel sums wrap as int32 arithmetic does.
+inline std::uint32_t channelValue(double v)
+{
+    return static_cast<std::uint32_t>(platform::low32(platform::truncToInt64(v)));
+}
 
 // Read from the controls by the command handler.
 struct DrawSettings {

@@ -1,7 +1,5 @@
 #include "render/legends.h"
 
-#include "platform/rounding.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,11 +9,6 @@ namespace {
 
 constexpr int kCentre = 40;
 constexpr int kLast = 80; // one past the image, visited all the same
-
-std::uint32_t channel(double v)
-{
-    return static_cast<std::uint32_t>(platform::low32(platform::truncToInt64(v)));
-}
 
 template <typename Extra>
 void legend(Surface& surface, const Weights& w, std::int32_t silatla, Extra extra)
@@ -29,8 +22,8 @@ void legend(Surface& surface, const Weights& w, std::int32_t silatla, Extra extr
                 continue;
             const double dd = d;
             const std::uint32_t value =
-                channel((static_cast<double>(kCentre - i) / dd + 1.0) * silatla) * static_cast<std::uint32_t>(w.waga_x) +
-                channel((static_cast<double>(kCentre - j) / dd + 1.0) * silatla) * static_cast<std::uint32_t>(w.waga_y) +
+                channelValue((static_cast<double>(kCentre - i) / dd + 1.0) * silatla) * static_cast<std::uint32_t>(w.waga_x) +
+                channelValue((static_cast<double>(kCentre - j) / dd + 1.0) * silatla) * static_cast<std::uint32_t>(w.waga_y) +
                 extra(dd);
             surface.setPixel(i, j, static_cast<ColourValue>(value));
         }
@@ -48,7 +41,7 @@ void leg2r(Surface& leg2, const Weights& weights, std::int32_t silatla, std::int
 {
     legend(leg2, weights, silatla, [&](double d) {
         const double brightness = std::max(0.0, std::min(static_cast<double>(lux), 100000.0 / (d * d)));
-        return channel(brightness) * static_cast<std::uint32_t>(weights.waga_nat);
+        return channelValue(brightness) * static_cast<std::uint32_t>(weights.waga_nat);
     });
 }
 

@@ -196,9 +196,8 @@ void Tconf::RysujClick()
 
 void Tconf::kolor_bClick()
 {
-    m_model.weights = render::chooseScheme(kolor_b->isChecked());
-    leg1r();
-    leg2r();
+    m_model.weights =
+        render::kolor_bClick(kolor_b->isChecked(), leg1->surface(), leg2->surface(), silatla->value(), lux->value());
 }
 
 void Tconf::leg1r()
@@ -213,13 +212,17 @@ void Tconf::leg2r()
 
 void Tconf::luxChange()
 {
-    leg2r();
+    redrawLegends(render::LegendChange::Lux);
 }
 
 void Tconf::silatlaChange()
 {
-    leg1r();
-    leg2r();
+    redrawLegends(render::LegendChange::Silatla);
+}
+
+void Tconf::redrawLegends(render::LegendChange change)
+{
+    render::redrawLegends(change, leg1->surface(), leg2->surface(), m_model.weights, silatla->value(), lux->value());
 }
 
 void Tconf::rys_nitClick()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/legends.h"
 #include "ui/model.h"
 #include "ui/widgets.h"
 
@@ -78,6 +79,8 @@ public:
     void leg2r();
     void luxChange();
     void silatlaChange();
+    // Redraws the legends that depend on what changed.
+    void redrawLegends(render::LegendChange change);
     void rys_nitClick();
     void hide_nitkiClick();
     void pok_obClick();
