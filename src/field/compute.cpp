@@ -109,7 +109,7 @@ void finish(FieldState& f, float smallest, const ComputeSettings& settings, Cont
 
 std::int32_t objectCount(const objects::ObjectTable& table)
 {
-    return std::clamp(table.liczba_ob, 0, objects::kMaxObjects);
+    return static_cast<std::int32_t>(table.inUse().size());
 }
 
 // nat_max and the smallest z of the window from the engine's per-column extremes,

@@ -30,10 +30,9 @@ std::string listingLine(const Tobiekt& object)
 std::vector<std::string> listing(const ObjectTable& table)
 {
     std::vector<std::string> lines;
-    const auto count = static_cast<std::size_t>(std::clamp(table.liczba_ob, 0, kMaxObjects));
-    lines.reserve(count);
-    for (std::size_t k = 0; k < count; ++k)
-        lines.push_back(listingLine(table.obiekty[k]));
+    lines.reserve(table.inUse().size());
+    for (const Tobiekt& object : table.inUse())
+        lines.push_back(listingLine(object));
     return lines;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,13 @@ static_assert(sizeof(Tobiekt) == 268, "the object record's size is shown to the 
 struct ObjectTable {
     std::array<Tobiekt, kMaxObjects> obiekty{};
     std::int32_t liczba_ob = 0;
+
+    // The records in use: the first liczba_ob, held to 0..500 so that no count can
+    // read outside the table.
+    std::span<const Tobiekt> inUse() const
+    {
+        return {obiekty.data(), static_cast<std::size_t>(std::clamp(liczba_ob, 0, kMaxObjects))};
+    }
 };
 static_assert(sizeof(ObjectTable::obiekty) == 134000, "the table's size is shown to the user");
 

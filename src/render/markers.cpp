@@ -26,9 +26,7 @@ void showObjects(Surface& obiekty_i, const objects::ObjectTable& table, const Ma
     obiekty_i.fillRect(0, 0, 500, 500, kWhite);
     obiekty_i.setFontColour(kLime);
 
-    const auto count = static_cast<std::size_t>(std::clamp(table.liczba_ob, 0, objects::kMaxObjects));
-    for (std::size_t k = 0; k < count; ++k) {
-        const objects::Tobiekt& o = table.obiekty[k];
+    for (const objects::Tobiekt& o : table.inUse()) {
         if (settings.Kropki1)
             obiekty_i.setPixel(o.x, o.y, kYellow);
         if (settings.Nazwy1)
