@@ -10,6 +10,7 @@
 #include "render/compose.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
+#include "render/model.h"
 #include "render/threads.h"
 
 #include <QCommandLineParser>
@@ -151,7 +152,7 @@ ParsedArguments parseArguments(const QStringList& arguments)
         std::int32_t x = 0;
         std::int32_t y = 0;
         if (comma == std::string::npos || !parseInt(text.substr(0, comma), x) ||
-            !parseInt(text.substr(comma + 1), y) || x < 1 || x > 500 || y < 1 || y > 500)
+            !parseInt(text.substr(comma + 1), y) || x < 1 || x > field::kPictureSize || y < 1 || y > field::kPictureSize)
             error = "bad value '" + text + "': --window takes X,Y, each a whole number in 1..500";
         o.bndx = x;
         o.bndy = y;
@@ -245,11 +246,10 @@ namespace {
 
 // Everything the two windows hold, in their design-time state.
 struct Session {
-    objects::ObjectTable table;
-    field::FieldState field;
-    QtSurface obraz{500, 500};
-    QtSurface nitki{500, 500};
-    QtSurface obiekty_i{500, 500};
+    render::Model model;
+    QtSurface obraz{field::kPictureSize, field::kPictureSize};
+    QtSurface nitki{field::kPictureSize, field::kPictureSize};
+    QtSurface obiekty_i{field::kPictureSize, field::kPictureSize};
     CliControls controls;
 };
 
@@ -272,7 +272,7 @@ bool writePng(const Session& s, const RenderOptions& o)
     case Layer::threads: add(s.nitki, Control::nitki); break;
     case Layer::markers: add(s.obiekty_i, Control::obiekty_i); break;
     }
-    QtSurface picture(500, 500);
+    QtSurface picture(field::kPictureSize, field::kPictureSize);
     render::compose(layers, background, picture);
     return picture.image().save(QString::fromLocal8Bit(o.pngFile.c_str()), "PNG");
 }
@@ -282,9 +282,9 @@ void writeReport(const Session& s, std::ostream& out)
     for (const std::string& line : s.controls.memo())
         out << platform::displayText(line) << '\n';
     out << s.controls.caption(Control::Licz) << '\n';
-    out << "nat_max: " << formatFloat(s.field.nat_max) << '\n';
-    out << "nat_min: " << formatFloat(s.field.nat_min) << '\n';
-    out << "skala: " << formatFloat(s.field.skala) << '\n';
+    out << "nat_max: " << formatFloat(s.model.field.nat_max) << '\n';
+    out << "nat_min: " << formatFloat(s.model.field.nat_min) << '\n';
+    out << "skala: " << formatFloat(s.model.field.skala) << '\n';
     out << "mnoz: " << s.controls.mnoz.minimum() << ".." << s.controls.mnoz.maximum() << '\n';
     out << "poziom_step: " << s.controls.poziom_step.minimum() << ".." << s.controls.poziom_step.maximum() << '\n';
     out << s.controls.caption(Control::size_m) << '\n';
@@ -313,39 +313,39 @@ int runRender(const QStringList& arguments, std::ostream& out, std::ostream& err
 
     auto session = std::make_unique<Session>(); // 3 MB of grid
     Session& s = *session;
-    const render::Weights weights = render::chooseScheme(o.kolor_b);
+    s.model.weights = render::chooseScheme(o.kolor_b);
     (void)s.controls.mnoz.setPosition(o.mnoz);
     s.controls.onClick = [&](Control control) {
         if (control == Control::pok_ob)
-            render::showObjects(s.obiekty_i, s.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1}, s.controls);
+            render::showObjects(s.obiekty_i, s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1}, s.controls);
         else if (control == Control::rys_nit)
-            render::drawThreads(s.nitki, s.field, {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek},
+            render::drawThreads(s.nitki, s.model.field, {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek},
                                 s.controls);
     };
 
     // "...podczas ładowania" is checked at design time: the load draws the markers.
-    if (platform::Status loaded = objects::load(s.table, o.objectsFile, true, s.controls); !loaded.ok()) {
+    if (platform::Status loaded = objects::load(s.model.table, o.objectsFile, true, s.controls); !loaded.ok()) {
         // A quoted line is shown as the windows would show it.
         err << platform::displayText(platform::errorBoxText(loaded.message())) << '\n';
         return kLoadFailed;
     }
-    field::compute(s.field, s.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin}, s.controls);
+    field::compute(s.model.field, s.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin}, s.controls);
     if (o.mnozMax)
         (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
-    render::draw(s.obraz, s.field,
+    render::draw(s.obraz, s.model.field,
                  {.bndx = o.bndx,
                   .bndy = o.bndy,
                   .lux = o.lux,
                   .mnoz = s.controls.mnoz.position(),
                   .silatla = o.silatla,
                   .nitki_ch = o.threads},
-                 weights, s.controls);
+                 s.model.weights, s.controls);
 
     if (!o.pngFile.empty() && !writePng(s, o)) {
         err << kProgram << ": cannot write '" << o.pngFile << "'\n";
         return kWriteFailed;
     }
-    if (!o.npyFile.empty() && !writeNpy(o.npyFile, s.field.pole)) {
+    if (!o.npyFile.empty() && !writeNpy(o.npyFile, s.model.field.pole)) {
         err << kProgram << ": cannot write '" << o.npyFile << "'\n";
         return kWriteFailed;
     }

@@ -12,6 +12,8 @@ namespace zorvane::field {
 
 inline constexpr int kGridSize = 501; // columns and rows 0..500; 500 has no pixel
 inline constexpr int kLastCell = kGridSize - 1;
+// The picture: one pixel per cell of columns and rows 0..499.
+inline constexpr int kPictureSize = kGridSize - 1;
 
 // One grid cell: the field's components x, y and its magnitude z. At a point that
 // coincides with an object, z is that object's |c| and x, y hold the other objects'

@@ -33,7 +33,7 @@ ColourValue cellColour(const field::Twektor& cell, const DrawSettings& settings,
 void draw(Surface& obraz, const field::FieldState& field, const DrawSettings& settings, const Weights& weights,
           platform::Controls& controls)
 {
-    obraz.fillRect(0, 0, 500, 500, kWhite);
+    obraz.fillRect(0, 0, field::kPictureSize, field::kPictureSize, kWhite);
     obraz.repaintNow();
 
     const std::int32_t nx = std::clamp(std::min(settings.bndx, field.zakres_x), 0, field::kLastCell);

@@ -1,5 +1,7 @@
 #include "render/markers.h"
 
+#include "field/fieldstate.h"
+
 #include "platform/textcodec.h"
 
 #include <algorithm>
@@ -23,7 +25,7 @@ void showObjects(Surface& obiekty_i, const objects::ObjectTable& table, const Ma
                  platform::Controls& controls)
 {
     controls.setVisible(Control::obiekty_i, false);
-    obiekty_i.fillRect(0, 0, 500, 500, kWhite);
+    obiekty_i.fillRect(0, 0, field::kPictureSize, field::kPictureSize, kWhite);
     obiekty_i.setFontColour(kLime);
 
     for (const objects::Tobiekt& o : table.inUse()) {

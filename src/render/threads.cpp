@@ -19,7 +19,7 @@ void drawThreads(Surface& nitki, field::FieldState& field, const ThreadSettings&
     field.zakres_y = std::clamp(settings.bndy, 0, field::kLastCell);
 
     controls.setVisible(Control::p2, true);
-    nitki.fillRect(0, 0, 500, 500, kWhite);
+    nitki.fillRect(0, 0, field::kPictureSize, field::kPictureSize, kWhite);
     nitki.setPenColour(kYellow);
 
     const std::int32_t s = std::max(settings.skok_nitek, kSmallestStep);

@@ -18,7 +18,7 @@ const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-Tmain_w::Tmain_w(Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())
+Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())
 {
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
@@ -50,9 +50,10 @@ void Tmain_w::buildControls()
     client->setFixedSize(544, 571);
     setCentralWidget(client);
 
-    obraz = place(new ImageWidget(500, 500, true, false, client), "obraz", 40, 40, 500, 500);
-    nitki = place(new ImageWidget(500, 500, true, false, client), "nitki", 40, 40, 500, 500);
-    obiekty_i = place(new ImageWidget(500, 500, true, true, client), "obiekty_i", 40, 40, 500, 500);
+    constexpr int size = field::kPictureSize;
+    obraz = place(new ImageWidget(size, size, true, false, client), "obraz", 40, 40, size, size);
+    nitki = place(new ImageWidget(size, size, true, false, client), "nitki", 40, 40, size, size);
+    obiekty_i = place(new ImageWidget(size, size, true, true, client), "obiekty_i", 40, 40, size, size);
     obiekty_i->setToolTip(QStringLiteral("DblClick: Rysuj"));
 
     nav = place(new Shape(Shape::Kind::Circle, kNavFill, client), "nav", 480, 480, 9, 9);

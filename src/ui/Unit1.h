@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/model.h"
+#include "render/model.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -23,12 +23,12 @@ class Tconf;
 class Tmain_w : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmain_w(Model& model);
+    explicit Tmain_w(render::Model& model);
 
     // The configuration window, made after this one.
     void setConf(Tconf* conf) { m_conf = conf; }
 
-    static constexpr int rozmiar = 500;
+    static constexpr int rozmiar = field::kPictureSize;
 
     // Controls, in creation order (later ones lie above earlier ones).
     ImageWidget* obraz = nullptr;
@@ -80,7 +80,7 @@ private:
     void buildControls();
     void buildMenu();
 
-    Model& m_model;
+    render::Model& m_model;
     Tconf* m_conf = nullptr;
     QString m_decimalSeparator;
 };

@@ -31,7 +31,7 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w)
+Tconf::Tconf(render::Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w)
 {
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(QStringLiteral("Konfiguracja (próbny ujemny)"));

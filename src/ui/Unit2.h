@@ -1,7 +1,7 @@
 #pragma once
 
 #include "render/legends.h"
-#include "ui/model.h"
+#include "render/model.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -29,7 +29,7 @@ class Tmain_w;
 class Tconf : public QMainWindow {
     Q_OBJECT
 public:
-    Tconf(Model& model, Tmain_w& main_w);
+    Tconf(render::Model& model, Tmain_w& main_w);
 
     // Where the core commands write; set once, before the window is used.
     void setControls(platform::Controls* controls) { m_controls = controls; }
@@ -97,7 +97,7 @@ private:
     void buildControls();
     void buildMenu();
 
-    Model& m_model;
+    render::Model& m_model;
     Tmain_w& m_main;
     platform::Controls* m_controls = nullptr;
 };

@@ -7,7 +7,7 @@
 
 namespace zorvane::ui {
 
-Windows::Windows() : m_model(std::make_unique<Model>())
+Windows::Windows() : m_model(std::make_unique<render::Model>())
 {
     m_main = std::make_unique<Tmain_w>(*m_model);
     // The configuration window's creation handler already draws the legends, and any

@@ -2,7 +2,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
-#include "ui/model.h"
+#include "render/model.h"
 #include "ui/uicontrols.h"
 
 #include <memory>
@@ -22,13 +22,13 @@ public:
 
     void show();
 
-    Model& model() { return *m_model; }
+    render::Model& model() { return *m_model; }
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
     UiControls& controls() { return *m_controls; }
 
 private:
-    std::unique_ptr<Model> m_model;
+    std::unique_ptr<render::Model> m_model;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
     std::unique_ptr<UiControls> m_controls;

@@ -12,9 +12,9 @@ std::optional<Cell> pointerToCell(double px, double py, double width, double hei
 {
     if (!(width > 0) || !(height > 0))
         return std::nullopt;
-    const double column = std::floor(px * kPictureSize / width);
-    const double row = std::floor(py * kPictureSize / height);
-    if (!(column >= 0 && column < kPictureSize && row >= 0 && row < kPictureSize))
+    const double column = std::floor(px * field::kPictureSize / width);
+    const double row = std::floor(py * field::kPictureSize / height);
+    if (!(column >= 0 && column < field::kPictureSize && row >= 0 && row < field::kPictureSize))
         return std::nullopt;
     return Cell{static_cast<int>(column), static_cast<int>(row)};
 }

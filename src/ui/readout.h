@@ -11,7 +11,6 @@
 // and what the title, the level bar and the navigator show for it.
 namespace zorvane::ui {
 
-inline constexpr int kPictureSize = 500;
 inline constexpr int kNavigatorRadius = 40;
 
 struct Cell {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "field/fieldstate.h"
+#include "objects/objecttable.h"
+#include "render/fieldimage.h"
+
+namespace zorvane::render {
+
+// The program's shared state for a whole run, made once (3 MB: on the heap) and
+// handed to every command: the object table, the field grid with its derived
+// numbers, and the colour weights of the chosen scheme. The windows and the command
+// line each keep one.
+struct Model {
+    objects::ObjectTable table;
+    field::FieldState field;
+    Weights weights;
+};
+
+} // namespace zorvane::render
