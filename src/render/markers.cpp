@@ -1,7 +1,6 @@
 #include "render/markers.h"
 
 #include "field/fieldstate.h"
-
 #include "platform/textcodec.h"
 
 #include <algorithm>
