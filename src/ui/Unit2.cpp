@@ -31,7 +31,7 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(render::Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w)
+Tconf::Tconf(render::Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w), m_controls(*this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(QStringLiteral("Konfiguracja (próbny ujemny)"));
@@ -171,7 +171,7 @@ bool Tconf::eventFilter(QObject* watched, QEvent* event)
 void Tconf::ladujClick()
 {
     const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
-    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), *m_controls); !s.ok())
+    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), m_controls); !s.ok())
         showErrorBox(this, s.message());
 }
 
@@ -179,7 +179,7 @@ void Tconf::LiczClick()
 {
     field::compute(m_model.field, m_model.table,
                    {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .kolornamin = kolornamin->spinValue()},
-                   *m_controls);
+                   m_controls);
 }
 
 void Tconf::RysujClick()
@@ -191,7 +191,7 @@ void Tconf::RysujClick()
                   .mnoz = mnoz->value(),
                   .silatla = silatla->value(),
                   .nitki_ch = nitki_ch->isChecked()},
-                 m_model.weights, *m_controls);
+                 m_model.weights, m_controls);
 }
 
 void Tconf::kolor_bClick()
@@ -230,18 +230,18 @@ void Tconf::rys_nitClick()
     render::drawThreads(m_main.nitki->surface(), m_model.field,
                         {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(),
                          .skok_nitek = skok_nitek->spinValue()},
-                        *m_controls);
+                        m_controls);
 }
 
 void Tconf::hide_nitkiClick()
 {
-    render::hideThreads(*m_controls);
+    render::hideThreads(m_controls);
 }
 
 void Tconf::pok_obClick()
 {
     render::showObjects(m_main.obiekty_i->surface(), m_model.table,
-                        {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()}, *m_controls);
+                        {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()}, m_controls);
 }
 
 } // namespace zorvane::ui

@@ -2,6 +2,7 @@
 
 #include "render/legends.h"
 #include "render/model.h"
+#include "ui/uicontrols.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -13,10 +14,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-
-namespace zorvane::platform {
-class Controls;
-}
 
 namespace zorvane::ui {
 
@@ -31,8 +28,8 @@ class Tconf : public QMainWindow {
 public:
     Tconf(render::Model& model, Tmain_w& main_w);
 
-    // Where the core commands write; set once, before the window is used.
-    void setControls(platform::Controls* controls) { m_controls = controls; }
+    // Where the core commands write: the widgets of both windows.
+    UiControls& controls() { return m_controls; }
 
     QLineEdit* plik_t = nullptr;
     QPushButton* otworzpl = nullptr;
@@ -99,7 +96,7 @@ private:
 
     render::Model& m_model;
     Tmain_w& m_main;
-    platform::Controls* m_controls = nullptr;
+    UiControls m_controls;
 };
 
 } // namespace zorvane::ui

@@ -10,11 +10,7 @@ namespace zorvane::ui {
 Windows::Windows() : m_model(std::make_unique<render::Model>())
 {
     m_main = std::make_unique<Tmain_w>(*m_model);
-    // The configuration window's creation handler already draws the legends, and any
-    // of its commands may run from then on, so its controls exist first.
-    m_conf = std::unique_ptr<Tconf>(new Tconf(*m_model, *m_main));
-    m_controls = std::make_unique<UiControls>(*m_conf, *m_main);
-    m_conf->setControls(m_controls.get());
+    m_conf = std::make_unique<Tconf>(*m_model, *m_main);
     m_main->setConf(m_conf.get());
 
     m_main->move(465, 79);

@@ -25,13 +25,12 @@ public:
     render::Model& model() { return *m_model; }
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
-    UiControls& controls() { return *m_controls; }
+    UiControls& controls() { return m_conf->controls(); }
 
 private:
     std::unique_ptr<render::Model> m_model;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
-    std::unique_ptr<UiControls> m_controls;
 };
 
 // Sets the application's title, version and product-version text.

@@ -3,6 +3,7 @@
 #include "platform/integer.h"
 #include "platform/ioerror.h"
 #include "platform/textcodec.h"
+#include "ui/appinfo.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -270,7 +271,7 @@ void showErrorBox(QWidget* parent, const std::string& message)
         errorBoxHook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Zorvane"), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, parent);
     box.exec();
 }
 
