@@ -8,7 +8,7 @@
 #include "field/fieldkernel.h"
 #include "field/inversecubetable.h"
 #include "objects/loader.h"
-#include "platform/controls.h"
+#include "nullcontrols.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ namespace {
 
 using namespace zorvane;
 
-using NoControls = platform::NullControls;
+using NoControls = bench::NullControls;
 
 const objects::ObjectTable& randomObjects()
 {

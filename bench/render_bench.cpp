@@ -1,5 +1,7 @@
 // Drawing speed: the field image of the full window on the in-memory surface, the
 // threads, and zorvane-render end to end (load, compute, draw, PNG, report).
+#include "nullcontrols.h"
+
 #include "cli/rendercommand.h"
 #include "field/compute.h"
 #include "objects/loader.h"
@@ -17,7 +19,7 @@ namespace {
 
 using namespace zorvane;
 
-using NoControls = platform::NullControls;
+using NoControls = bench::NullControls;
 
 const std::string kOneTxt = std::string(ZORVANE_EXAMPLES_DIR) + "/1.txt";
 

@@ -10,7 +10,8 @@ namespace zorvane::objects {
 void Nazwa::assign(std::string_view text)
 {
     const std::size_t n = std::min(text.size(), kMaxLength);
-    std::memcpy(bytes.data(), text.data(), n);
+    if (n != 0) // text.data() may be null, which memcpy never accepts
+        std::memcpy(bytes.data(), text.data(), n);
     length = static_cast<std::uint8_t>(n);
 }
 

@@ -45,18 +45,6 @@ public:
     virtual void setLines(Control control, std::span<const std::string> lines) = 0;
 };
 
-// Controls that show nothing, for runs where nobody watches (benchmarks).
-class NullControls final : public Controls {
-public:
-    void setCaption(Control, std::string_view) override {}
-    void setVisible(Control, bool) override {}
-    void setPosition(Control, std::int32_t) override {}
-    void setMaximum(Control, std::int32_t) override {}
-    void setFocus(Control) override {}
-    void click(Control) override {}
-    void setLines(Control, std::span<const std::string>) override {}
-};
-
 // A progress percentage: (k * 100) div n, or 100 when n is 0 (nothing to do is done).
 constexpr std::int32_t progressPercent(std::int64_t k, std::int64_t n)
 {

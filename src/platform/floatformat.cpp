@@ -6,6 +6,24 @@
 
 namespace zorvane::platform {
 
+DecimalDigits decimalDigits(long double v, int significant)
+{
+    // "%Le" does the decimal rounding for us: "-d.ddde+XX".
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*Le", significant - 1, v);
+    DecimalDigits result;
+    const char* p = text;
+    result.negative = *p == '-';
+    if (result.negative)
+        ++p;
+    for (; *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            result.digits += *p;
+    }
+    result.exponent = std::atoi(p + 1);
+    return result;
+}
+
 std::string formatGeneral(long double v, int precision, char decimalSeparator)
 {
     if (std::isnan(v))
@@ -19,22 +37,8 @@ std::string formatGeneral(long double v, int precision, char decimalSeparator)
     if (precision > 18)
         precision = 18;
 
-    // "%Le" does the decimal rounding to `precision` significant digits for us.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*Le", precision - 1, v);
-
-    std::string out;
-    const char* p = buf;
-    if (*p == '-') {
-        out += '-';
-        ++p;
-    }
-    std::string digits;
-    for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    }
-    const int exponent = std::atoi(p + 1);
+    auto [negative, digits, exponent] = decimalDigits(v, precision);
+    std::string out = negative ? "-" : "";
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 

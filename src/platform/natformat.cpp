@@ -1,9 +1,9 @@
 #include "platform/natformat.h"
 
+#include "platform/floatformat.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace zorvane::platform {
 
@@ -26,19 +26,7 @@ std::string formatNat(float value, int decimals, std::string_view separator)
         return v < 0 ? "-INF" : "INF";
     decimals = std::max(decimals, 0);
 
-    // "-d.ddddddddddddddddde+XX": 18 significant digits and a decimal exponent.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17Le", v);
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-    std::string digits;
-    for (; *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            digits += *p;
-    }
-    const long exponent = std::strtol(p + 1, nullptr, 10);
+    const auto [negative, digits, exponent] = decimalDigits(v, 18);
 
     // The digits that stand before the rounding point, as one integer: the value
     // scaled by 10^decimals.

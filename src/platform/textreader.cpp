@@ -15,7 +15,10 @@ namespace zorvane::platform {
 Status StringSource::read(std::span<char> buffer, std::size_t& got)
 {
     got = std::min(buffer.size(), m_bytes.size() - m_pos);
-    std::memcpy(buffer.data(), m_bytes.data() + m_pos, got);
+    // A default string_view has no data at all, and memcpy from null is undefined
+    // even for no bytes.
+    if (got != 0)
+        std::memcpy(buffer.data(), m_bytes.data() + m_pos, got);
     m_pos += got;
     return Status::success();
 }

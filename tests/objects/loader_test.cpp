@@ -121,6 +121,11 @@ TEST(ReadObjects, NamesKeepTheirBytesUpTo255)
     EXPECT_EQ(table->obiekty[1].nazwa.view(), "\xB3\xF3\xBF\x01"); // CR dropped, other bytes kept
     EXPECT_EQ(table->obiekty[2].nazwa.view(), "");
     EXPECT_EQ(listingLine(table->obiekty[2]), "Nazwa:  X: 0 Y: 0 C: 0");
+
+    Nazwa fromNothing;
+    fromNothing.assign("old");
+    fromNothing.assign(std::string_view{});
+    EXPECT_EQ(fromNothing.view(), "");
 }
 
 struct FailCase {

@@ -75,6 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TextReaderRules, ::testing::Values(
     Case{"255 bytes then CR LF", k255 + "\r\nz", {k255, "z"}},
     Case{"other bytes unchanged", std::string("\0\xff\t \x1B", 5) + "\n", {std::string("\0\xff\t \x1B", 5)}}));
 
+TEST(TextReader, ASourceWithoutAnyDataIsAnEmptyFile)
+{
+    StringSource source{std::string_view{}};
+    TextReader reader(source);
+    std::string line;
+    EXPECT_EQ(reader.readLine(line), TextReader::Result::End);
+}
+
 TEST(TextReader, ReadsAcrossBufferBoundaries)
 {
     std::string bytes;

@@ -35,18 +35,6 @@ protected:
     RecordingControls m_controls;
 };
 
-TEST(ColourScheme, WeightsPerCheckState)
-{
-    const Weights one = chooseScheme(true);
-    EXPECT_EQ(one.waga_x, 65536);
-    EXPECT_EQ(one.waga_y, 1);
-    EXPECT_EQ(one.waga_nat, 256);
-    const Weights two = chooseScheme(false);
-    EXPECT_EQ(two.waga_x, 65536);
-    EXPECT_EQ(two.waga_y, 256);
-    EXPECT_EQ(two.waga_nat, 1);
-}
-
 TEST(CellColour, ChannelsByDirectionBrightnessAndScheme)
 {
     struct Case {
@@ -66,6 +54,8 @@ TEST(CellColour, ChannelsByDirectionBrightnessAndScheme)
     DrawSettings noMnoz;
     noMnoz.mnoz = 0;
 
+    // Each scheme's weights: the three channels of "right" differ, so one row per
+    // scheme pins which colour carries which.
     const std::vector<Case> cases = {
         // right: kanal_x = 2 * 127, kanal_y = 127; brightness min(200, 50) = 50
         {"right, scheme 1", {5, 0, 5}, bright, true, 254 * 65536 + 127 * 1 + 50 * 256},
