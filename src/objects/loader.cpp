@@ -53,19 +53,23 @@ Status readObjects(TextReader& reader, ObjectTable& table)
     return Status::success();
 }
 
-Status readObjectsFile(std::string_view fileName, ObjectTable& table)
+Status readObjectsFile(std::string_view fileName, ObjectTable& table, LineEnd* lineEnd)
 {
     std::unique_ptr<platform::FileSource> file;
     if (Status opened = platform::FileSource::open(fileName, file); !opened.ok())
         return opened;
     TextReader reader(*file);
-    return readObjects(reader, table);
+    Status read = readObjects(reader, table);
+    if (read.ok() && lineEnd != nullptr)
+        *lineEnd = reader.firstLineEndedWithCrLf() ? LineEnd::CrLf : LineEnd::Lf;
+    return read;
 }
 
-Status load(ObjectTable& table, std::string_view fileName, bool drawMarkers, platform::Controls& controls)
+Status load(ObjectTable& table, std::string_view fileName, bool drawMarkers, platform::Controls& controls,
+            LineEnd* lineEnd)
 {
     using platform::Control;
-    if (Status read = readObjectsFile(fileName, table); !read.ok())
+    if (Status read = readObjectsFile(fileName, table, lineEnd); !read.ok())
         return read;
 
     const std::vector<std::string> lines = listing(table);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/objecttable.h"
+#include "objects/writer.h"
 #include "platform/controls.h"
 #include "platform/status.h"
 #include "platform/textreader.h"
@@ -23,12 +24,15 @@ namespace zorvane::objects {
 inline constexpr std::string_view kTooManyObjects = "Too many objects: the table holds at most 500.";
 
 platform::Status readObjects(platform::TextReader& reader, ObjectTable& table);
-platform::Status readObjectsFile(std::string_view fileName, ObjectTable& table);
+// lineEnd, when given, gets the ending of the file's first line on success (LF for a
+// file without a complete first line), which saving keeps.
+platform::Status readObjectsFile(std::string_view fileName, ObjectTable& table, LineEnd* lineEnd = nullptr);
 
 // The load command: reads the file into the table, then lists the objects in the
 // memo, draws the markers (clicks "Pokaż obiekty") when `drawMarkers` is set or else
 // hides the markers layer, and moves the focus to "Licz". On failure nothing of this
 // happens and the table and every control stay as they were.
-platform::Status load(ObjectTable& table, std::string_view fileName, bool drawMarkers, platform::Controls& controls);
+platform::Status load(ObjectTable& table, std::string_view fileName, bool drawMarkers, platform::Controls& controls,
+                      LineEnd* lineEnd = nullptr);
 
 } // namespace zorvane::objects

@@ -100,11 +100,20 @@ int TextReader::next()
     return b;
 }
 
+void TextReader::lineEnded(bool crLf)
+{
+    if (!m_firstLineDone)
+        m_firstCrLf = crLf;
+    m_firstLineDone = true;
+}
+
 bool TextReader::skipRest(int b, bool byte26EndsFile)
 {
-    for (;; b = next()) {
-        if (b == '\n')
+    for (int before = -1;; before = b, b = next()) {
+        if (b == '\n') {
+            lineEnded(before == '\r');
             return true;
+        }
         if (b < 0)
             return false;
         if (b == 26 && byte26EndsFile) {
@@ -131,11 +140,14 @@ TextReader::Result TextReader::readLine(std::string& line)
             m_ended = true;
             return Result::Error;
         }
-        if (b == kEnd || b == '\n')
+        if (b == kEnd || b == '\n') {
+            lineEnded(false);
             return Result::Line;
+        }
         if (b == '\r') {
             if (peek() == '\n') {
                 ++m_pos;
+                lineEnded(true);
                 return Result::Line;
             }
             continue; // a lone CR is dropped

@@ -68,6 +68,8 @@ public:
     // Fills `line` on Result::Line; errorMessage() tells what failed on Result::Error.
     Result readLine(std::string& line);
     const std::string& errorMessage() const { return m_error; }
+    // Whether the first line read ended with CR LF (false before it has ended).
+    bool firstLineEndedWithCrLf() const { return m_firstCrLf; }
 
 private:
     static constexpr int kEnd = -1;
@@ -78,6 +80,7 @@ private:
     // Skips to the end of the current line; returns false when it hit the end of the
     // data (or a failure) instead.
     bool skipRest(int b, bool byte26EndsFile);
+    void lineEnded(bool crLf);
 
     ByteSource& m_source;
     std::vector<char> m_buffer;
@@ -86,6 +89,8 @@ private:
     bool m_sourceDone = false;
     bool m_failed = false;
     bool m_ended = false;
+    bool m_firstLineDone = false;
+    bool m_firstCrLf = false;
     std::string m_error;
 };
 
