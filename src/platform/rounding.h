@@ -36,6 +36,15 @@ inline std::int64_t truncToInt64(long double v)
     return detail::saturatingInt64(std::trunc(v));
 }
 
+// The same for a double, without leaving double precision where the plain
+// conversion already truncates exactly: the field image takes three per pixel.
+inline std::int64_t truncToInt64(double v)
+{
+    if (v > -9223372036854775808.0 && v < 9223372036854775808.0)
+        return static_cast<std::int64_t>(v);
+    return truncToInt64(static_cast<long double>(v)); // beyond the range, or NaN
+}
+
 // Where a 64-bit result goes into an int32 (a slider range, a pixel channel), its low
 // 32 bits are used, read as two's complement.
 inline std::int32_t low32(std::int64_t v)

@@ -58,6 +58,44 @@ render::ColourValue QtSurface::pixel(int x, int y) const
     return qBlue(c) * 65536 + qGreen(c) * 256 + qRed(c);
 }
 
+void QtSurface::setColumn(int x, int top, std::span<const render::ColourValue> colours)
+{
+    if (x < 0 || x >= width())
+        return;
+    const int first = std::max(top, 0);
+    const int last = std::min(top + static_cast<int>(colours.size()), height());
+    if (first >= last)
+        return;
+    // One detach for the whole column, then plain stores down it.
+    uchar* bits = m_image.bits();
+    const qsizetype stride = m_image.bytesPerLine();
+    for (int y = first; y < last; ++y)
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = toQRgb(colours[static_cast<std::size_t>(y - top)]);
+}
+
+void QtSurface::setRow(int y, std::span<const render::ColourValue> colours)
+{
+    if (y < 0 || y >= height())
+        return;
+    auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
+    const std::size_t n = std::min(colours.size(), static_cast<std::size_t>(width()));
+    for (std::size_t x = 0; x < n; ++x)
+        line[x] = toQRgb(colours[x]);
+}
+
+void QtSurface::readRow(int y, std::span<render::ColourValue> out) const
+{
+    if (y < 0 || y >= height()) {
+        std::fill(out.begin(), out.end(), render::kWhite);
+        return;
+    }
+    const auto* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+    const std::size_t n = std::min(out.size(), static_cast<std::size_t>(width()));
+    for (std::size_t x = 0; x < n; ++x)
+        out[x] = qBlue(line[x]) * 65536 + qGreen(line[x]) * 256 + qRed(line[x]);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), render::kWhite);
+}
+
 void QtSurface::textOut(int x, int y, std::string_view utf8)
 {
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

@@ -42,13 +42,18 @@ void draw(Surface& obraz, const field::FieldState& field, const DrawSettings& se
 
     controls.setVisible(Control::p2, true);
     platform::Progress p2(controls, Control::p2);
+    ColourValue colours[field::kGridSize];
     for (std::int32_t i = 0; i <= nx; ++i) {
         p2.set(i, nx);
         const auto& column = field.pole[static_cast<std::size_t>(i)];
-        for (std::int32_t j = 0; j <= ny; ++j) {
-            const field::Twektor& cell = column[static_cast<std::size_t>(j)];
-            if (cell.z != 0)
-                obraz.setPixel(i, j, cellColour(cell, settings, weights));
+        // Runs of cells with z != 0 go to the surface at once; z = 0 cells stay white.
+        for (std::int32_t j = 0; j <= ny;) {
+            std::int32_t end = j;
+            for (; end <= ny && column[static_cast<std::size_t>(end)].z != 0; ++end)
+                colours[end] = cellColour(column[static_cast<std::size_t>(end)], settings, weights);
+            if (end > j)
+                obraz.setColumn(i, j, std::span(colours + j, colours + end));
+            j = end + 1;
         }
     }
     controls.setVisible(Control::p2, false);

@@ -8,6 +8,24 @@ namespace {
 __extension__ using Wide = __int128;
 }
 
+void Surface::setColumn(int x, int top, std::span<const ColourValue> colours)
+{
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        setPixel(x, top + static_cast<int>(k), colours[k]);
+}
+
+void Surface::setRow(int y, std::span<const ColourValue> colours)
+{
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        setPixel(static_cast<int>(k), y, colours[k]);
+}
+
+void Surface::readRow(int y, std::span<ColourValue> out) const
+{
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = pixel(static_cast<int>(k), y);
+}
+
 void Surface::line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
 {
     const std::int64_t dx = std::int64_t{x1} - x0;

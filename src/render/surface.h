@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace zorvane::render {
@@ -57,6 +58,14 @@ public:
     virtual void textOut(int x, int y, std::string_view utf8) = 0;
     // Shows the surface's present state at once, while a long drawing goes on.
     virtual void repaintNow() {}
+
+    // Many pixels in one call, for the drawings that cover the whole picture: each
+    // is what setPixel() and pixel() would do pixel by pixel, which a surface may do
+    // faster. setColumn writes colours[k] at (x, top + k); setRow writes colours[k]
+    // at (k, y); readRow reads (k, y) into out[k].
+    virtual void setColumn(int x, int top, std::span<const ColourValue> colours);
+    virtual void setRow(int y, std::span<const ColourValue> colours);
+    virtual void readRow(int y, std::span<ColourValue> out) const;
 
     void setPenColour(ColourValue colour) { m_pen = colour; }
     void setFontColour(ColourValue colour) { m_font = colour; }

@@ -189,6 +189,23 @@ void WidgetSurface::textOut(int x, int y, std::string_view utf8)
     touched();
 }
 
+void WidgetSurface::setColumn(int x, int top, std::span<const render::ColourValue> colours)
+{
+    m_surface.setColumn(x, top, colours);
+    touched();
+}
+
+void WidgetSurface::setRow(int y, std::span<const render::ColourValue> colours)
+{
+    m_surface.setRow(y, colours);
+    touched();
+}
+
+void WidgetSurface::readRow(int y, std::span<render::ColourValue> out) const
+{
+    m_surface.readRow(y, out);
+}
+
 void WidgetSurface::repaintNow()
 {
     m_widget.repaint();

@@ -128,6 +128,9 @@ public:
     render::ColourValue pixel(int x, int y) const override;
     void textOut(int x, int y, std::string_view utf8) override;
     void repaintNow() override;
+    void setColumn(int x, int top, std::span<const render::ColourValue> colours) override;
+    void setRow(int y, std::span<const render::ColourValue> colours) override;
+    void readRow(int y, std::span<render::ColourValue> out) const override;
 
     const QImage& image() const { return m_surface.image(); }
 

@@ -32,6 +32,15 @@ TEST(Rounding, BeyondSixtyFourBitsSaturates)
     EXPECT_EQ(roundToInt64(std::numeric_limits<long double>::quiet_NaN()), 0);
 }
 
+TEST(Rounding, TruncatingADoubleGivesWhatLongDoubleGives)
+{
+    const double cases[] = {0.0, -0.0, 2.99, -2.99, 254.99999999999997, 0x1p62, -0x1p63, 0x1p63, -0x1p64, 1e300,
+                            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN(), std::nextafter(0x1p63, 0.0)};
+    for (const double v : cases)
+        EXPECT_EQ(truncToInt64(v), truncToInt64(static_cast<long double>(v))) << v;
+}
+
 TEST(Rounding, Low32BitsAreTwosComplement)
 {
     EXPECT_EQ(low32(1231), 1231);

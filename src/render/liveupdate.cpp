@@ -1,0 +1,84 @@
+#include "render/liveupdate.h"
+
+#include "objects/objecttable.h"
+
+namespace zorvane::render {
+
+using platform::Control;
+
+namespace {
+
+// Passes on only what a live update may change.
+class LiveControls final : public platform::Controls {
+public:
+    LiveControls(platform::Controls& inner, bool dragging) : m_inner(inner), m_dragging(dragging) {}
+
+    void setCaption(Control control, std::string_view text) override { m_inner.setCaption(control, text); }
+    void setVisible(Control, bool) override {}
+    void setPosition(Control, std::int32_t) override {}
+    void setMaximum(Control control, std::int32_t maximum) override
+    {
+        if (!m_dragging)
+            m_inner.setMaximum(control, maximum);
+    }
+    void setFocus(Control) override {}
+    void click(Control) override {}
+    void setLines(Control control, std::span<const std::string> lines) override
+    {
+        if (!m_dragging)
+            m_inner.setLines(control, lines);
+    }
+
+private:
+    platform::Controls& m_inner;
+    bool m_dragging;
+};
+
+// A layer whose "show it now" is left to the end of the frame: the field image
+// repaints itself white before it is drawn, which during a drag would flash.
+class DeferredSurface final : public Surface {
+public:
+    explicit DeferredSurface(Surface& inner) : m_inner(inner) {}
+
+    int width() const override { return m_inner.width(); }
+    int height() const override { return m_inner.height(); }
+    void fillRect(int left, int top, int right, int bottom, ColourValue colour) override
+    {
+        m_inner.fillRect(left, top, right, bottom, colour);
+    }
+    void setPixel(int x, int y, ColourValue colour) override { m_inner.setPixel(x, y, colour); }
+    ColourValue pixel(int x, int y) const override { return m_inner.pixel(x, y); }
+    void setColumn(int x, int top, std::span<const ColourValue> colours) override
+    {
+        m_inner.setColumn(x, top, colours);
+    }
+    void textOut(int x, int y, std::string_view utf8) override
+    {
+        m_inner.setFontColour(fontColour());
+        m_inner.textOut(x, y, utf8);
+    }
+
+private:
+    Surface& m_inner;
+};
+
+} // namespace
+
+void liveUpdate(Model& model, Layers layers, const LiveSettings& settings, platform::Controls& controls)
+{
+    LiveControls live(controls, settings.dragging);
+    if (settings.fieldComputed) {
+        field::compute(model.field, model.table, settings.compute, live);
+        DeferredSurface obraz(layers.obraz);
+        DrawSettings draw = settings.draw;
+        draw.nitki_ch = false; // the threads follow their layer, below
+        render::draw(obraz, model.field, draw, model.weights, live);
+        if (settings.threadsShown)
+            drawThreads(layers.nitki, model.field, settings.threads, live);
+    }
+    showObjects(layers.obiekty_i, model.table, settings.markers, live);
+    const std::vector<std::string> lines = objects::listing(model.table);
+    live.setLines(Control::Memo, lines);
+}
+
+} // namespace zorvane::render

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "field/compute.h"
+#include "platform/controls.h"
+#include "render/fieldimage.h"
+#include "render/markers.h"
+#include "render/model.h"
+#include "render/surface.h"
+#include "render/threads.h"
+
+namespace zorvane::render {
+
+// The picture layers a live update draws on.
+struct Layers {
+    Surface& obraz;
+    Surface& nitki;
+    Surface& obiekty_i;
+};
+
+// What the windows hold while the objects are being edited.
+struct LiveSettings {
+    field::ComputeSettings compute;
+    DrawSettings draw;
+    ThreadSettings threads;
+    MarkerSettings markers;
+    bool fieldComputed = false; // "Licz" has run since the last load
+    bool threadsShown = false;  // the threads layer is visible
+    bool dragging = false;      // a frame of a drag, not its end
+};
+
+// Brings the picture up to date with the objects after an edit, with the same code
+// the commands run: when the field has been computed since the last load, computes
+// it again over the current window and draws the field image ("Licz", then "Rysuj"),
+// and the threads when their layer is shown; then the markers. Captions read as
+// those commands leave them. Unlike the commands it shows no progress, moves no
+// focus, runs no other command and changes no layer's visibility, and no layer is
+// repainted half-drawn. The memo is relisted and the slider ranges set as after
+// "Licz", except while dragging, when both stay as they are until the drag ends.
+void liveUpdate(Model& model, Layers layers, const LiveSettings& settings, platform::Controls& controls);
+
+} // namespace zorvane::render
