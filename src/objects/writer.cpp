@@ -1,6 +1,7 @@
 #include "objects/writer.h"
 
 #include "objects/editing.h"
+#include "platform/safewrite.h"
 
 namespace zorvane::objects {
 
@@ -18,6 +19,11 @@ std::string objectsFileText(const ObjectTable& table, LineEnd lineEnd)
     text += "//End";
     text += end;
     return text;
+}
+
+platform::Status saveObjectsFile(const std::string& fileName, const ObjectTable& table, LineEnd lineEnd)
+{
+    return platform::writeFileSafely(fileName, objectsFileText(table, lineEnd));
 }
 
 } // namespace zorvane::objects

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/objecttable.h"
+#include "platform/status.h"
 
 #include <string>
 
@@ -15,5 +16,10 @@ enum class LineEnd { Lf, CrLf };
 // object the name's stored bytes, then x, y and c in decimal (c as savedStrength
 // gives it), then "//End". Reading it back gives the same records, byte for byte.
 std::string objectsFileText(const ObjectTable& table, LineEnd lineEnd);
+
+// Saves that text as `fileName` so that nothing is lost on any failure: the old
+// file stays whole until the new one is complete (platform::writeFileSafely). The
+// failure's message is one of the objects file's I/O texts.
+platform::Status saveObjectsFile(const std::string& fileName, const ObjectTable& table, LineEnd lineEnd);
 
 } // namespace zorvane::objects

@@ -171,7 +171,8 @@ void Tmain_w::Pokaoknoustawie1Click()
 
 void Tmain_w::Koniec1Click()
 {
-    QApplication::quit();
+    if (m_conf->editor().maybeSave())
+        QApplication::quit();
 }
 
 void Tmain_w::obiekty_iDblClick()
@@ -187,9 +188,13 @@ void Tmain_w::obrazMouseMove(QPointF position)
 {
     const std::optional<Cell> cell = pointerToCell(position.x(), position.y(), obiekty_i->width(),
                                                    obiekty_i->height());
-    if (!cell)
-        return;
-    const Readout r = readPoint(m_model.field, *cell, m_conf->poziom_step->value(),
+    if (cell)
+        showReadout(*cell);
+}
+
+void Tmain_w::showReadout(Cell cell)
+{
+    const Readout r = readPoint(m_model.field, cell, m_conf->poziom_step->value(),
                                 platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
     setWindowTitle(QString::fromStdString(r.caption));
     poziom->setValue(r.poziom);
@@ -199,6 +204,10 @@ void Tmain_w::obrazMouseMove(QPointF position)
 
 void Tmain_w::closeEvent(QCloseEvent* event)
 {
+    if (!m_conf->editor().maybeSave()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     QApplication::quit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/model.h"
+#include "ui/readout.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -71,6 +72,8 @@ public:
     void obiekty_iDblClick();
     // A mouse move over the markers layer, in the layer's logical pixels.
     void obrazMouseMove(QPointF position);
+    // What the readout shows for a cell of the picture.
+    void showReadout(Cell cell);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -31,10 +31,11 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(render::Model& model, Tmain_w& main_w) : m_model(model), m_main(main_w), m_controls(*this, main_w)
+Tconf::Tconf(render::Model& model, Tmain_w& main_w)
+    : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
-    setWindowTitle(QStringLiteral("Konfiguracja (próbny ujemny)"));
+    setWindowTitle(kConfTitle);
     setFont(windowFont());
     // Closing hides the window; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -113,6 +114,11 @@ void Tconf::buildControls()
     Open->setAcceptMode(QFileDialog::AcceptOpen);
     Open->setSizeGripEnabled(true);
 
+    Save = new QFileDialog(this);
+    Save->setObjectName(QStringLiteral("Save"));
+    Save->setFileMode(QFileDialog::AnyFile);
+    Save->setAcceptMode(QFileDialog::AcceptSave);
+
     const QWidget* order[] = {plik_t, laduj, Licz, Rysuj, skok_nitek, rys_nit, hide_nitki, pok_ob,
                               kolornamin, lux, mnoz, poziom_step, silatla};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
@@ -124,6 +130,34 @@ void Tconf::buildMenu()
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
+
+    Plik1 = MainMenu1->addMenu(QStringLiteral("Plik"));
+    Plik1->setObjectName(QStringLiteral("Plik1"));
+    const auto command = [this](QMenu* menu, const QString& caption, const char* name,
+                                QList<QKeySequence> keys) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcuts(keys);
+        // From either window; a focused line edit still takes its own undo keys.
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        return action;
+    };
+    Zapisz1 = command(Plik1, QStringLiteral("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    Zapiszjako1 = command(Plik1, QStringLiteral("Zapisz jako..."), "Zapiszjako1",
+                          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    Edycja1 = MainMenu1->addMenu(QStringLiteral("Edycja"));
+    Edycja1->setObjectName(QStringLiteral("Edycja1"));
+    Cofnij1 = command(Edycja1, QStringLiteral("Cofnij"), "Cofnij1", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    Ponow1 = command(Edycja1, QStringLiteral("Ponów"), "Ponow1",
+                     {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    connect(Zapisz1, &QAction::triggered, &m_editor, &ObjectEditor::save);
+    connect(Zapiszjako1, &QAction::triggered, &m_editor, &ObjectEditor::saveAs);
+    connect(Cofnij1, &QAction::triggered, &m_editor.history(), &QUndoStack::undo);
+    connect(Ponow1, &QAction::triggered, &m_editor.history(), &QUndoStack::redo);
+    connect(&m_editor.history(), &QUndoStack::canUndoChanged, Cofnij1, &QAction::setEnabled);
+    connect(&m_editor.history(), &QUndoStack::canRedoChanged, Ponow1, &QAction::setEnabled);
+    Cofnij1->setEnabled(false);
+    Ponow1->setEnabled(false);
 
     Opcje1 = MainMenu1->addMenu(QStringLiteral("Opcje"));
     Opcje1->setObjectName(QStringLiteral("Opcje1"));
@@ -170,28 +204,60 @@ bool Tconf::eventFilter(QObject* watched, QEvent* event)
 
 void Tconf::ladujClick()
 {
+    if (!m_editor.maybeSave())
+        return;
     const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
-    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), m_controls); !s.ok())
+    objects::LineEnd lineEnd = objects::LineEnd::Lf;
+    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), m_controls, &lineEnd); !s.ok()) {
         showErrorBox(this, s.message());
+        return;
+    }
+    m_editor.loaded(fileName, lineEnd);
 }
 
 void Tconf::LiczClick()
 {
-    field::compute(m_model.field, m_model.table,
-                   {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .kolornamin = kolornamin->spinValue()},
-                   m_controls);
+    field::compute(m_model.field, m_model.table, computeSettings(), m_controls);
+    m_editor.computed();
 }
 
 void Tconf::RysujClick()
 {
-    render::draw(m_main.obraz->surface(), m_model.field,
-                 {.bndx = m_main.bndx->value(),
-                  .bndy = m_main.bndy->value(),
-                  .lux = lux->value(),
-                  .mnoz = mnoz->value(),
-                  .silatla = silatla->value(),
-                  .nitki_ch = nitki_ch->isChecked()},
-                 m_model.weights, m_controls);
+    render::draw(m_main.obraz->surface(), m_model.field, drawSettings(), m_model.weights, m_controls);
+}
+
+field::ComputeSettings Tconf::computeSettings() const
+{
+    return {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .kolornamin = kolornamin->spinValue()};
+}
+
+render::DrawSettings Tconf::drawSettings() const
+{
+    return {.bndx = m_main.bndx->value(),
+            .bndy = m_main.bndy->value(),
+            .lux = lux->value(),
+            .mnoz = mnoz->value(),
+            .silatla = silatla->value(),
+            .nitki_ch = nitki_ch->isChecked()};
+}
+
+render::ThreadSettings Tconf::threadSettings() const
+{
+    return {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .skok_nitek = skok_nitek->spinValue()};
+}
+
+render::MarkerSettings Tconf::markerSettings() const
+{
+    return {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()};
+}
+
+render::LiveSettings Tconf::liveSettings() const
+{
+    return {.compute = computeSettings(),
+            .draw = drawSettings(),
+            .threads = threadSettings(),
+            .markers = markerSettings(),
+            .threadsShown = !m_main.nitki->isHidden()};
 }
 
 void Tconf::kolor_bClick()
@@ -227,10 +293,7 @@ void Tconf::redrawLegends(render::LegendChange change)
 
 void Tconf::rys_nitClick()
 {
-    render::drawThreads(m_main.nitki->surface(), m_model.field,
-                        {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(),
-                         .skok_nitek = skok_nitek->spinValue()},
-                        m_controls);
+    render::drawThreads(m_main.nitki->surface(), m_model.field, threadSettings(), m_controls);
 }
 
 void Tconf::hide_nitkiClick()
@@ -240,8 +303,7 @@ void Tconf::hide_nitkiClick()
 
 void Tconf::pok_obClick()
 {
-    render::showObjects(m_main.obiekty_i->surface(), m_model.table,
-                        {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()}, m_controls);
+    render::showObjects(m_main.obiekty_i->surface(), m_model.table, markerSettings(), m_controls);
 }
 
 } // namespace zorvane::ui

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "render/legends.h"
+#include "render/liveupdate.h"
+#include "ui/objecteditor.h"
 #include "render/model.h"
 #include "ui/uicontrols.h"
 #include "ui/widgets.h"
@@ -54,8 +56,15 @@ public:
     ImageWidget* leg1 = nullptr;
     ImageWidget* leg2 = nullptr;
     QFileDialog* Open = nullptr;
+    QFileDialog* Save = nullptr; // "Zapisz jako..."
 
     QMenuBar* MainMenu1 = nullptr;
+    QMenu* Plik1 = nullptr;
+    QAction* Zapisz1 = nullptr;
+    QAction* Zapiszjako1 = nullptr;
+    QMenu* Edycja1 = nullptr;
+    QAction* Cofnij1 = nullptr;
+    QAction* Ponow1 = nullptr;
     QMenu* Opcje1 = nullptr;
     QMenu* pok_ob_m = nullptr;
     QAction* Auto1 = nullptr;
@@ -82,6 +91,16 @@ public:
     void hide_nitkiClick();
     void pok_obClick();
 
+    // The settings every drawing command reads from the controls, gathered once.
+    field::ComputeSettings computeSettings() const;
+    render::DrawSettings drawSettings() const;
+    render::ThreadSettings threadSettings() const;
+    render::MarkerSettings markerSettings() const;
+    // All of them, for the live update after an edit.
+    render::LiveSettings liveSettings() const;
+
+    ObjectEditor& editor() { return m_editor; }
+
     float natezenie(int x, int y) const { return m_model.field.natezenie(x, y); }
     float skladowa_x(int x, int y) const { return m_model.field.skladowa_x(x, y); }
     float skladowa_y(int x, int y) const { return m_model.field.skladowa_y(x, y); }
@@ -97,6 +116,7 @@ private:
     render::Model& m_model;
     Tmain_w& m_main;
     UiControls m_controls;
+    ObjectEditor m_editor;
 };
 
 } // namespace zorvane::ui

@@ -6,6 +6,7 @@
 namespace zorvane::ui {
 
 inline const QString kApplicationTitle = QStringLiteral("Zorvane");
+inline const QString kConfTitle = QStringLiteral("Konfiguracja (próbny ujemny)");
 inline constexpr const char* kVersion = "1.6.1.0";
 inline constexpr const char* kProductVersionText = "Prototyp";
 

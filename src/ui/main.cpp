@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +37,11 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
-    // Qt has taken its own options out of argv; the program takes none but --version.
-    if (argc > 1) {
-        std::fprintf(stderr, "zorvane: unexpected argument '%s'; the program takes none but --version.\n", argv[1]);
+    // Qt has taken its own options out of argv; what is left is at most one objects
+    // file to load at start.
+    if (argc > 2) {
+        std::fprintf(stderr, "zorvane: unexpected argument '%s'; the program takes at most one objects file "
+                             "(or --version).\n", argv[2]);
         return 2;
     }
     zorvane::ui::setApplicationInfo();
@@ -49,5 +52,14 @@ int main(int argc, char* argv[])
 
     zorvane::ui::Windows windows;
     windows.show();
+    if (argc == 2) {
+        // Loaded once the windows are up, so that a failing load's error box has them
+        // to stand over.
+        const QString file = QString::fromLocal8Bit(argv[1]);
+        QTimer::singleShot(0, &windows.conf(), [&windows, file] {
+            windows.conf().plik_t->setText(file);
+            windows.conf().ladujClick();
+        });
+    }
     return QApplication::exec();
 }

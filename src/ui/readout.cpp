@@ -19,6 +19,15 @@ std::optional<Cell> pointerToCell(double px, double py, double width, double hei
     return Cell{static_cast<int>(column), static_cast<int>(row)};
 }
 
+Cell clampedCell(double px, double py, double width, double height)
+{
+    const auto held = [](double v, double size) {
+        const double pixel = size > 0 && !std::isnan(v) ? std::floor(v * field::kPictureSize / size) : 0;
+        return static_cast<int>(std::clamp(pixel, 0.0, static_cast<double>(field::kPictureSize - 1)));
+    };
+    return {held(px, width), held(py, height)};
+}
+
 std::int32_t levelBarPosition(std::int32_t wskaznik)
 {
     return std::clamp<std::int32_t>(wskaznik, 0, 255);

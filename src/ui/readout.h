@@ -25,6 +25,9 @@ struct Cell {
 // outside it.
 std::optional<Cell> pointerToCell(double px, double py, double width, double height);
 
+// The same pixel held to the picture, for a drag that goes on outside it.
+Cell clampedCell(double px, double py, double width, double height);
+
 // The level bar shows values outside 0..255 at its nearest end.
 std::int32_t levelBarPosition(std::int32_t wskaznik);
 

@@ -1,0 +1,71 @@
+#include "ui/objectdialog.h"
+
+#include "objects/editing.h"
+#include "platform/ioerror.h"
+#include "platform/textcodec.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QVBoxLayout>
+
+namespace zorvane::ui {
+
+ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
+    : QDialog(parent), m_original(object)
+{
+    setObjectName(QStringLiteral("Obiekt"));
+    setWindowTitle(QStringLiteral("Obiekt"));
+    m_shownName = QString::fromStdString(platform::displayText(object.nazwa.view()));
+    nazwa = new QLineEdit(m_shownName, this);
+    nazwa->setObjectName(QStringLiteral("nazwa"));
+    x = new QLineEdit(QString::number(object.x), this);
+    x->setObjectName(QStringLiteral("x"));
+    y = new QLineEdit(QString::number(object.y), this);
+    y->setObjectName(QStringLiteral("y"));
+    c = new QLineEdit(QString::number(objects::savedStrength(object.c)), this);
+    c->setObjectName(QStringLiteral("c"));
+    problem = new QLabel(this);
+    problem->setObjectName(QStringLiteral("problem"));
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    problem->hide();
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("Nazwa"), nazwa);
+    form->addRow(QStringLiteral("X"), x);
+    form->addRow(QStringLiteral("Y"), y);
+    form->addRow(QStringLiteral("C"), c);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ObjectDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ObjectDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(problem);
+    layout->addWidget(buttons);
+    nazwa->selectAll();
+}
+
+void ObjectDialog::accept()
+{
+    // Unchanged, the name keeps its bytes: an 8-bit name shown through its code page
+    // would otherwise come back as different (UTF-8) bytes.
+    const bool nameKept = nazwa->text() == m_shownName;
+    const std::string name = nameKept ? std::string(m_original.nazwa.view()) : nazwa->text().toStdString();
+    std::optional<std::string> why = nameKept ? std::nullopt : objects::nameProblem(name);
+    objects::Tobiekt object;
+    if (!why) {
+        const platform::Status s = objects::objectFromFields(name, x->text().toStdString(), y->text().toStdString(),
+                                                             c->text().toStdString(), object);
+        if (!s.ok())
+            why = platform::errorBoxText(s.message());
+    }
+    if (why) {
+        problem->setText(QString::fromStdString(platform::displayText(*why)));
+        problem->show();
+        return;
+    }
+    m_result = object;
+    QDialog::accept();
+}
+
+} // namespace zorvane::ui

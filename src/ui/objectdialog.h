@@ -1,0 +1,39 @@
+#pragma once
+
+#include "objects/objecttable.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+
+namespace zorvane::ui {
+
+// "Obiekt": the name, X, Y and C of one object, for adding and editing on the
+// picture. It accepts only what the objects file can hold (objects::nameProblem, the
+// file's integer syntax in the 32-bit range) and says why otherwise, staying open. A
+// name left as shown keeps the object's stored bytes, also when they are not UTF-8.
+class ObjectDialog : public QDialog {
+    Q_OBJECT
+public:
+    ObjectDialog(const objects::Tobiekt& object, QWidget* parent);
+
+    // The object as accepted; set once the dialog has been accepted.
+    const std::optional<objects::Tobiekt>& result() const { return m_result; }
+
+    QLineEdit* nazwa = nullptr;
+    QLineEdit* x = nullptr;
+    QLineEdit* y = nullptr;
+    QLineEdit* c = nullptr;
+    QLabel* problem = nullptr;
+
+    void accept() override;
+
+private:
+    objects::Tobiekt m_original;
+    QString m_shownName;
+    std::optional<objects::Tobiekt> m_result;
+};
+
+} // namespace zorvane::ui

@@ -1,0 +1,327 @@
+#include "ui/objecteditor.h"
+
+#include "objects/editing.h"
+#include "objects/loader.h"
+#include "platform/textcodec.h"
+#include "render/liveupdate.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/appinfo.h"
+#include "ui/objectdialog.h"
+#include "ui/widgets.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUndoCommand>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+
+namespace zorvane::ui {
+
+// One edit as an undoable step: what redo and undo do to the table, after which the
+// picture follows.
+class TableCommand final : public QUndoCommand {
+public:
+    TableCommand(ObjectEditor& editor, const QString& text, std::function<void(objects::ObjectTable&)> redo,
+                 std::function<void(objects::ObjectTable&)> undo)
+        : QUndoCommand(text), m_editor(editor), m_redo(std::move(redo)), m_undo(std::move(undo))
+    {
+    }
+
+    void redo() override
+    {
+        m_redo(m_editor.m_model.table);
+        m_editor.refresh(false);
+    }
+    void undo() override
+    {
+        m_undo(m_editor.m_model.table);
+        m_editor.refresh(false);
+    }
+
+private:
+    ObjectEditor& m_editor;
+    std::function<void(objects::ObjectTable&)> m_redo;
+    std::function<void(objects::ObjectTable&)> m_undo;
+};
+
+ObjectEditor::ObjectEditor(render::Model& model, Tconf& conf, Tmain_w& main_w)
+    : m_model(model), m_conf(conf), m_main(main_w)
+{
+    m_main.obiekty_i->installEventFilter(this);
+    connect(&m_history, &QUndoStack::cleanChanged, this, &ObjectEditor::cleanChanged);
+}
+
+void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
+    m_fileName = error ? fileName : absolute.string();
+    m_lineEnd = lineEnd;
+    m_fieldComputed = false;
+    m_history.clear();
+    m_history.setClean();
+}
+
+Cell ObjectEditor::cellAt(QPointF position) const
+{
+    return clampedCell(position.x(), position.y(), m_main.obiekty_i->width(), m_main.obiekty_i->height());
+}
+
+bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_main.obiekty_i)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: return mousePress(*static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove: return mouseMove(*static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease: return mouseRelease(*static_cast<QMouseEvent*>(event));
+    case QEvent::ContextMenu: {
+        const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        if (m_drag)
+            return true;
+        contextMenu(menuEvent->globalPos(), cellAt(menuEvent->pos()));
+        return true;
+    }
+    case QEvent::KeyPress:
+        if (dragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            endDrag(false);
+            return true;
+        }
+        return false;
+    default: return QObject::eventFilter(watched, event);
+    }
+}
+
+bool ObjectEditor::mousePress(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton || m_drag)
+        return false;
+    const Cell cell = cellAt(event.position());
+    const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
+    if (!index)
+        return false;
+    m_drag = Drag{.index = *index,
+                  .original = m_model.table.obiekty[*index],
+                  .pressedAt = event.position().toPoint(),
+                  .target = cell};
+    return false; // the press may still begin a double click
+}
+
+bool ObjectEditor::mouseMove(const QMouseEvent& event)
+{
+    const Cell cell = cellAt(event.position());
+    if (!m_drag) {
+        const bool over = objects::objectAt(m_model.table, cell.x, cell.y).has_value();
+        if (over)
+            m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
+        else
+            m_main.obiekty_i->unsetCursor();
+        return false; // the readout goes on
+    }
+    if (!m_drag->started) {
+        if ((event.position().toPoint() - m_drag->pressedAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_drag->started = true;
+        m_main.obiekty_i->setCursor(Qt::ClosedHandCursor);
+        m_main.obiekty_i->grabKeyboard(); // for Esc, whichever window has the focus
+    }
+    m_drag->target = cell;
+    // Moves that arrive while a frame is being made only move the target; one frame
+    // then takes the latest.
+    if (!m_drag->frameScheduled) {
+        m_drag->frameScheduled = true;
+        QTimer::singleShot(0, this, &ObjectEditor::frame);
+    }
+    return true;
+}
+
+bool ObjectEditor::mouseRelease(const QMouseEvent& event)
+{
+    if (event.button() != Qt::LeftButton || !m_drag)
+        return false;
+    if (!m_drag->started) {
+        m_drag.reset();
+        return false;
+    }
+    m_drag->target = cellAt(event.position());
+    endDrag(true);
+    return true;
+}
+
+void ObjectEditor::frame()
+{
+    if (!dragging())
+        return;
+    m_drag->frameScheduled = false;
+    objects::Tobiekt moved = m_model.table.obiekty[m_drag->index];
+    if (moved.x == m_drag->target.x && moved.y == m_drag->target.y)
+        return;
+    moved.x = m_drag->target.x;
+    moved.y = m_drag->target.y;
+    objects::replaceObject(m_model.table, m_drag->index, moved);
+    refresh(true);
+    m_main.showReadout(m_drag->target);
+}
+
+void ObjectEditor::endDrag(bool keep)
+{
+    const Drag drag = *m_drag;
+    m_drag.reset();
+    m_main.obiekty_i->releaseKeyboard();
+    m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
+    objects::Tobiekt moved = drag.original;
+    moved.x = drag.target.x;
+    moved.y = drag.target.y;
+    if (!keep || (moved.x == drag.original.x && moved.y == drag.original.y)) {
+        objects::replaceObject(m_model.table, drag.index, drag.original);
+        refresh(false);
+        return;
+    }
+    const std::size_t index = drag.index;
+    const objects::Tobiekt original = drag.original;
+    m_history.push(new TableCommand(
+        *this, QStringLiteral("Przesuń obiekt"),
+        [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
+        [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
+    m_main.showReadout(drag.target);
+}
+
+void ObjectEditor::contextMenu(QPoint global, Cell cell)
+{
+    QMenu menu(m_main.obiekty_i);
+    const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
+    QAction* add = menu.addAction(QStringLiteral("Dodaj obiekt..."));
+    QAction* edit = nullptr;
+    QAction* remove = nullptr;
+    if (index) {
+        edit = menu.addAction(QStringLiteral("Edytuj obiekt..."));
+        remove = menu.addAction(QStringLiteral("Usuń obiekt"));
+    }
+    QAction* chosen = menu.exec(global);
+    if (chosen == nullptr)
+        return;
+    if (chosen == add)
+        addAt(cell);
+    else if (chosen == edit)
+        editAt(*index);
+    else if (chosen == remove)
+        removeAt(*index);
+}
+
+void ObjectEditor::addAt(Cell cell)
+{
+    if (m_model.table.inUse().size() == static_cast<std::size_t>(objects::kMaxObjects)) {
+        showErrorBox(&m_conf, std::string(objects::kTooManyObjects));
+        return;
+    }
+    objects::Tobiekt proposal;
+    proposal.nazwa.assign("obiekt " + std::to_string(m_model.table.inUse().size() + 1));
+    proposal.x = cell.x;
+    proposal.y = cell.y;
+    proposal.c = 10;
+    ObjectDialog dialog(proposal, &m_main);
+    if (dialog.exec() != QDialog::Accepted || !dialog.result())
+        return;
+    const objects::Tobiekt added = *dialog.result();
+    m_history.push(new TableCommand(
+        *this, QStringLiteral("Dodaj obiekt"), [added](objects::ObjectTable& t) { (void)objects::addObject(t, added); },
+        [](objects::ObjectTable& t) { objects::removeObject(t, t.inUse().size() - 1); }));
+}
+
+void ObjectEditor::editAt(std::size_t index)
+{
+    const objects::Tobiekt before = m_model.table.obiekty[index];
+    ObjectDialog dialog(before, &m_main);
+    if (dialog.exec() != QDialog::Accepted || !dialog.result())
+        return;
+    const objects::Tobiekt after = *dialog.result();
+    if (std::memcmp(&after, &before, sizeof after) == 0)
+        return;
+    m_history.push(new TableCommand(
+        *this, QStringLiteral("Edytuj obiekt"),
+        [index, after](objects::ObjectTable& t) { objects::replaceObject(t, index, after); },
+        [index, before](objects::ObjectTable& t) { objects::replaceObject(t, index, before); }));
+}
+
+void ObjectEditor::removeAt(std::size_t index)
+{
+    const objects::Tobiekt removed = m_model.table.obiekty[index];
+    m_history.push(new TableCommand(
+        *this, QStringLiteral("Usuń obiekt"), [index](objects::ObjectTable& t) { objects::removeObject(t, index); },
+        [index, removed](objects::ObjectTable& t) { objects::insertObject(t, index, removed); }));
+}
+
+void ObjectEditor::refresh(bool dragging)
+{
+    render::LiveSettings settings = m_conf.liveSettings();
+    settings.fieldComputed = m_fieldComputed;
+    settings.dragging = dragging;
+    render::liveUpdate(m_model, {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface()},
+                       settings, m_conf.controls());
+}
+
+bool ObjectEditor::save()
+{
+    if (m_fileName.empty())
+        return saveAs();
+    return saveTo(m_fileName);
+}
+
+bool ObjectEditor::saveAs()
+{
+    QFileDialog& dialog = *m_conf.Save;
+    if (!m_fileName.empty())
+        dialog.selectFile(QString::fromLocal8Bit(m_fileName.c_str()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    if (!saveTo(chosen.toLocal8Bit().toStdString()))
+        return false;
+    m_conf.plik_t->setText(chosen);
+    return true;
+}
+
+bool ObjectEditor::saveTo(const std::string& fileName)
+{
+    if (platform::Status s = objects::saveObjectsFile(fileName, m_model.table, m_lineEnd); !s.ok()) {
+        showErrorBox(&m_conf, s.message());
+        return false;
+    }
+    m_fileName = fileName;
+    m_history.setClean();
+    return true;
+}
+
+bool ObjectEditor::maybeSave()
+{
+    if (m_history.isClean())
+        return true;
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, QStringLiteral("Zapisać zmiany w pliku obiektów?"),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_conf);
+    box.setObjectName(QStringLiteral("saveChanges"));
+    box.setDefaultButton(QMessageBox::Save);
+    switch (box.exec()) {
+    case QMessageBox::Save: return save();
+    case QMessageBox::Discard: return true;
+    default: return false;
+    }
+}
+
+void ObjectEditor::cleanChanged(bool clean)
+{
+    // The title names unsaved edits the Qt way ("[*]"), and is the window's own
+    // caption, unchanged, while there are none.
+    m_conf.setWindowTitle(clean ? kConfTitle : kConfTitle + QStringLiteral("[*]"));
+    m_conf.setWindowModified(!clean);
+}
+
+} // namespace zorvane::ui

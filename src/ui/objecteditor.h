@@ -1,0 +1,90 @@
+#pragma once
+
+#include "objects/objecttable.h"
+#include "objects/writer.h"
+#include "render/model.h"
+#include "ui/readout.h"
+
+#include <QMouseEvent>
+#include <QObject>
+#include <QPoint>
+#include <QUndoStack>
+
+#include <optional>
+#include <string>
+
+namespace zorvane::ui {
+
+class Tconf;
+class Tmain_w;
+
+// The picture as an editor of the objects: drag an object with the left button
+// (Esc puts it back), add, edit and delete with the right button's menu; every edit
+// is one undoable step, and the picture, the memo and the slider ranges follow it
+// at once (render::liveUpdate). Also the document side of the objects: the file they
+// came from, whether they differ from it, saving, and asking before they are lost.
+class ObjectEditor : public QObject {
+    Q_OBJECT
+public:
+    ObjectEditor(render::Model& model, Tconf& conf, Tmain_w& main_w);
+
+    QUndoStack& history() { return m_history; }
+
+    // After a successful load of `fileName` (as typed): a new document, no history.
+    void loaded(const std::string& fileName, objects::LineEnd lineEnd);
+    // After "Licz": from now on edits recompute the field.
+    void computed() { m_fieldComputed = true; }
+
+    // Writes the objects to the file they were loaded from (asking for a name when
+    // there is none); saveAs() always asks. False when nothing was saved (cancelled,
+    // or failed with the error box shown).
+    bool save();
+    bool saveAs();
+    // Before the objects could be lost (quitting, loading another file): with
+    // unsaved edits asks whether to save them. False when the user cancels, or the
+    // save they asked for failed.
+    bool maybeSave();
+
+    bool dragging() const { return m_drag.has_value() && m_drag->started; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Drag {
+        std::size_t index = 0;
+        objects::Tobiekt original;
+        QPoint pressedAt;
+        bool started = false;
+        Cell target;
+        bool frameScheduled = false;
+    };
+
+    bool mousePress(const QMouseEvent& event);
+    bool mouseMove(const QMouseEvent& event);
+    bool mouseRelease(const QMouseEvent& event);
+    void contextMenu(QPoint global, Cell cell);
+    void frame();
+    void endDrag(bool keep);
+    void addAt(Cell cell);
+    void editAt(std::size_t index);
+    void removeAt(std::size_t index);
+    // Brings the picture and the memo up to date with the table.
+    void refresh(bool dragging);
+    bool saveTo(const std::string& fileName);
+    Cell cellAt(QPointF position) const;
+    void cleanChanged(bool clean);
+
+    render::Model& m_model;
+    Tconf& m_conf;
+    Tmain_w& m_main;
+    QUndoStack m_history;
+    std::optional<Drag> m_drag;
+    bool m_fieldComputed = false;
+    std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
+    objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
+
+    friend class TableCommand;
+};
+
+} // namespace zorvane::ui
