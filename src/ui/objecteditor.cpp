@@ -78,6 +78,12 @@ Cell ObjectEditor::cellAt(QPointF position) const
 
 bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
 {
+    // While dragging the whole application is watched for Esc, wherever the focus is.
+    if (event->type() == QEvent::KeyPress && dragging() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        endDrag(false);
+        return true;
+    }
     if (watched != m_main.obiekty_i)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
@@ -91,12 +97,6 @@ bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
         contextMenu(menuEvent->globalPos(), cellAt(menuEvent->pos()));
         return true;
     }
-    case QEvent::KeyPress:
-        if (dragging() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            endDrag(false);
-            return true;
-        }
-        return false;
     default: return QObject::eventFilter(watched, event);
     }
 }
@@ -132,7 +132,7 @@ bool ObjectEditor::mouseMove(const QMouseEvent& event)
             return true;
         m_drag->started = true;
         m_main.obiekty_i->setCursor(Qt::ClosedHandCursor);
-        m_main.obiekty_i->grabKeyboard(); // for Esc, whichever window has the focus
+        qApp->installEventFilter(this);
     }
     m_drag->target = cell;
     // Moves that arrive while a frame is being made only move the target; one frame
@@ -176,7 +176,7 @@ void ObjectEditor::endDrag(bool keep)
 {
     const Drag drag = *m_drag;
     m_drag.reset();
-    m_main.obiekty_i->releaseKeyboard();
+    qApp->removeEventFilter(this);
     m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
     objects::Tobiekt moved = drag.original;
     moved.x = drag.target.x;

@@ -1,0 +1,415 @@
+// Editing the objects on the picture, driven as a person would: real mouse and key
+// events on the offscreen platform; menus, dialogs and message boxes answered by
+// timers as they open. Files live in a scratch folder.
+
+#include "field/compute.h"
+#include "objects/writer.h"
+#include "render/fieldimage.h"
+#include "render/memorysurface.h"
+#include "render/threads.h"
+#include "scratchdir.h"
+#include "ui/application.h"
+#include "ui/objectdialog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using zorvane::ui::ObjectDialog;
+using zorvane::ui::Windows;
+
+namespace {
+
+const QByteArray kExample = "plus\n150\n250\n10\nminus\n350\n250\n-10\n//End\n";
+
+// Runs `answer` on the next modal dialog, menu or message box once it is open; gives
+// up after a while, so that an answer never waits into the next test.
+void whenOpen(std::function<void(QWidget*)> answer, int tries = 200)
+{
+    QTimer::singleShot(tries == 200 ? 0 : 5, [answer, tries] {
+        QWidget* open = QApplication::activePopupWidget();
+        if (open == nullptr)
+            open = QApplication::activeModalWidget();
+        if (open != nullptr)
+            answer(open);
+        else if (tries > 0)
+            whenOpen(answer, tries - 1); // not open yet: look again
+    });
+}
+
+void chooseMenuItem(QWidget* popup, const QString& caption)
+{
+    auto* menu = qobject_cast<QMenu*>(popup);
+    QVERIFY(menu != nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == caption) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no menu item " + caption));
+}
+
+// A right click as the platform reports it to the picture.
+void rightClick(QWidget* picture, QPoint at)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, picture->mapToGlobal(at));
+    QApplication::sendEvent(picture, &event);
+}
+
+void pressButton(QWidget* box, QMessageBox::StandardButton which)
+{
+    auto* message = qobject_cast<QMessageBox*>(box);
+    QVERIFY(message != nullptr);
+    message->button(which)->click();
+}
+
+} // namespace
+
+class EditingTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<zorvane::testing::ScratchDir> m_dir;
+    std::unique_ptr<Windows> m_w;
+    QStringList m_errors;
+
+    Windows& w() { return *m_w; }
+    const zorvane::objects::Tobiekt& object(int k) { return w().model().table.obiekty[static_cast<std::size_t>(k)]; }
+    QWidget* picture() { return w().main_w().obiekty_i; }
+
+    void loadExample(bool compute)
+    {
+        w().conf().plik_t->setText(QStringLiteral("1.txt"));
+        w().conf().laduj->click();
+        if (compute) {
+            w().conf().Licz->click();
+            w().conf().Rysuj->click();
+        }
+    }
+
+    void drag(QPoint from, QPoint to, bool escape = false)
+    {
+        QTest::mouseMove(picture(), from);
+        QTest::mousePress(picture(), Qt::LeftButton, {}, from);
+        const QPoint step = from + (to - from) / 2;
+        QTest::mouseMove(picture(), step);
+        QTest::mouseMove(picture(), to);
+        QCoreApplication::processEvents();
+        if (escape)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picture(), Qt::Key_Escape);
+        QTest::mouseRelease(picture(), Qt::LeftButton, {}, to);
+        QCoreApplication::processEvents();
+    }
+
+    // The picture's layers against what "Licz", "Rysuj" and "Pokaż obiekty" draw from
+    // the table as it stands now.
+    void expectPictureMatchesCommands()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        auto field = std::make_unique<zorvane::field::FieldState>();
+        struct : zorvane::platform::Controls {
+            void setCaption(zorvane::platform::Control, std::string_view) override {}
+            void setVisible(zorvane::platform::Control, bool) override {}
+            void setPosition(zorvane::platform::Control, std::int32_t) override {}
+            void setMaximum(zorvane::platform::Control, std::int32_t) override {}
+            void setFocus(zorvane::platform::Control) override {}
+            void click(zorvane::platform::Control) override {}
+            void setLines(zorvane::platform::Control, std::span<const std::string>) override {}
+        } none;
+        zorvane::field::compute(*field, w().model().table, c.computeSettings(), none);
+        zorvane::render::MemorySurface obraz(500, 500);
+        zorvane::render::draw(obraz, *field, c.drawSettings(), w().model().weights, none);
+        for (int y = 0; y < 500; y += 7)
+            for (int x = 0; x < 500; x += 7)
+                QCOMPARE(m.obraz->surface().pixel(x, y), obraz.pixel(x, y));
+        QCOMPARE(std::memcmp(&field->pole, &w().model().field.pole, sizeof field->pole), 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        zorvane::ui::setErrorBoxHook([this](const QString& text) { m_errors << text; });
+    }
+
+    void init()
+    {
+        m_errors.clear();
+        m_dir = std::make_unique<zorvane::testing::ScratchDir>();
+        QVERIFY(QDir::setCurrent(QString::fromStdString(m_dir->dir().string())));
+        m_dir->write("1.txt", kExample.toStdString());
+        m_w = std::make_unique<Windows>();
+        w().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w().main_w()));
+    }
+
+    void cleanup()
+    {
+        m_w.reset();
+        m_dir.reset();
+    }
+
+    void dragMovesTheObjectAndTheFieldFollows()
+    {
+        loadExample(true);
+        auto& c = w().conf();
+        const QString liczCaption = c.Licz->text();
+        drag({150, 250}, {170, 262});
+        QCOMPARE(object(0).x, 170);
+        QCOMPARE(object(0).y, 262);
+        expectPictureMatchesCommands();
+        QCOMPARE(w().model().field.pole[170][262].z, 10.0f);
+        QCOMPARE(c.Licz->text(), liczCaption);
+        QVERIFY(c.Memo->toPlainText().startsWith(QStringLiteral("Nazwa: plus X: 170 Y: 262 C: 10")));
+        QVERIFY(!w().main_w().p1->isVisible() && !w().main_w().p2->isVisible());
+        QVERIFY(w().main_w().windowTitle().startsWith(QStringLiteral("x, y: 170, 262 ")));
+        QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)[*]"));
+        QVERIFY(c.isWindowModified());
+
+        // One step back and forth, with the picture following each.
+        QVERIFY(c.Cofnij1->isEnabled());
+        c.Cofnij1->trigger();
+        QCOMPARE(object(0).x, 150);
+        QCOMPARE(object(0).y, 250);
+        expectPictureMatchesCommands();
+        QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)"));
+        c.Ponow1->trigger();
+        QCOMPARE(object(0).x, 170);
+        expectPictureMatchesCommands();
+    }
+
+    void dragIsHeldToThePictureAndEscPutsTheObjectBack()
+    {
+        loadExample(true);
+        auto& c = w().conf();
+        drag({350, 250}, {380, 240}, true);
+        QCOMPARE(object(1).x, 350);
+        QCOMPARE(object(1).y, 250);
+        QVERIFY(!c.Cofnij1->isEnabled());
+        expectPictureMatchesCommands();
+
+        // Dragged past the edge: held to the last pixel.
+        QTest::mousePress(picture(), Qt::LeftButton, {}, {350, 250});
+        QTest::mouseMove(picture(), {420, 300});
+        QTest::mouseMove(picture(), {700, -40});
+        QTest::mouseRelease(picture(), Qt::LeftButton, {}, {700, -40});
+        QCoreApplication::processEvents();
+        QCOMPARE(object(1).x, 499);
+        QCOMPARE(object(1).y, 0);
+    }
+
+    void aClickOrADoubleClickIsNoEdit()
+    {
+        loadExample(false);
+        auto& c = w().conf();
+        QTest::mouseClick(picture(), Qt::LeftButton, {}, {150, 250});
+        QTest::mouseMove(picture(), {151, 250}); // less than the start-drag distance
+        QCOMPARE(object(0).x, 150);
+        QVERIFY(!c.Cofnij1->isEnabled());
+        QTest::mouseDClick(picture(), Qt::LeftButton, {}, {150, 250});
+        QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (0, 0)")); // "Rysuj" ran, before any computation
+        QVERIFY(!c.Cofnij1->isEnabled());
+    }
+
+    void beforeAComputationOnlyTheMarkersMove()
+    {
+        loadExample(false);
+        drag({150, 250}, {100, 100});
+        QCOMPARE(object(0).x, 100);
+        QCOMPARE(w().main_w().obiekty_i->surface().pixel(100, 100), 0x00FFFF);
+        QCOMPARE(w().main_w().obiekty_i->surface().pixel(150, 250), 0xFFFFFF);
+        QCOMPARE(w().model().field.stala, 0.0f);
+    }
+
+    void addEditAndDeleteFromTheMenu()
+    {
+        loadExample(true);
+        auto& c = w().conf();
+        // Add at the pointer's cell.
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj obiekt...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ObjectDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            QCOMPARE(d->x->text(), QStringLiteral("40"));
+            QCOMPARE(d->y->text(), QStringLiteral("60"));
+            d->nazwa->setText(QStringLiteral("Łódź"));
+            d->c->setText(QStringLiteral("-5"));
+            d->accept();
+        });
+        rightClick(picture(), {40, 60});
+        QTRY_COMPARE(w().model().table.liczba_ob, 3);
+        QCOMPARE(object(2).nazwa.view(), std::string_view("\xC5\x81\xC3\xB3\x64\xC5\xBA"));
+        QCOMPARE(object(2).c, -5.0f);
+        expectPictureMatchesCommands();
+
+        // Edit it: a refused value keeps the dialog open with the reason.
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Edytuj obiekt...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ObjectDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            QCOMPARE(d->nazwa->text(), QStringLiteral("Łódź"));
+            d->x->setText(QStringLiteral("12 "));
+            d->accept();
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->problem->text(), QStringLiteral("'12 ' is not a valid integer value."));
+            d->nazwa->setText(QStringLiteral("//End"));
+            d->x->setText(QStringLiteral("12"));
+            d->accept();
+            QVERIFY(d->isVisible());
+            d->nazwa->setText(QStringLiteral("z"));
+            d->c->setText(QStringLiteral("2147483647"));
+            d->accept();
+        });
+        rightClick(picture(), {41, 61});
+        QTRY_COMPARE(object(2).x, 12);
+        QCOMPARE(object(2).nazwa.view(), std::string_view("z"));
+        QCOMPARE(object(2).c, 2147483648.0f);
+
+        // Delete the first object; undo brings it back in its place.
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Usuń obiekt")); });
+        rightClick(picture(), {150, 250});
+        QTRY_COMPARE(w().model().table.liczba_ob, 2);
+        QCOMPARE(object(0).nazwa.view(), std::string_view("minus"));
+        expectPictureMatchesCommands();
+        w().main_w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w().main_w()));
+        QTest::keyClick(w().main_w().bndx, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w().model().table.liczba_ob, 3);
+        QCOMPARE(object(0).nazwa.view(), std::string_view("plus"));
+        QVERIFY(c.Memo->toPlainText().startsWith(QStringLiteral("Nazwa: plus X: 150")));
+    }
+
+    void aNameLeftAsShownKeepsItsBytes()
+    {
+        m_dir->write("1.txt", "\xB3\xF3\xBF\n1\n2\n3\n//End\n"); // Windows-1250, not UTF-8
+        loadExample(false);
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Edytuj obiekt...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ObjectDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            QCOMPARE(d->nazwa->text(), QStringLiteral("łóż"));
+            d->y->setText(QStringLiteral("4"));
+            d->accept();
+        });
+        rightClick(picture(), {1, 2});
+        QTRY_COMPARE(object(0).y, 4);
+        QCOMPARE(object(0).nazwa.view(), std::string_view("\xB3\xF3\xBF"));
+    }
+
+    void undoKeysInTheFileNameUndoItsText()
+    {
+        loadExample(false);
+        drag({150, 250}, {100, 100});
+        auto& c = w().conf();
+        c.activateWindow();
+        c.plik_t->setFocus();
+        QTest::keyClicks(c.plik_t, QStringLiteral("x"));
+        QTest::keyClick(c.plik_t, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt"));
+        QCOMPARE(object(0).x, 100); // the objects' edit stays
+    }
+
+    void saveWritesTheFileItCameFromKeepingItsLineEnds()
+    {
+        m_dir->write("1.txt", "plus\r\n150\r\n250\r\n10\r\n//End\r\n");
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        auto& c = w().conf();
+        QTest::keyClick(&c, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(m_errors.isEmpty());
+        QFile saved(QStringLiteral("1.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("plus\r\n160\r\n250\r\n10\r\n//End\r\n"));
+        QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)"));
+        QVERIFY(w().conf().editor().maybeSave()); // nothing unsaved: no question
+    }
+
+    void saveAsNamesTheFileAndAFailureKeepsTheEdits()
+    {
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        auto& c = w().conf();
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            d->selectFile(QDir::current().absoluteFilePath(QStringLiteral("new.txt")));
+            static_cast<QDialog*>(d)->accept();
+        });
+        c.Zapiszjako1->trigger();
+        QCOMPARE(c.plik_t->text(), QDir::current().absoluteFilePath(QStringLiteral("new.txt")));
+        QFile saved(QStringLiteral("new.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("plus\n160\n250\n10\nminus\n350\n250\n-10\n//End\n"));
+        QFile old(QStringLiteral("1.txt"));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), kExample);
+
+        // The file's name now names a folder: the save fails with the reason and the
+        // edits stay unsaved.
+        drag({160, 250}, {170, 250});
+        QVERIFY(QFile::remove(QStringLiteral("new.txt")));
+        QVERIFY(QDir().mkdir(QStringLiteral("new.txt")));
+        QTest::keyClick(c.Memo, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(m_errors, QStringList{QStringLiteral("File access denied.")});
+        QVERIFY(c.isWindowModified());
+        QVERIFY(QFileInfo(QStringLiteral("new.txt")).isDir());
+    }
+
+    void unsavedEditsAskBeforeTheyAreLost()
+    {
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        auto& c = w().conf();
+
+        // Loading another file: cancel keeps everything; discard loads.
+        whenOpen([](QWidget* box) {
+            QCOMPARE(qobject_cast<QMessageBox*>(box)->text(), QStringLiteral("Zapisać zmiany w pliku obiektów?"));
+            pressButton(box, QMessageBox::Cancel);
+        });
+        c.laduj->click();
+        QCOMPARE(object(0).x, 160);
+        whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Discard); });
+        c.laduj->click();
+        QCOMPARE(object(0).x, 150);
+        QVERIFY(!c.Cofnij1->isEnabled()); // a load clears the history
+
+        // Quitting: cancel keeps the program running; save writes first.
+        drag({150, 250}, {165, 250});
+        whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Cancel); });
+        w().main_w().Koniec1->trigger();
+        QVERIFY(w().main_w().isVisible());
+        whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Save); });
+        QVERIFY(c.editor().maybeSave());
+        QFile saved(QStringLiteral("1.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("plus\n165\n"));
+    }
+
+    void aFullTableRefusesAnotherObject()
+    {
+        QByteArray many;
+        for (int k = 0; k < 500; ++k)
+            many += "o\n" + QByteArray::number(k % 500) + "\n400\n1\n";
+        m_dir->write("1.txt", (many + "//End\n").toStdString());
+        loadExample(false);
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj obiekt...")); });
+        rightClick(picture(), {20, 20});
+        QTRY_COMPARE(m_errors, QStringList{QStringLiteral("Too many objects: the table holds at most 500.")});
+        QCOMPARE(w().model().table.liczba_ob, 500);
+    }
+};
+
+QTEST_MAIN(EditingTest)
+#include "editing_test.moc"
