@@ -1,0 +1,287 @@
+#include "platform/safewrite.h"
+
+#include "platform/ioerror.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvane::platform {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+// As the kernel's own limit on links followed while resolving one name.
+constexpr int kMaxLinks = 40;
+// Room for ".", ".XXXXXX.tmp" around the name within NAME_MAX (255).
+constexpr std::size_t kMaxNameInTemporary = 200;
+
+Status failure(int errnoValue)
+{
+    return Status::failure(systemErrorText(errnoValue));
+}
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// What the name finally refers to, once the links are followed.
+struct Target {
+    enum class Kind { missing, regular, special };
+    Kind kind = Kind::missing;
+    std::string path;    // where the bytes go
+    struct stat info {}; // for regular: the file being replaced
+};
+
+bool inProc(const std::string& folder)
+{
+    char* real = ::realpath(folder.c_str(), nullptr);
+    const bool proc = real != nullptr && std::string_view(real).starts_with("/proc/");
+    std::free(real);
+    return proc;
+}
+
+// Follows symbolic links by hand so that the file replaced is the one the link
+// names, while a /proc descriptor link (what /dev/stdout and /dev/fd/N lead to) is
+// opened as it is: it stands for an open file, not for a name to replace.
+Status resolve(const std::string& path, Target& target)
+{
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                return failure(errno);
+            target = {Target::Kind::missing, current, {}};
+            return Status::success();
+        }
+        if (S_ISLNK(info.st_mode)) {
+            if (inProc(folderOf(current))) {
+                target = {Target::Kind::special, current, {}};
+                return Status::success();
+            }
+            if (hops == kMaxLinks)
+                return failure(ELOOP);
+            std::array<char, 4096> link{};
+            const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+            if (n < 0)
+                return failure(errno);
+            if (static_cast<std::size_t>(n) == link.size())
+                return failure(ENAMETOOLONG);
+            std::string next(link.data(), static_cast<std::size_t>(n));
+            if (!next.starts_with('/') && current.find('/') != std::string::npos)
+                next = folderOf(current) + "/" + next;
+            current = std::move(next);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+            return failure(EISDIR);
+        // Replacing a file must not get round its own protection against writing.
+        if (S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0)
+            return failure(errno);
+        target = {S_ISREG(info.st_mode) ? Target::Kind::regular : Target::Kind::special, current, info};
+        return Status::success();
+    }
+}
+
+std::string randomSuffix()
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::uint64_t bits = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    std::string suffix;
+    for (int i = 0; i < 6; ++i) {
+        suffix += kLetters[bits % (sizeof kLetters - 1)];
+        bits /= sizeof kLetters - 1;
+    }
+    return suffix;
+}
+
+} // namespace
+
+bool OutputSink::write(std::string_view bytes)
+{
+    return write(bytes.data(), bytes.size());
+}
+
+bool OutputSink::write(const void* data, std::size_t size)
+{
+    if (failed())
+        return false;
+    const char* p = static_cast<const char*>(data);
+    if (m_buffer.size() + size <= kBufferSize) {
+        m_buffer.insert(m_buffer.end(), p, p + size);
+        return true;
+    }
+    if (!flush())
+        return false;
+    if (size < kBufferSize) {
+        m_buffer.assign(p, p + size);
+        return true;
+    }
+    // A large block goes straight through, without a copy.
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_errno = n < 0 ? errno : EIO;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool OutputSink::flush()
+{
+    std::size_t done = 0;
+    while (!failed() && done < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            m_errno = n < 0 ? errno : EIO;
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    m_buffer.clear();
+    return !failed();
+}
+
+// One write of one file: the steps in order, each checked.
+class SafeWriter {
+public:
+    explicit SafeWriter(const std::function<Status(OutputSink&)>& produce) : m_produce(produce) {}
+    ~SafeWriter()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_temporary.empty())
+            ::unlink(m_temporary.c_str());
+    }
+    SafeWriter(const SafeWriter&) = delete;
+    SafeWriter& operator=(const SafeWriter&) = delete;
+
+    Status run(const std::string& path)
+    {
+        Target target;
+        if (Status s = resolve(path, target); !s.ok())
+            return s;
+        if (target.kind == Target::Kind::special)
+            return writeDirectly(target.path, false);
+
+        const int made = makeTemporary(target);
+        if (made != 0) {
+            // A folder we may not write can still hold a file we may.
+            if (target.kind == Target::Kind::regular)
+                return writeDirectly(target.path, true);
+            return failure(made);
+        }
+        if (Status s = produceAndFlush(true); !s.ok())
+            return s;
+        if (target.kind == Target::Kind::regular) {
+            // Owner first: changing it clears the set-user-ID and set-group-ID bits.
+            const struct stat& old = target.info;
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+                (void)::fchown(m_fd, old.st_uid, old.st_gid);
+            if (::fchmod(m_fd, old.st_mode & 07777) != 0)
+                return failure(errno);
+        }
+        if (Status s = closeFile(); !s.ok())
+            return s;
+        if (::rename(m_temporary.c_str(), target.path.c_str()) != 0)
+            return failure(errno);
+        m_temporary.clear();
+        return Status::success();
+    }
+
+private:
+    // Returns 0 or the errno of the last try.
+    int makeTemporary(const Target& target)
+    {
+        const mode_t mode = target.kind == Target::Kind::regular ? 0600 : 0666;
+        const std::string stem = folderOf(target.path) + "/." + baseOf(target.path).substr(0, kMaxNameInTemporary) + ".";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string name = stem + randomSuffix() + ".tmp";
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            if (fd >= 0) {
+                m_fd = fd;
+                m_temporary = name;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
+
+    Status writeDirectly(const std::string& path, bool regular)
+    {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (m_fd < 0)
+            return failure(errno);
+        if (Status s = produceAndFlush(regular); !s.ok())
+            return s;
+        return closeFile();
+    }
+
+    Status produceAndFlush(bool toDisk)
+    {
+        OutputSink sink(m_fd);
+        if (Status s = m_produce(sink); !s.ok())
+            return s;
+        if (!sink.flush())
+            return failure(sink.m_errno);
+        // A pipe or a terminal has no disk to flush to.
+        if (::fdatasync(m_fd) != 0 && (toDisk || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
+            return failure(errno);
+        return Status::success();
+    }
+
+    Status closeFile()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            return failure(errno);
+        return Status::success();
+    }
+
+    const std::function<Status(OutputSink&)>& m_produce;
+    int m_fd = -1;
+    std::string m_temporary; // removed unless renamed
+};
+
+Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce)
+{
+    SafeWriter writer(produce);
+    return writer.run(path);
+}
+
+Status writeFileSafely(const std::string& path, std::string_view bytes)
+{
+    return writeFileSafely(path, [bytes](OutputSink& sink) {
+        (void)sink.write(bytes);
+        return Status::success();
+    });
+}
+
+} // namespace zorvane::platform
