@@ -67,9 +67,7 @@ BENCHMARK(BM_DrawThreads)->Unit(benchmark::kMillisecond);
 void BM_RenderCommandEndToEnd(benchmark::State& state)
 {
     const std::string png = (std::filesystem::temp_directory_path() / "zorvane-render-bench.png").string();
-    const QStringList arguments{QStringLiteral("zorvane-render"), QStringLiteral("--report"), QStringLiteral("-o"),
-                                QString::fromStdString(png), QString::fromStdString(kOneTxt)};
-    cli::ensureGuiApplication();
+    const std::vector<std::string> arguments{"zorvane-render", "--report", "-o", png, kOneTxt};
     for (auto _ : state) {
         std::ostringstream out;
         std::ostringstream err;

@@ -1,0 +1,109 @@
+#include "cli/pngencoder.h"
+
+#include <libdeflate.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace zorvane::cli {
+
+namespace {
+
+constexpr std::uint8_t kPaeth = 4;
+constexpr std::uint32_t kDotsPerMetre = 3780; // 96 dpi, as Qt's images have
+
+void put32(std::string& out, std::uint32_t v)
+{
+    out += static_cast<char>(v >> 24);
+    out += static_cast<char>(v >> 16 & 0xFFu);
+    out += static_cast<char>(v >> 8 & 0xFFu);
+    out += static_cast<char>(v & 0xFFu);
+}
+
+void chunk(std::string& out, const char (&type)[5], const void* data, std::size_t size)
+{
+    put32(out, static_cast<std::uint32_t>(size));
+    const std::size_t start = out.size();
+    out.append(type, 4);
+    out.append(static_cast<const char*>(data), size);
+    put32(out, libdeflate_crc32(0, out.data() + start, size + 4));
+}
+
+std::uint8_t paeth(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a);
+    const int pb = std::abs(p - b);
+    const int pc = std::abs(p - c);
+    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// Each row: the filter byte, then every byte less its Paeth predictor (the row
+// above the first is zeros).
+std::vector<std::uint8_t> filtered(const std::uint32_t* pixels, int width, int height)
+{
+    const std::size_t stride = static_cast<std::size_t>(width) * 3;
+    std::vector<std::uint8_t> up(stride, 0);
+    std::vector<std::uint8_t> current(stride);
+    std::vector<std::uint8_t> out((stride + 1) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x) * 3;
+            current[i] = static_cast<std::uint8_t>(line[x] >> 16);
+            current[i + 1] = static_cast<std::uint8_t>(line[x] >> 8);
+            current[i + 2] = static_cast<std::uint8_t>(line[x]);
+        }
+        std::uint8_t* o = out.data() + static_cast<std::size_t>(y) * (stride + 1);
+        *o++ = kPaeth;
+        for (std::size_t i = 0; i < stride; ++i) {
+            const int a = i >= 3 ? current[i - 3] : 0;
+            const int c = i >= 3 ? up[i - 3] : 0;
+            o[i] = static_cast<std::uint8_t>(current[i] - paeth(a, up[i], c));
+        }
+        up.swap(current);
+    }
+    return out;
+}
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+} // namespace
+
+std::string encodePng(const std::uint32_t* pixels, int width, int height, int level)
+{
+    // One compressor per level and thread, as making one costs more than a row.
+    thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
+    thread_local int compressorLevel = 0;
+    if (!compressor || compressorLevel != level) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        if (!compressor)
+            throw std::bad_alloc();
+        compressorLevel = level;
+    }
+
+    const std::vector<std::uint8_t> raw = filtered(pixels, width, height);
+    std::string deflated(libdeflate_zlib_compress_bound(compressor.get(), raw.size()), '\0');
+    deflated.resize(libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), deflated.data(), deflated.size()));
+
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    std::string header;
+    put32(header, static_cast<std::uint32_t>(width));
+    put32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, adaptive filtering, no interlace
+    chunk(png, "IHDR", header.data(), header.size());
+    std::string physical;
+    put32(physical, kDotsPerMetre);
+    put32(physical, kDotsPerMetre);
+    physical += '\x01'; // per metre
+    chunk(png, "pHYs", physical.data(), physical.size());
+    chunk(png, "IDAT", deflated.data(), deflated.size());
+    chunk(png, "IEND", "", 0);
+    return png;
+}
+
+} // namespace zorvane::cli
