@@ -31,23 +31,25 @@ void chunk(std::string& out, const char (&type)[5], const void* data, std::size_
     put32(out, libdeflate_crc32(0, out.data() + start, size + 4));
 }
 
-std::uint8_t paeth(int a, int b, int c)
+// The Paeth predictor, without branches: a, b, c are the bytes left, above and
+// above-left; the one nearest to a + b - c wins, ties in that order.
+inline int paeth(int a, int b, int c)
 {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a);
-    const int pb = std::abs(p - b);
-    const int pc = std::abs(p - c);
-    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int bc = pb <= pc ? b : c;
+    return pa <= pb && pa <= pc ? a : bc;
 }
 
 // Each row: the filter byte, then every byte less its Paeth predictor (the row
 // above the first is zeros).
-std::vector<std::uint8_t> filtered(const std::uint32_t* pixels, int width, int height)
+void filter(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& out)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> up(stride, 0);
     std::vector<std::uint8_t> current(stride);
-    std::vector<std::uint8_t> out((stride + 1) * static_cast<std::size_t>(height));
+    out.resize((stride + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
@@ -58,14 +60,12 @@ std::vector<std::uint8_t> filtered(const std::uint32_t* pixels, int width, int h
         }
         std::uint8_t* o = out.data() + static_cast<std::size_t>(y) * (stride + 1);
         *o++ = kPaeth;
-        for (std::size_t i = 0; i < stride; ++i) {
-            const int a = i >= 3 ? current[i - 3] : 0;
-            const int c = i >= 3 ? up[i - 3] : 0;
-            o[i] = static_cast<std::uint8_t>(current[i] - paeth(a, up[i], c));
-        }
+        for (std::size_t i = 0; i < 3; ++i)
+            o[i] = static_cast<std::uint8_t>(current[i] - paeth(0, up[i], 0));
+        for (std::size_t i = 3; i < stride; ++i)
+            o[i] = static_cast<std::uint8_t>(current[i] - paeth(current[i - 3], up[i], up[i - 3]));
         up.swap(current);
     }
-    return out;
 }
 
 struct FreeCompressor {
@@ -86,11 +86,16 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
         compressorLevel = level;
     }
 
-    const std::vector<std::uint8_t> raw = filtered(pixels, width, height);
-    std::string deflated(libdeflate_zlib_compress_bound(compressor.get(), raw.size()), '\0');
+    // Kept from one picture to the next: fresh memory costs a page fault a page.
+    thread_local std::vector<std::uint8_t> raw;
+    thread_local std::string deflated;
+    filter(pixels, width, height, raw);
+    deflated.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
     deflated.resize(libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), deflated.data(), deflated.size()));
 
-    std::string png("\x89PNG\r\n\x1A\n", 8);
+    std::string png;
+    png.reserve(deflated.size() + 128);
+    png.append("\x89PNG\r\n\x1A\n", 8);
     std::string header;
     put32(header, static_cast<std::uint32_t>(width));
     put32(header, static_cast<std::uint32_t>(height));

@@ -17,9 +17,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <future>
-#include <initializer_list>
 #include <memory>
 #include <string_view>
 
@@ -58,15 +62,13 @@ struct Session {
     std::unique_ptr<Layers> layers;
 
     // Back to the design-time state for the next file, in place (the grid is 3 MB).
+    // The layers need no clearing: each command clears the layer it draws, and a
+    // layer that no command drew is hidden.
     void reset()
     {
         std::destroy_at(&model);
         std::construct_at(&model);
         controls = CliControls{};
-        if (layers) {
-            for (PictureSurface* layer : {&layers->obraz, &layers->nitki, &layers->obiekty_i})
-                layer->fillRect(0, 0, layer->width(), layer->height(), render::kWhite);
-        }
     }
 };
 
@@ -122,6 +124,77 @@ std::string streamError()
     return errno != 0 ? platform::systemErrorText(errno) : platform::ioErrorText(5);
 }
 
+// Threads that run jobs in the order given: one for the encoder, whose buffers then
+// stay with it from file to file, several for the writers, so that one file's wait
+// for the disk overlaps the next one's.
+class Workers {
+public:
+    explicit Workers(int threads) : m_threads(static_cast<std::size_t>(threads)) {}
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void run(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+            if (m_started < m_threads.size())
+                m_threads[m_started++] = std::thread([this] { loop(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+    std::size_t m_started = 0;
+};
+
+// One file's outputs as bytes, ready to write.
+struct Encoded {
+    std::string png;
+    std::string npy;
+};
+
+template <typename T>
+std::future<T> ready(T value)
+{
+    std::promise<T> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future();
+}
+
 class Run {
 public:
     Run(const RenderOptions& o, std::ostream& out, std::ostream& err) : m_o(o), m_out(out), m_err(err) {}
@@ -134,33 +207,10 @@ public:
             Session& s = session(0);
             FileResult result = render(s, 0);
             if (result.status == kDone)
-                result = writeOutputs(s, 0, std::move(result));
+                result = write(encode(s), 0, std::move(result));
             status = print(0, result);
         } else {
-            // While one file's picture is encoded and written, the next is computed
-            // and drawn in the other session.
-            std::vector<std::future<FileResult>> pending(count);
-            std::size_t printed = 0;
-            for (std::size_t k = 0; k < count; ++k) {
-                if (k >= 2 && pending[k - 2].valid())
-                    pending[k - 2].wait();
-                Session& s = session(k % 2);
-                FileResult result = render(s, k);
-                if (result.status != kDone || (!m_o.png.given() && !m_o.npy.given())) {
-                    std::promise<FileResult> done;
-                    done.set_value(std::move(result));
-                    pending[k] = done.get_future();
-                } else {
-                    pending[k] = std::async(std::launch::async, [this, &s, k, r = std::move(result)]() mutable {
-                        return writeOutputs(s, k, std::move(r));
-                    });
-                }
-                for (; printed <= k && pending[printed].wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-                     ++printed)
-                    status = std::max(status, print(printed, pending[printed].get()));
-            }
-            for (; printed < count; ++printed)
-                status = std::max(status, print(printed, pending[printed].get()));
+            status = several();
         }
         m_out.flush();
         if (!m_out) {
@@ -171,6 +221,56 @@ public:
     }
 
 private:
+    // File k is computed and drawn in session k % 2 while file k - 1's picture is
+    // encoded from the other one; the encoded files are written by a few writers at
+    // once, at most kInFlight files ahead of the one being drawn.
+    int several()
+    {
+        constexpr std::size_t kInFlight = 8;
+        const std::size_t count = m_o.objectsFiles.size();
+        Workers encoder(1);
+        Workers writers(4);
+        std::vector<std::shared_future<void>> encoded(count);
+        std::vector<std::future<FileResult>> done(count);
+        int status = kDone;
+        std::size_t printed = 0;
+        const auto printReady = [&](bool wait) {
+            for (; printed < count && done[printed].valid() &&
+                   (wait || done[printed].wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+                 ++printed)
+                status = std::max(status, print(printed, done[printed].get()));
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k >= 2)
+                encoded[k - 2].wait();
+            if (k >= kInFlight && printed <= k - kInFlight)
+                done[k - kInFlight].wait();
+            Session& s = session(k % 2);
+            FileResult result = render(s, k);
+            if (result.status != kDone || (!m_o.png.given() && !m_o.npy.given())) {
+                std::promise<void> none;
+                none.set_value();
+                encoded[k] = none.get_future().share();
+                done[k] = ready(std::move(result));
+            } else {
+                auto isEncoded = std::make_shared<std::promise<void>>();
+                auto isDone = std::make_shared<std::promise<FileResult>>();
+                encoded[k] = isEncoded->get_future().share();
+                done[k] = isDone->get_future();
+                encoder.run([this, &s, &writers, k, isEncoded, isDone, r = std::move(result)]() mutable {
+                    auto bytes = std::make_shared<Encoded>(encode(s));
+                    isEncoded->set_value();
+                    writers.run([this, k, bytes, isDone, r = std::move(r)]() mutable {
+                        isDone->set_value(write(std::move(*bytes), k, std::move(r)));
+                    });
+                });
+            }
+            printReady(false);
+        }
+        printReady(true);
+        return status;
+    }
+
     Session& session(std::size_t k)
     {
         std::unique_ptr<Session>& s = m_sessions[k];
@@ -182,7 +282,6 @@ private:
             s->layers = std::make_unique<Layers>();
         return *s;
     }
-
     // Loads, computes and draws file k in `s`.
     FileResult render(Session& s, std::size_t k)
     {
@@ -234,31 +333,37 @@ private:
         return result;
     }
 
-    // Writes file k's outputs from `s`; the first that fails ends it.
-    FileResult writeOutputs(const Session& s, std::size_t k, FileResult result) const
+    // The outputs of the file drawn in `s`, as bytes.
+    Encoded encode(const Session& s) const
+    {
+        Encoded bytes;
+        if (m_o.png.given())
+            bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
+        if (m_o.npy.given()) {
+            bytes.npy = npyHeader();
+            bytes.npy.append(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
+        }
+        return bytes;
+    }
+
+    // Writes file k's outputs; the first that fails ends it.
+    FileResult write(Encoded bytes, std::size_t k, FileResult result) const
     {
         const std::string& file = m_o.objectsFiles[k];
-        if (m_o.png.given()) {
-            const std::string png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
-            if (!write(m_o.png, file, k, result, {png}))
-                return result;
-        }
-        if (m_o.npy.given()) {
-            const std::string header = npyHeader();
-            const std::string_view grid(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
-            (void)write(m_o.npy, file, k, result, {header, grid});
-        }
+        if (m_o.png.given() && !write(m_o.png, file, k, result, bytes.png))
+            return result;
+        if (m_o.npy.given())
+            (void)write(m_o.npy, file, k, result, bytes.npy);
         return result;
     }
 
     bool write(const OutputName& output, const std::string& file, std::size_t k, FileResult& result,
-               std::initializer_list<std::string_view> pieces) const
+               std::string_view bytes) const
     {
         if (output.standardOutput()) {
             // The only output there: parseArguments refuses two, or one with --report.
             errno = 0;
-            for (const std::string_view piece : pieces)
-                m_out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             m_out.flush();
             if (m_out)
                 return true;
@@ -267,11 +372,7 @@ private:
             return false;
         }
         const std::string name = output.expand(file, k + 1);
-        const Status written = platform::writeFileSafely(name, [&](platform::OutputSink& sink) {
-            for (const std::string_view piece : pieces)
-                (void)sink.write(piece);
-            return Status::success();
-        });
+        const Status written = platform::writeFileSafely(name, bytes);
         if (written.ok())
             return true;
         result.status = kWriteFailed;
