@@ -18,14 +18,14 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
-#include <cstdio>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 namespace zorvane::cli {
 
@@ -282,6 +282,7 @@ private:
             s->layers = std::make_unique<Layers>();
         return *s;
     }
+
     // Loads, computes and draws file k in `s`.
     FileResult render(Session& s, std::size_t k)
     {
@@ -372,7 +373,8 @@ private:
             return false;
         }
         const std::string name = output.expand(file, k + 1);
-        const Status written = platform::writeFileSafely(name, bytes);
+        // A picture written in place is better than none where the folder is not ours.
+        const Status written = platform::writeFileSafely(name, bytes, platform::InPlace::whenNoTemporary);
         if (written.ok())
             return true;
         result.status = kWriteFailed;

@@ -228,13 +228,18 @@ TEST(SafeWrite, UnwritableFolder)
     }
     const ino_t before = inodeOf(existing);
 
-    // No temporary file can be made, but the file itself may be written: in place.
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new"); }), "ok");
+    // No temporary file can be made beside it, but the file itself may be written:
+    // in place when asked for, else not at all.
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new"); }), "File access denied");
+    EXPECT_EQ(readAll(existing), std::string(1000, 'o'));
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new", InPlace::whenNoTemporary); }), "ok");
     EXPECT_EQ(readAll(existing), "new");
     EXPECT_EQ(inodeOf(existing), before);
     // A new file cannot be made at all, and a read-only one is not forced.
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(scratch.path("new.png"), "new"); }), "File access denied");
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(readOnly, "new"); }), "File access denied");
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(scratch.path("new.png"), "new", InPlace::whenNoTemporary); }),
+              "File access denied");
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(readOnly, "new", InPlace::whenNoTemporary); }),
+              "File access denied");
     EXPECT_EQ(readAll(readOnly), "kept");
 
     if (!root) {
