@@ -42,7 +42,7 @@ inline Outcome runExecutable(const QStringList& args, const RunSettings& setting
         env.insert(name, value);
     // Under the leak checker, the font library's cache is not this program's leak.
     QString lsan = env.value(QStringLiteral("LSAN_OPTIONS"));
-    lsan += (lsan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("suppressions=" ZORVANE_LSAN_SUPPRESSIONS);
+    lsan += (lsan.isEmpty() ? QString() : QStringLiteral(":")) + QStringLiteral("suppressions=" ZORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0");
     env.insert(QStringLiteral("LSAN_OPTIONS"), lsan);
     process.setProcessEnvironment(env);
     if (!settings.standardOutputFile.isEmpty())
