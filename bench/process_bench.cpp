@@ -1,18 +1,22 @@
 // zorvane-render as scripts run it: the whole process, from start to exit, wall
 // clock, medians of repeated runs. The program is the one built beside this
-// benchmark (build the release preset for figures).
+// benchmark (build the release preset for figures); with ZORVANE_RENDER_BEFORE set
+// to another build of it, that one runs each case too, side by side.
 //   empty --report   an objects file with no objects, the report only
 //   W1 --report      examples/random500.txt (500 objects), the report only
 //   W1 -o            the same, writing the PNG
 //   W1 -o names      with the names drawn (loads Qt for the fonts)
-//   200 frames       a 10-object animation, 200 files in one run, a PNG each
+//   200 frames       a 10-object animation, 200 files in one run, a PNG each (a
+//                    program that takes one file at a time runs 200 times)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,12 +69,11 @@ std::vector<std::string> animationFrames()
     return files;
 }
 
-// Runs zorvane-render with `args`, its output to /dev/null; false unless it exits 0.
+// Runs `program` with `args`, its output to /dev/null; false unless it exits 0.
 // Adds the processor time it took, all its threads, to `cpuSeconds`.
-bool runProgram(const std::vector<std::string>& args, double& cpuSeconds)
+bool runProgram(std::string program, const std::vector<std::string>& args, double& cpuSeconds)
 {
     std::vector<char*> argv;
-    std::string program = ZORVANE_RENDER_EXE;
     argv.push_back(program.data());
     std::vector<std::string> copies = args;
     for (std::string& a : copies)
@@ -87,61 +90,72 @@ bool runProgram(const std::vector<std::string>& args, double& cpuSeconds)
     int status = 0;
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
-    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
     cpuSeconds += seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// One case: the runs of the program one iteration makes.
+using Runs = std::vector<std::vector<std::string>>;
+
 // The wall-clock time is the benchmark's; the counter cpu_ms is the processor time
 // the program used (its threads added up), which other work on the machine changes
 // less.
-void process(benchmark::State& state, const std::vector<std::string>& args)
+void process(benchmark::State& state, const std::string& program, const Runs& runs)
 {
     double cpuSeconds = 0;
     for (auto _ : state) {
-        if (!runProgram(args, cpuSeconds))
-            state.SkipWithError("zorvane-render failed");
+        for (const auto& args : runs) {
+            if (!runProgram(program, args, cpuSeconds))
+                state.SkipWithError("zorvane-render failed");
+        }
     }
     state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1000, benchmark::Counter::kAvgIterations);
 }
 
-void BM_EmptyReport(benchmark::State& state)
+void registerCases(const std::string& label, const std::string& program, bool manyFilesPerRun)
 {
-    process(state, {"--report", (scratch() / "empty.txt").string()});
-}
-void BM_W1Report(benchmark::State& state)
-{
-    process(state, {"--report", kRandom500});
-}
-void BM_W1Png(benchmark::State& state)
-{
-    process(state, {"-o", (scratch() / "w1.png").string(), kRandom500});
-}
-void BM_W1PngNames(benchmark::State& state)
-{
-    process(state, {"--markers", "dots,names", "-o", (scratch() / "w1-names.png").string(), kRandom500});
-}
-void BM_Animation200Frames(benchmark::State& state)
-{
-    std::vector<std::string> args = {"--threads", "--mnoz", "max", "-o", (scratch() / "frames" / "{n:03}.png").string()};
+    const std::string w1 = (scratch() / (label + "-w1.png")).string();
+    std::vector<std::pair<std::string, Runs>> cases = {
+        {"EmptyReport", {{"--report", (scratch() / "empty.txt").string()}}},
+        {"W1Report", {{"--report", kRandom500}}},
+        {"W1Png", {{"-o", w1, kRandom500}}},
+        {"W1PngNames", {{"--markers", "dots,names", "-o", w1, kRandom500}}},
+    };
+    Runs frames;
     const std::vector<std::string>& files = animationFrames();
-    args.insert(args.end(), files.begin(), files.end());
-    process(state, args);
+    const std::string frame = (scratch() / "frames" / (label + "-")).string();
+    if (manyFilesPerRun) {
+        std::vector<std::string> args = {"--threads", "--mnoz", "max", "-o", frame + "{n:03}.png"};
+        args.insert(args.end(), files.begin(), files.end());
+        frames.push_back(args);
+    } else {
+        for (std::size_t k = 0; k < files.size(); ++k)
+            frames.push_back({"--threads", "--mnoz", "max", "-o", frame + std::to_string(k + 1) + ".png", files[k]});
+    }
+    cases.emplace_back("Animation200Frames", frames);
+    const std::map<std::string, int> repetitions = {
+        {"EmptyReport", 41}, {"W1Report", 21}, {"W1Png", 21}, {"W1PngNames", 11}, {"Animation200Frames", 5}};
+    for (const auto& [name, runs] : cases) {
+        benchmark::RegisterBenchmark(("BM_" + name + "/" + label).c_str(),
+                                     [program, runs = runs](benchmark::State& state) { process(state, program, runs); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(manyFilesPerRun ? repetitions.at(name) : std::min(repetitions.at(name), name == "Animation200Frames" ? 3 : 11))
+            ->ReportAggregatesOnly(true);
+    }
 }
-
-#define PROCESS_BENCHMARK(name, runs) \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(runs)->ReportAggregatesOnly(true)
-
-PROCESS_BENCHMARK(BM_EmptyReport, 41);
-PROCESS_BENCHMARK(BM_W1Report, 21);
-PROCESS_BENCHMARK(BM_W1Png, 21);
-PROCESS_BENCHMARK(BM_W1PngNames, 11);
-PROCESS_BENCHMARK(BM_Animation200Frames, 5);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    registerCases("now", ZORVANE_RENDER_EXE, true);
+    if (const char* before = std::getenv("ZORVANE_RENDER_BEFORE"))
+        registerCases("before", before, false);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
