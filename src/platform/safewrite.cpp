@@ -202,8 +202,10 @@ public:
         if (target.kind == Target::Kind::regular) {
             // Owner first: changing it clears the set-user-ID and set-group-ID bits.
             const struct stat& old = target.info;
-            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-                (void)::fchown(m_fd, old.st_uid, old.st_gid);
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                const int kept = ::fchown(m_fd, old.st_uid, old.st_gid); // where this process may
+                (void)kept;
+            }
             if (::fchmod(m_fd, old.st_mode & 07777) != 0)
                 return failure(errno);
         }
