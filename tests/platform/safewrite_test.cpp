@@ -121,6 +121,22 @@ TEST(SafeWrite, ExistingFileIsReplacedWholeAndKeepsItsPermissions)
     }
 }
 
+TEST(SafeWrite, ExistingFileKeepsItsOwnerWhereThisProcessMaySetIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const ScratchDir scratch;
+    const std::string file = scratch.write("theirs.png", "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    ASSERT_TRUE(writeFileSafely(file, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
 TEST(SafeWrite, SymbolicLinksAreWrittenThroughToTheFileTheyName)
 {
     struct Case {
