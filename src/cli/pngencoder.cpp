@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -44,12 +45,11 @@ inline int paeth(int a, int b, int c)
 
 // Each row: the filter byte, then every byte less its Paeth predictor (the row
 // above the first is zeros).
-void filter(const std::uint32_t* pixels, int width, int height, std::vector<std::uint8_t>& out)
+void filter(const std::uint32_t* pixels, int width, int height, std::uint8_t* out)
 {
     const std::size_t stride = static_cast<std::size_t>(width) * 3;
     std::vector<std::uint8_t> up(stride, 0);
     std::vector<std::uint8_t> current(stride);
-    out.resize((stride + 1) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* line = pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
@@ -58,7 +58,7 @@ void filter(const std::uint32_t* pixels, int width, int height, std::vector<std:
             current[i + 1] = static_cast<std::uint8_t>(line[x] >> 8);
             current[i + 2] = static_cast<std::uint8_t>(line[x]);
         }
-        std::uint8_t* o = out.data() + static_cast<std::size_t>(y) * (stride + 1);
+        std::uint8_t* o = out + static_cast<std::size_t>(y) * (stride + 1);
         *o++ = kPaeth;
         for (std::size_t i = 0; i < 3; ++i)
             o[i] = static_cast<std::uint8_t>(current[i] - paeth(0, up[i], 0));
@@ -86,15 +86,23 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
         compressorLevel = level;
     }
 
-    // Kept from one picture to the next: fresh memory costs a page fault a page.
-    thread_local std::vector<std::uint8_t> raw;
-    thread_local std::string deflated;
+    // The filtered rows, then the compressed stream, in one block kept from one
+    // picture to the next and at least 2 MB (large pages, see largepages.cpp): fresh
+    // memory costs a page fault a page.
+    thread_local std::vector<std::uint8_t> scratch;
+    const std::size_t rawSize = (static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rawSize);
+    if (scratch.size() < rawSize + bound) {
+        scratch.reserve(std::max(rawSize + bound, std::size_t{2} << 20));
+        scratch.resize(scratch.capacity());
+    }
+    std::uint8_t* raw = scratch.data();
+    std::uint8_t* deflated = raw + rawSize;
     filter(pixels, width, height, raw);
-    deflated.resize(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-    deflated.resize(libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), deflated.data(), deflated.size()));
+    const std::size_t deflatedSize = libdeflate_zlib_compress(compressor.get(), raw, rawSize, deflated, bound);
 
     std::string png;
-    png.reserve(deflated.size() + 128);
+    png.reserve(deflatedSize + 128);
     png.append("\x89PNG\r\n\x1A\n", 8);
     std::string header;
     put32(header, static_cast<std::uint32_t>(width));
@@ -106,7 +114,7 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
     put32(physical, kDotsPerMetre);
     physical += '\x01'; // per metre
     chunk(png, "pHYs", physical.data(), physical.size());
-    chunk(png, "IDAT", deflated.data(), deflated.size());
+    chunk(png, "IDAT", deflated, deflatedSize);
     chunk(png, "IEND", "", 0);
     return png;
 }
