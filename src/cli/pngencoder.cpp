@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -68,6 +69,18 @@ void filter(const std::uint32_t* pixels, int width, int height, std::uint8_t* ou
     }
 }
 
+// The compressor's tables (some hundred kB) on a block of at least 2 MB, a large
+// page, as the program's large blocks are (largepages.cpp): one page fault for them.
+void* compressorMemory(std::size_t size)
+{
+    return ::operator new(std::max(size, std::size_t{2} << 20), std::nothrow);
+}
+
+void freeCompressorMemory(void* p)
+{
+    ::operator delete(p);
+}
+
 struct FreeCompressor {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
@@ -80,6 +93,8 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
     thread_local std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor;
     thread_local int compressorLevel = 0;
     if (!compressor || compressorLevel != level) {
+        static std::once_flag allocator;
+        std::call_once(allocator, [] { libdeflate_set_memory_allocator(compressorMemory, freeCompressorMemory); });
         compressor.reset(libdeflate_alloc_compressor(level));
         if (!compressor)
             throw std::bad_alloc();
@@ -102,7 +117,8 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
     const std::size_t deflatedSize = libdeflate_zlib_compress(compressor.get(), raw, rawSize, deflated, bound);
 
     std::string png;
-    png.reserve(deflatedSize + 128);
+    // At least 2 MB, a large page: one page fault instead of one per 4 kB.
+    png.reserve(std::max(deflatedSize + 128, std::size_t{2} << 20));
     png.append("\x89PNG\r\n\x1A\n", 8);
     std::string header;
     put32(header, static_cast<std::uint32_t>(width));
