@@ -1,7 +1,12 @@
 // Drawing speed: the field image of the full window on the in-memory surface, the
-// threads, and zorvane-render end to end (load, compute, draw, PNG, report).
+// threads, zorvane-render end to end in-process (load, compute, draw, PNG, report),
+// and the PNG of W1's picture (examples/random500.txt) and of examples/1.txt with
+// threads and names, at each compression level beside Qt's PNG writer (what
+// zorvane-render used before), with the file's size as the counter "bytes".
 #include "nullcontrols.h"
 
+#include "cli/names/qttextpainter.h"
+#include "cli/pngencoder.h"
 #include "cli/rendercommand.h"
 #include "field/compute.h"
 #include "objects/loader.h"
@@ -9,9 +14,14 @@
 #include "render/memorysurface.h"
 #include "render/threads.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -69,9 +79,7 @@ BENCHMARK(BM_DrawThreads)->Unit(benchmark::kMillisecond);
 void BM_RenderCommandEndToEnd(benchmark::State& state)
 {
     const std::string png = (std::filesystem::temp_directory_path() / "zorvane-render-bench.png").string();
-    const QStringList arguments{QStringLiteral("zorvane-render"), QStringLiteral("--report"), QStringLiteral("-o"),
-                                QString::fromStdString(png), QString::fromStdString(kOneTxt)};
-    cli::ensureGuiApplication();
+    const std::vector<std::string> arguments{"zorvane-render", "--report", "-o", png, kOneTxt};
     for (auto _ : state) {
         std::ostringstream out;
         std::ostringstream err;
@@ -81,6 +89,86 @@ void BM_RenderCommandEndToEnd(benchmark::State& state)
     std::filesystem::remove(png);
 }
 BENCHMARK(BM_RenderCommandEndToEnd)->Unit(benchmark::kMillisecond);
+
+// The picture zorvane-render writes for `file` with `args`, read back.
+const std::vector<std::uint32_t>& picture(const std::string& name, const std::vector<std::string>& args)
+{
+    static std::map<std::string, std::vector<std::uint32_t>> pictures;
+    cli::useTextPainter(&cli::qtTextPainter());
+    auto& pixels = pictures[name];
+    if (pixels.empty()) {
+        const std::string png = (std::filesystem::temp_directory_path() / "zorvane-render-bench-picture.png").string();
+        std::vector<std::string> arguments = {"zorvane-render", "-o", png};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        std::ostringstream out;
+        std::ostringstream err;
+        if (cli::runRender(arguments, out, err) != cli::kDone)
+            std::abort();
+        const QImage image = QImage(QString::fromStdString(png)).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            pixels.insert(pixels.end(), line, line + image.width());
+        }
+        std::filesystem::remove(png);
+    }
+    return pixels;
+}
+
+const std::vector<std::uint32_t>& w1Picture()
+{
+    return picture("w1", {std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt"});
+}
+
+const std::vector<std::uint32_t>& namesPicture()
+{
+    return picture("names", {"--threads", "--skok", "16", "--markers", "dots,names", "--mnoz", "2000", kOneTxt});
+}
+
+void pngLevel(benchmark::State& state, const std::vector<std::uint32_t>& pixels)
+{
+    std::size_t bytes = 0;
+    for (auto _ : state)
+        bytes = cli::encodePng(pixels.data(), 500, 500, static_cast<int>(state.range(0))).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void pngQt(benchmark::State& state, const std::vector<std::uint32_t>& pixels)
+{
+    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), 500, 500, 500 * 4, QImage::Format_RGB32);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        bytes = data.size();
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+void BM_PngW1(benchmark::State& state)
+{
+    pngLevel(state, w1Picture());
+}
+BENCHMARK(BM_PngW1)->Unit(benchmark::kMillisecond)->ArgName("level")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6);
+
+void BM_PngW1QtWriter(benchmark::State& state)
+{
+    pngQt(state, w1Picture());
+}
+BENCHMARK(BM_PngW1QtWriter)->Unit(benchmark::kMillisecond);
+
+void BM_PngNames(benchmark::State& state)
+{
+    pngLevel(state, namesPicture());
+}
+BENCHMARK(BM_PngNames)->Unit(benchmark::kMillisecond)->ArgName("level")->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(6);
+
+void BM_PngNamesQtWriter(benchmark::State& state)
+{
+    pngQt(state, namesPicture());
+}
+BENCHMARK(BM_PngNamesQtWriter)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,16 +1,12 @@
 #include "cli/rendercommand.h"
 
-#include <QString>
-#include <QStringList>
-
 #include <iostream>
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
-    // The Qt application object is made only when a picture is drawn
-    // (ensureGuiApplication), so --help, --version and usage errors need no platform.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    // The arguments as the bytes they are: file names need not be valid text.
+    const std::vector<std::string> arguments(argv, argv + argc);
     return zorvane::cli::runRender(arguments, std::cout, std::cerr);
 }

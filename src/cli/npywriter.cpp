@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <fstream>
 
 namespace zorvane::cli {
 
@@ -22,18 +21,6 @@ std::string npyHeader()
     header += static_cast<char>(dict.size() & 0xFFu);
     header += static_cast<char>(dict.size() >> 8);
     return header + dict;
-}
-
-bool writeNpy(std::string_view fileName, const field::Pole& pole)
-{
-    std::ofstream file{std::string(fileName), std::ios::binary | std::ios::trunc};
-    if (!file)
-        return false;
-    const std::string header = npyHeader();
-    file.write(header.data(), static_cast<std::streamsize>(header.size()));
-    file.write(reinterpret_cast<const char*>(pole.data()), static_cast<std::streamsize>(sizeof(field::Pole)));
-    file.close();
-    return !file.fail();
 }
 
 } // namespace zorvane::cli

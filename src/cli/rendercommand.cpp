@@ -2,70 +2,39 @@
 
 #include "cli/clicontrols.h"
 #include "cli/npywriter.h"
-#include "qt/qtsurface.h"
+#include "cli/picturesurface.h"
+#include "cli/pngencoder.h"
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "platform/ioerror.h"
+#include "platform/safewrite.h"
 #include "platform/textcodec.h"
-#include "render/compose.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
 #include "render/model.h"
 #include "render/threads.h"
 
-#include <QCommandLineParser>
-#include <QGuiApplication>
-
-#include <charconv>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <iostream>
+#include <deque>
+#include <functional>
+#include <future>
 #include <memory>
-#include <vector>
+#include <mutex>
+#include <string_view>
+#include <thread>
 
 namespace zorvane::cli {
 
 using platform::Control;
-using qt::QtSurface;
+using platform::Status;
 
 namespace {
 
 constexpr const char* kProgram = "zorvane-render";
-
-struct IntOption {
-    const char* name;
-    std::int32_t min;
-    std::int32_t max;
-};
-
-std::string describe(const IntOption& o)
-{
-    return "--" + std::string(o.name) + " takes a whole number in " + std::to_string(o.min) + ".." +
-           std::to_string(o.max);
-}
-
-// A whole decimal number, nothing before or after it.
-bool parseInt(const std::string& text, std::int32_t& value)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc{} && end == last && !text.empty();
-}
-
-// Sets `value` or returns the error naming the option and the value.
-std::string intValue(const std::string& text, const IntOption& o, std::int32_t& value)
-{
-    std::int32_t v = 0;
-    if (!parseInt(text, v) || v < o.min || v > o.max)
-        return "bad value '" + text + "': " + describe(o);
-    value = v;
-    return {};
-}
-
-std::string utf8(const QString& s)
-{
-    return s.toStdString();
-}
 
 std::string formatFloat(float v)
 {
@@ -74,225 +43,377 @@ std::string formatFloat(float v)
     return buffer;
 }
 
-} // namespace
-
-std::string usageText()
-{
-    return "Usage: zorvane-render [OPTIONS] OBJECTS_FILE\n"
-           "Loads an objects file, computes its field and draws it without windows.\n"
-           "\n"
-           "  --window X,Y         window sliders, each 1..500 (500,500)\n"
-           "  --scheme 1|2         colour scheme: 1 = \"Kolor 1 / 2\" checked, 2 = unchecked (1)\n"
-           "  --lux N              brightness limit, 0..255 (200)\n"
-           "  --mnoz N|max         brightness multiplier, 0..10000, or the slider's maximum\n"
-           "                       after the computation (0)\n"
-           "  --silatla N          direction channels' mid value, 1..127 (127)\n"
-           "  --kolornamin N       brightness at the weakest point, 1..90 (20)\n"
-           "  --threads            also draw the threads\n"
-           "  --skok N             thread step, 5..50 (8)\n"
-           "  --markers LIST       none, dots, names or dots,names (dots)\n"
-           "  --layer NAME         what the PNG shows: picture, or one layer alone on white:\n"
-           "                       field, threads, markers (picture)\n"
-           "  -o FILE              write the 500 x 500 picture as PNG\n"
-           "  --npy FILE           write the grid as .npy: (501, 501, 3) '<f4', [column][row][x, y, z]\n"
-           "  --report             print the listing, the computed numbers and slider ranges\n"
-           "  -h, --help           show this text\n"
-           "  --version            show the version\n"
-           "\n"
-           "Exit status: 0 done, 1 the file could not be loaded, 2 bad usage,\n"
-           "3 an output file could not be written.\n";
-}
-
-ParsedArguments parseArguments(const QStringList& arguments)
-{
-    ParsedArguments result;
-    RenderOptions& o = result.options;
-
-    QCommandLineParser parser;
-    const QCommandLineOption window(QStringLiteral("window"), {}, QStringLiteral("X,Y"));
-    const QCommandLineOption scheme(QStringLiteral("scheme"), {}, QStringLiteral("1|2"));
-    const QCommandLineOption lux(QStringLiteral("lux"), {}, QStringLiteral("N"));
-    const QCommandLineOption mnoz(QStringLiteral("mnoz"), {}, QStringLiteral("N"));
-    const QCommandLineOption silatla(QStringLiteral("silatla"), {}, QStringLiteral("N"));
-    const QCommandLineOption kolornamin(QStringLiteral("kolornamin"), {}, QStringLiteral("N"));
-    const QCommandLineOption threads(QStringLiteral("threads"));
-    const QCommandLineOption skok(QStringLiteral("skok"), {}, QStringLiteral("N"));
-    const QCommandLineOption markers(QStringLiteral("markers"), {}, QStringLiteral("LIST"));
-    const QCommandLineOption layer(QStringLiteral("layer"), {}, QStringLiteral("NAME"));
-    const QCommandLineOption png(QStringLiteral("o"), {}, QStringLiteral("FILE"));
-    const QCommandLineOption npy(QStringLiteral("npy"), {}, QStringLiteral("FILE"));
-    const QCommandLineOption report(QStringLiteral("report"));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({window, scheme, lux, mnoz, silatla, kolornamin, threads, skok, markers, layer, png, npy,
-                       report, help, version});
-
-    if (!parser.parse(arguments)) {
-        result.error = utf8(parser.errorText());
-        return result;
-    }
-    if (parser.isSet(help)) {
-        result.kind = ParsedArguments::Kind::Help;
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.kind = ParsedArguments::Kind::Version;
-        return result;
-    }
-
-    std::string error;
-    const auto setInt = [&](const QCommandLineOption& option, const IntOption& range, std::int32_t& value) {
-        if (error.empty() && parser.isSet(option))
-            error = intValue(utf8(parser.value(option)), range, value);
-    };
-
-    if (parser.isSet(window)) {
-        const std::string text = utf8(parser.value(window));
-        const auto comma = text.find(',');
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        if (comma == std::string::npos || !parseInt(text.substr(0, comma), x) ||
-            !parseInt(text.substr(comma + 1), y) || x < 1 || x > field::kPictureSize || y < 1 || y > field::kPictureSize)
-            error = "bad value '" + text + "': --window takes X,Y, each a whole number in 1..500";
-        o.bndx = x;
-        o.bndy = y;
-    }
-    if (error.empty() && parser.isSet(scheme)) {
-        const std::string text = utf8(parser.value(scheme));
-        if (text == "1" || text == "2")
-            o.kolor_b = text == "1";
-        else
-            error = "bad value '" + text + "': --scheme takes 1 or 2";
-    }
-    setInt(lux, {"lux", 0, 255}, o.lux);
-    if (error.empty() && parser.isSet(mnoz) && parser.value(mnoz) == QStringLiteral("max"))
-        o.mnozMax = true;
-    else
-        setInt(mnoz, {"mnoz", 0, 10000}, o.mnoz);
-    setInt(silatla, {"silatla", 1, 127}, o.silatla);
-    setInt(kolornamin, {"kolornamin", 1, 90}, o.kolornamin);
-    setInt(skok, {"skok", 5, 50}, o.skok_nitek);
-    o.threads = parser.isSet(threads);
-    if (error.empty() && parser.isSet(markers)) {
-        const std::string text = utf8(parser.value(markers));
-        if (text == "none" || text == "dots" || text == "names" || text == "dots,names" || text == "names,dots") {
-            o.Kropki1 = text.find("dots") != std::string::npos;
-            o.Nazwy1 = text.find("names") != std::string::npos;
-        } else {
-            error = "bad value '" + text + "': --markers takes none, dots, names or dots,names";
-        }
-    }
-    if (error.empty() && parser.isSet(layer)) {
-        const std::string text = utf8(parser.value(layer));
-        if (text == "picture")
-            o.layer = Layer::picture;
-        else if (text == "field")
-            o.layer = Layer::field;
-        else if (text == "threads")
-            o.layer = Layer::threads;
-        else if (text == "markers")
-            o.layer = Layer::markers;
-        else
-            error = "bad value '" + text + "': --layer takes picture, field, threads or markers";
-    }
-    if (parser.isSet(png))
-        o.pngFile = parser.value(png).toLocal8Bit().toStdString();
-    if (parser.isSet(npy))
-        o.npyFile = parser.value(npy).toLocal8Bit().toStdString();
-    o.report = parser.isSet(report);
-
-    const QStringList files = parser.positionalArguments();
-    if (error.empty() && files.size() != 1)
-        error = files.isEmpty() ? "missing OBJECTS_FILE" : "only one OBJECTS_FILE is taken, got " +
-                                                               std::to_string(files.size());
-    if (error.empty() && (o.pngFile.empty() != !parser.isSet(png) || o.npyFile.empty() != !parser.isSet(npy)))
-        error = "an output file name is empty";
-    if (!error.empty()) {
-        result.error = error;
-        return result;
-    }
-    o.objectsFile = files.front().toLocal8Bit().toStdString();
-    result.kind = ParsedArguments::Kind::Run;
-    return result;
-}
-
-namespace {
-// Standard error carries only the error box's text or a usage message, so Qt's own
-// notes about the platform (a missing runtime folder and the like) are dropped;
-// critical and fatal messages still show.
-void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
-{
-    if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::cerr << message.toStdString() << '\n';
-}
-} // namespace
-
-void ensureGuiApplication()
-{
-    if (QCoreApplication::instance() != nullptr)
-        return;
-    qInstallMessageHandler(quietMessages);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "zorvane-render";
-    static char* argv[] = {name, nullptr};
-    // Lives for the rest of the process, as an application object does.
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
-    (void)app;
-}
-
-namespace {
-
-// Everything the two windows hold, in their design-time state.
-struct Session {
-    render::Model model;
-    QtSurface obraz{field::kPictureSize, field::kPictureSize};
-    QtSurface nitki{field::kPictureSize, field::kPictureSize};
-    QtSurface obiekty_i{field::kPictureSize, field::kPictureSize};
-    CliControls controls;
+// The three picture layers and the picture composed from them, in one block of
+// memory (4 MB: large pages, see largepages.cpp).
+struct Layers {
+    static constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
+    std::unique_ptr<std::uint32_t[]> memory{new std::uint32_t[4 * kPixels]};
+    PictureSurface obraz{field::kPictureSize, field::kPictureSize, memory.get()};
+    PictureSurface nitki{field::kPictureSize, field::kPictureSize, memory.get() + kPixels};
+    PictureSurface obiekty_i{field::kPictureSize, field::kPictureSize, memory.get() + 2 * kPixels};
+    PictureSurface picture{field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels};
 };
 
-bool writePng(const Session& s, const RenderOptions& o)
+// Everything the two windows hold, in their design-time state; the picture layers
+// only when a picture is written.
+struct Session {
+    render::Model model;
+    CliControls controls;
+    std::unique_ptr<Layers> layers;
+
+    // Back to the design-time state for the next file, in place (the grid is 3 MB).
+    // The layers need no clearing: each command clears the layer it draws, and a
+    // layer that no command drew is hidden.
+    void reset()
+    {
+        std::destroy_at(&model);
+        std::construct_at(&model);
+        controls = CliControls{};
+    }
+};
+
+// What one objects file gave: its status, its report block and its error line.
+struct FileResult {
+    int status = kDone;
+    std::string report;
+    std::string error; // without the file's name
+};
+
+void composePicture(const Session& s, Layer layer)
 {
-    std::vector<const render::Surface*> layers;
-    const auto add = [&](const QtSurface& surface, Control control) {
+    std::vector<const PictureSurface*> visible;
+    const auto add = [&](const PictureSurface& surface, Control control) {
         if (s.controls.isVisible(control))
-            layers.push_back(&surface);
+            visible.push_back(&surface);
     };
     render::ColourValue background = render::kWhite;
-    switch (o.layer) {
+    Layers& l = *s.layers;
+    switch (layer) {
     case Layer::picture:
         background = render::kButtonFace;
-        add(s.obraz, Control::obraz);
-        add(s.nitki, Control::nitki);
-        add(s.obiekty_i, Control::obiekty_i);
+        add(l.obraz, Control::obraz);
+        add(l.nitki, Control::nitki);
+        add(l.obiekty_i, Control::obiekty_i);
         break;
-    case Layer::field: add(s.obraz, Control::obraz); break;
-    case Layer::threads: add(s.nitki, Control::nitki); break;
-    case Layer::markers: add(s.obiekty_i, Control::obiekty_i); break;
+    case Layer::field: add(l.obraz, Control::obraz); break;
+    case Layer::threads: add(l.nitki, Control::nitki); break;
+    case Layer::markers: add(l.obiekty_i, Control::obiekty_i); break;
     }
-    QtSurface picture(field::kPictureSize, field::kPictureSize);
-    render::compose(layers, background, picture);
-    return picture.image().save(QString::fromLocal8Bit(o.pngFile.c_str()), "PNG");
+    compose(visible, background, l.picture);
 }
 
-void writeReport(const Session& s, std::ostream& out)
+std::string report(const Session& s)
 {
+    std::string text;
     for (const std::string& line : s.controls.memo())
-        out << platform::displayText(line) << '\n';
-    out << s.controls.caption(Control::Licz) << '\n';
-    out << "nat_max: " << formatFloat(s.model.field.nat_max) << '\n';
-    out << "nat_min: " << formatFloat(s.model.field.nat_min) << '\n';
-    out << "skala: " << formatFloat(s.model.field.skala) << '\n';
-    out << "mnoz: " << s.controls.mnoz.minimum() << ".." << s.controls.mnoz.maximum() << '\n';
-    out << "poziom_step: " << s.controls.poziom_step.minimum() << ".." << s.controls.poziom_step.maximum() << '\n';
-    out << s.controls.caption(Control::size_m) << '\n';
+        text += platform::displayText(line) + '\n';
+    text += s.controls.caption(Control::Licz) + '\n';
+    text += "nat_max: " + formatFloat(s.model.field.nat_max) + '\n';
+    text += "nat_min: " + formatFloat(s.model.field.nat_min) + '\n';
+    text += "skala: " + formatFloat(s.model.field.skala) + '\n';
+    text += "mnoz: " + std::to_string(s.controls.mnoz.minimum()) + ".." + std::to_string(s.controls.mnoz.maximum()) + '\n';
+    text += "poziom_step: " + std::to_string(s.controls.poziom_step.minimum()) + ".." +
+            std::to_string(s.controls.poziom_step.maximum()) + '\n';
+    text += s.controls.caption(Control::size_m) + '\n';
+    return text;
 }
+
+// The text for a stream that failed, from what the last system call left in errno.
+std::string streamError()
+{
+    return errno != 0 ? platform::systemErrorText(errno) : platform::ioErrorText(5);
+}
+
+// Threads that run jobs in the order given: one for the encoder, whose buffers then
+// stay with it from file to file, several for the writers, so that one file's wait
+// for the disk overlaps the next one's.
+class Workers {
+public:
+    explicit Workers(int threads) : m_threads(static_cast<std::size_t>(threads)) {}
+    ~Workers()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads) {
+            if (thread.joinable())
+                thread.join();
+        }
+    }
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    void run(std::function<void()> job)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+            if (m_started < m_threads.size())
+                m_threads[m_started++] = std::thread([this] { loop(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void loop()
+    {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+                if (m_jobs.empty())
+                    return;
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+    std::size_t m_started = 0;
+};
+
+// One file's outputs as bytes, ready to write.
+struct Encoded {
+    std::string png;
+    std::string npy;
+};
+
+template <typename T>
+std::future<T> ready(T value)
+{
+    std::promise<T> promise;
+    promise.set_value(std::move(value));
+    return promise.get_future();
+}
+
+class Run {
+public:
+    Run(const RenderOptions& o, std::ostream& out, std::ostream& err) : m_o(o), m_out(out), m_err(err) {}
+
+    int all()
+    {
+        const std::size_t count = m_o.objectsFiles.size();
+        int status = kDone;
+        if (count == 1) {
+            Session& s = session(0);
+            FileResult result = render(s, 0);
+            if (result.status == kDone)
+                result = write(encode(s), 0, std::move(result));
+            status = print(0, result);
+        } else {
+            status = several();
+        }
+        m_out.flush();
+        if (!m_out) {
+            m_err << kProgram << ": cannot write standard output: " << platform::errorBoxText(streamError()) << '\n';
+            status = std::max(status, kWriteFailed);
+        }
+        return status;
+    }
+
+private:
+    // File k is computed and drawn in session k % 2 while file k - 1's picture is
+    // encoded from the other one; the encoded files are written by a few writers at
+    // once, at most kInFlight files ahead of the one being drawn.
+    int several()
+    {
+        constexpr std::size_t kInFlight = 8;
+        const std::size_t count = m_o.objectsFiles.size();
+        Workers encoder(1);
+        Workers writers(4);
+        std::vector<std::shared_future<void>> encoded(count);
+        std::vector<std::future<FileResult>> done(count);
+        int status = kDone;
+        std::size_t printed = 0;
+        const auto printReady = [&](bool wait) {
+            for (; printed < count && done[printed].valid() &&
+                   (wait || done[printed].wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+                 ++printed)
+                status = std::max(status, print(printed, done[printed].get()));
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k >= 2)
+                encoded[k - 2].wait();
+            if (k >= kInFlight && printed <= k - kInFlight)
+                done[k - kInFlight].wait();
+            Session& s = session(k % 2);
+            FileResult result = render(s, k);
+            if (result.status != kDone || (!m_o.png.given() && !m_o.npy.given())) {
+                std::promise<void> none;
+                none.set_value();
+                encoded[k] = none.get_future().share();
+                done[k] = ready(std::move(result));
+            } else {
+                auto isEncoded = std::make_shared<std::promise<void>>();
+                auto isDone = std::make_shared<std::promise<FileResult>>();
+                encoded[k] = isEncoded->get_future().share();
+                done[k] = isDone->get_future();
+                encoder.run([this, &s, &writers, k, isEncoded, isDone, r = std::move(result)]() mutable {
+                    auto bytes = std::make_shared<Encoded>(encode(s));
+                    isEncoded->set_value();
+                    writers.run([this, k, bytes, isDone, r = std::move(r)]() mutable {
+                        isDone->set_value(write(std::move(*bytes), k, std::move(r)));
+                    });
+                });
+            }
+            printReady(false);
+        }
+        printReady(true);
+        return status;
+    }
+
+    Session& session(std::size_t k)
+    {
+        std::unique_ptr<Session>& s = m_sessions[k];
+        if (!s)
+            s = std::make_unique<Session>(); // 3 MB of grid
+        else
+            s->reset();
+        if (m_o.png.given() && !s->layers)
+            s->layers = std::make_unique<Layers>();
+        return *s;
+    }
+
+    // Loads, computes and draws file k in `s`.
+    FileResult render(Session& s, std::size_t k)
+    {
+        const RenderOptions& o = m_o;
+        const bool picture = o.png.given();
+        s.model.weights = render::chooseScheme(o.kolor_b);
+        (void)s.controls.mnoz.setPosition(o.mnoz);
+        s.controls.onClick = [&s, &o, picture](Control control) {
+            if (!picture)
+                return;
+            if (control == Control::pok_ob)
+                render::showObjects(s.layers->obiekty_i, s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1},
+                                    s.controls);
+            else if (control == Control::rys_nit)
+                render::drawThreads(s.layers->nitki, s.model.field,
+                                    {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek}, s.controls);
+        };
+
+        FileResult result;
+        // "...podczas ładowania" is checked at design time: the load draws the markers.
+        if (Status loaded = objects::load(s.model.table, o.objectsFiles[k], true, s.controls); !loaded.ok()) {
+            // A quoted line is shown as the windows would show it.
+            result.status = kLoadFailed;
+            result.error = platform::displayText(platform::errorBoxText(loaded.message()));
+            return result;
+        }
+        field::compute(s.model.field, s.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
+                       s.controls);
+        if (o.mnozMax)
+            (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
+        if (picture) {
+            render::draw(s.layers->obraz, s.model.field,
+                         {.bndx = o.bndx,
+                          .bndy = o.bndy,
+                          .lux = o.lux,
+                          .mnoz = s.controls.mnoz.position(),
+                          .silatla = o.silatla,
+                          .nitki_ch = o.threads},
+                         s.model.weights, s.controls);
+            if (const std::string& textError = s.layers->obiekty_i.textError(); !textError.empty()) {
+                result.status = kWriteFailed;
+                result.error = textError;
+                return result;
+            }
+            composePicture(s, o.layer);
+        }
+        if (o.report)
+            result.report = report(s);
+        return result;
+    }
+
+    // The outputs of the file drawn in `s`, as bytes.
+    Encoded encode(const Session& s) const
+    {
+        Encoded bytes;
+        if (m_o.png.given())
+            bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
+        if (m_o.npy.given()) {
+            bytes.npy = npyHeader();
+            bytes.npy.append(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
+        }
+        return bytes;
+    }
+
+    // Writes file k's outputs; the first that fails ends it.
+    FileResult write(Encoded bytes, std::size_t k, FileResult result) const
+    {
+        const std::string& file = m_o.objectsFiles[k];
+        if (m_o.png.given() && !write(m_o.png, file, k, result, bytes.png))
+            return result;
+        if (m_o.npy.given())
+            (void)write(m_o.npy, file, k, result, bytes.npy);
+        return result;
+    }
+
+    bool write(const OutputName& output, const std::string& file, std::size_t k, FileResult& result,
+               std::string_view bytes) const
+    {
+        if (output.standardOutput()) {
+            // The only output there: parseArguments refuses two, or one with --report.
+            errno = 0;
+            m_out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            m_out.flush();
+            if (m_out)
+                return true;
+            result.status = kWriteFailed;
+            result.error = "cannot write standard output: " + platform::errorBoxText(streamError());
+            return false;
+        }
+        const std::string name = output.expand(file, k + 1);
+        // A picture written in place is better than none where the folder is not ours.
+        const Status written = platform::writeFileSafely(name, bytes, platform::InPlace::whenNoTemporary);
+        if (written.ok())
+            return true;
+        result.status = kWriteFailed;
+        result.error = "cannot write '" + name + "': " + platform::errorBoxText(written.message());
+        return false;
+    }
+
+    // Prints file k's report block or error; returns its status.
+    int print(std::size_t k, const FileResult& result)
+    {
+        const bool several = m_o.objectsFiles.size() > 1;
+        const std::string& file = m_o.objectsFiles[k];
+        if (result.status != kDone) {
+            // With one file a load failure shows the error box's text alone.
+            if (several)
+                m_err << file << ": " << result.error << '\n';
+            else if (result.status == kLoadFailed)
+                m_err << result.error << '\n';
+            else
+                m_err << kProgram << ": " << result.error << '\n';
+            return result.status;
+        }
+        if (m_o.report) {
+            if (several)
+                m_out << file << ":\n";
+            m_out << result.report;
+        }
+        return result.status;
+    }
+
+    const RenderOptions& m_o;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    std::unique_ptr<Session> m_sessions[2];
+};
 
 } // namespace
 
-int runRender(const QStringList& arguments, std::ostream& out, std::ostream& err)
+int runRender(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
     const ParsedArguments parsed = parseArguments(arguments);
     switch (parsed.kind) {
@@ -308,50 +429,7 @@ int runRender(const QStringList& arguments, std::ostream& out, std::ostream& err
     case ParsedArguments::Kind::Run:
         break;
     }
-    const RenderOptions& o = parsed.options;
-    ensureGuiApplication();
-
-    auto session = std::make_unique<Session>(); // 3 MB of grid
-    Session& s = *session;
-    s.model.weights = render::chooseScheme(o.kolor_b);
-    (void)s.controls.mnoz.setPosition(o.mnoz);
-    s.controls.onClick = [&](Control control) {
-        if (control == Control::pok_ob)
-            render::showObjects(s.obiekty_i, s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1}, s.controls);
-        else if (control == Control::rys_nit)
-            render::drawThreads(s.nitki, s.model.field, {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek},
-                                s.controls);
-    };
-
-    // "...podczas ładowania" is checked at design time: the load draws the markers.
-    if (platform::Status loaded = objects::load(s.model.table, o.objectsFile, true, s.controls); !loaded.ok()) {
-        // A quoted line is shown as the windows would show it.
-        err << platform::displayText(platform::errorBoxText(loaded.message())) << '\n';
-        return kLoadFailed;
-    }
-    field::compute(s.model.field, s.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin}, s.controls);
-    if (o.mnozMax)
-        (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
-    render::draw(s.obraz, s.model.field,
-                 {.bndx = o.bndx,
-                  .bndy = o.bndy,
-                  .lux = o.lux,
-                  .mnoz = s.controls.mnoz.position(),
-                  .silatla = o.silatla,
-                  .nitki_ch = o.threads},
-                 s.model.weights, s.controls);
-
-    if (!o.pngFile.empty() && !writePng(s, o)) {
-        err << kProgram << ": cannot write '" << o.pngFile << "'\n";
-        return kWriteFailed;
-    }
-    if (!o.npyFile.empty() && !writeNpy(o.npyFile, s.model.field.pole)) {
-        err << kProgram << ": cannot write '" << o.npyFile << "'\n";
-        return kWriteFailed;
-    }
-    if (o.report)
-        writeReport(s, out);
-    return kDone;
+    return Run(parsed.options, out, err).all();
 }
 
 } // namespace zorvane::cli

@@ -169,7 +169,9 @@ bool OutputSink::flush()
 // One write of one file: the steps in order, each checked.
 class SafeWriter {
 public:
-    explicit SafeWriter(const std::function<Status(OutputSink&)>& produce) : m_produce(produce) {}
+    SafeWriter(const std::function<Status(OutputSink&)>& produce, InPlace inPlace) : m_produce(produce), m_inPlace(inPlace)
+    {
+    }
     ~SafeWriter()
     {
         if (m_fd >= 0)
@@ -191,7 +193,7 @@ public:
         const int made = makeTemporary(target);
         if (made != 0) {
             // A folder we may not write can still hold a file we may.
-            if (target.kind == Target::Kind::regular)
+            if (target.kind == Target::Kind::regular && m_inPlace == InPlace::whenNoTemporary)
                 return writeDirectly(target.path, true);
             return failure(made);
         }
@@ -200,8 +202,10 @@ public:
         if (target.kind == Target::Kind::regular) {
             // Owner first: changing it clears the set-user-ID and set-group-ID bits.
             const struct stat& old = target.info;
-            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-                (void)::fchown(m_fd, old.st_uid, old.st_gid);
+            if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+                const int kept = ::fchown(m_fd, old.st_uid, old.st_gid); // where this process may
+                (void)kept;
+            }
             if (::fchmod(m_fd, old.st_mode & 07777) != 0)
                 return failure(errno);
         }
@@ -266,22 +270,26 @@ private:
     }
 
     const std::function<Status(OutputSink&)>& m_produce;
+    const InPlace m_inPlace;
     int m_fd = -1;
     std::string m_temporary; // removed unless renamed
 };
 
-Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce)
+Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce, InPlace inPlace)
 {
-    SafeWriter writer(produce);
+    SafeWriter writer(produce, inPlace);
     return writer.run(path);
 }
 
-Status writeFileSafely(const std::string& path, std::string_view bytes)
+Status writeFileSafely(const std::string& path, std::string_view bytes, InPlace inPlace)
 {
-    return writeFileSafely(path, [bytes](OutputSink& sink) {
-        (void)sink.write(bytes);
-        return Status::success();
-    });
+    return writeFileSafely(
+        path,
+        [bytes](OutputSink& sink) {
+            (void)sink.write(bytes);
+            return Status::success();
+        },
+        inPlace);
 }
 
 } // namespace zorvane::platform

@@ -49,15 +49,20 @@ private:
 //  - A folder is refused ("File access denied") and left alone, and so is an existing
 //    file this process may not write, although replacing it would get round that.
 //  - When no temporary file can be made beside the target (a folder this process
-//    may not write) but the target exists and may be written, it is written in place,
-//    still checked to the end.
+//    may not write), the write fails with that reason and the target is untouched;
+//    with InPlace::whenNoTemporary, a target that exists and may be written is then
+//    written in place instead, still checked to the end (a picture is better written
+//    so than not at all; a document the user edits is not).
 // On failure the temporary file is removed and the target is as it was (except
 // after a failed in-place or direct write, which has no old file to keep).
-[[nodiscard]] Status writeFileSafely(const std::string& path, std::string_view bytes);
+enum class InPlace { never, whenNoTemporary };
+
+[[nodiscard]] Status writeFileSafely(const std::string& path, std::string_view bytes, InPlace inPlace = InPlace::never);
 
 // The same, with the bytes made by `produce` while the file is open (for outputs too
 // large to hold twice). A failed Status from `produce` abandons the file like a
 // failed write and is returned as it is.
-[[nodiscard]] Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce);
+[[nodiscard]] Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce,
+                                     InPlace inPlace = InPlace::never);
 
 } // namespace zorvane::platform

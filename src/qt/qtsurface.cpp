@@ -98,12 +98,17 @@ void QtSurface::readRow(int y, std::span<render::ColourValue> out) const
 
 void QtSurface::textOut(int x, int y, std::string_view utf8)
 {
+    drawPictureText(m_image, m_font, x, y, utf8, fontColour());
+}
+
+void drawPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8, render::ColourValue colour)
+{
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    const QFontMetrics metrics(m_font);
-    QPainter painter(&m_image);
-    painter.setFont(m_font);
+    const QFontMetrics metrics(font);
+    QPainter painter(&image);
+    painter.setFont(font);
     painter.fillRect(x, y, metrics.horizontalAdvance(text), metrics.height(), QColor(toQRgb(render::kWhite)));
-    painter.setPen(QColor(toQRgb(fontColour())));
+    painter.setPen(QColor(toQRgb(colour)));
     painter.drawText(x, y + metrics.ascent(), text);
 }
 

@@ -35,4 +35,10 @@ private:
     QFont m_font;
 };
 
+// The text of textOut on any RGB32 image: the box (the text's advance width by the
+// font's line height, top-left corner at (x, y)) filled white, then the letters in
+// `colour`. The command line draws names with it onto its own pixels.
+void drawPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8,
+                     render::ColourValue colour);
+
 } // namespace zorvane::qt

@@ -1,5 +1,6 @@
 #include "cli/rendercommand.h"
 
+#include "cli/names/qttextpainter.h"
 #include "cli/npywriter.h"
 #include "field/compute.h"
 #include "objects/loader.h"
@@ -32,14 +33,15 @@ namespace fs = std::filesystem;
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 const std::string kOneTxt = kExamples + "/1.txt";
 
+// In-process runs draw names with the painter linked in, not the module.
+const bool kPainterLinkedIn = (useTextPainter(&qtTextPainter()), true);
+
 Outcome render(std::vector<std::string> args)
 {
-    QStringList list{QStringLiteral("zorvane-render")};
-    for (const std::string& a : args)
-        list << QString::fromStdString(a);
+    args.insert(args.begin(), "zorvane-render");
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runRender(list, out, err);
+    const int status = runRender(args, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -169,7 +171,6 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
         {{"--frobnicate", kOneTxt}, "frobnicate"},
         {{"--lux"}, "lux"},
         {{}, "OBJECTS_FILE"},
-        {{kOneTxt, kOneTxt}, "OBJECTS_FILE"},
     };
     for (const Case& c : cases) {
         const Outcome run = render(c.args);

@@ -121,6 +121,22 @@ TEST(SafeWrite, ExistingFileIsReplacedWholeAndKeepsItsPermissions)
     }
 }
 
+TEST(SafeWrite, ExistingFileKeepsItsOwnerWhereThisProcessMaySetIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const ScratchDir scratch;
+    const std::string file = scratch.write("theirs.png", "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+    ASSERT_TRUE(writeFileSafely(file, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+}
+
 TEST(SafeWrite, SymbolicLinksAreWrittenThroughToTheFileTheyName)
 {
     struct Case {
@@ -228,13 +244,18 @@ TEST(SafeWrite, UnwritableFolder)
     }
     const ino_t before = inodeOf(existing);
 
-    // No temporary file can be made, but the file itself may be written: in place.
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new"); }), "ok");
+    // No temporary file can be made beside it, but the file itself may be written:
+    // in place when asked for, else not at all.
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new"); }), "File access denied");
+    EXPECT_EQ(readAll(existing), std::string(1000, 'o'));
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(existing, "new", InPlace::whenNoTemporary); }), "ok");
     EXPECT_EQ(readAll(existing), "new");
     EXPECT_EQ(inodeOf(existing), before);
     // A new file cannot be made at all, and a read-only one is not forced.
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(scratch.path("new.png"), "new"); }), "File access denied");
-    EXPECT_EQ(unprivileged([&] { return writeFileSafely(readOnly, "new"); }), "File access denied");
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(scratch.path("new.png"), "new", InPlace::whenNoTemporary); }),
+              "File access denied");
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(readOnly, "new", InPlace::whenNoTemporary); }),
+              "File access denied");
     EXPECT_EQ(readAll(readOnly), "kept");
 
     if (!root) {

@@ -1,0 +1,379 @@
+#include "cli/arguments.h"
+
+#include "field/fieldstate.h"
+
+#include <array>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <string_view>
+
+namespace zorvane::cli {
+
+namespace {
+
+// Sets what the value says, or returns the error naming the option and the value.
+using Apply = std::string (*)(std::string_view option, const std::string& value, RenderOptions& o);
+
+struct Option {
+    std::string_view shortName; // one letter, or empty
+    std::string_view longName;  // empty for -o, which has only the letter
+    bool takesValue;
+    Apply apply;
+};
+
+std::string badValue(const std::string& value, std::string_view option, std::string_view takes)
+{
+    return "bad value '" + value + "': " + std::string(option) + " takes " + std::string(takes);
+}
+
+// A whole decimal number, nothing before or after it.
+bool parseInt(std::string_view text, std::int32_t& value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value);
+    return ec == std::errc{} && end == last && !text.empty();
+}
+
+template <std::int32_t RenderOptions::*Member, std::int32_t Min, std::int32_t Max>
+std::string wholeNumber(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    std::int32_t v = 0;
+    if (!parseInt(value, v) || v < Min || v > Max)
+        return badValue(value, option, "a whole number in " + std::to_string(Min) + ".." + std::to_string(Max));
+    o.*Member = v;
+    return {};
+}
+
+struct Choice {
+    std::string_view value;
+    void (*set)(RenderOptions&);
+};
+
+template <const auto& Choices, const std::string_view& Takes>
+std::string oneOf(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    for (const Choice& choice : Choices) {
+        if (choice.value == value) {
+            choice.set(o);
+            return {};
+        }
+    }
+    return badValue(value, option, Takes);
+}
+
+constexpr std::array kSchemes{
+    Choice{"1", [](RenderOptions& o) { o.kolor_b = true; }},
+    Choice{"2", [](RenderOptions& o) { o.kolor_b = false; }},
+};
+constexpr std::string_view kSchemesText = "1 or 2";
+
+constexpr std::array kMarkers{
+    Choice{"none", [](RenderOptions& o) { o.Kropki1 = o.Nazwy1 = false; }},
+    Choice{"dots", [](RenderOptions& o) { o.Kropki1 = true, o.Nazwy1 = false; }},
+    Choice{"names", [](RenderOptions& o) { o.Kropki1 = false, o.Nazwy1 = true; }},
+    Choice{"dots,names", [](RenderOptions& o) { o.Kropki1 = o.Nazwy1 = true; }},
+    Choice{"names,dots", [](RenderOptions& o) { o.Kropki1 = o.Nazwy1 = true; }},
+};
+constexpr std::string_view kMarkersText = "none, dots, names or dots,names";
+
+constexpr std::array kLayers{
+    Choice{"picture", [](RenderOptions& o) { o.layer = Layer::picture; }},
+    Choice{"field", [](RenderOptions& o) { o.layer = Layer::field; }},
+    Choice{"threads", [](RenderOptions& o) { o.layer = Layer::threads; }},
+    Choice{"markers", [](RenderOptions& o) { o.layer = Layer::markers; }},
+};
+constexpr std::string_view kLayersText = "picture, field, threads or markers";
+
+std::string window(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    const auto comma = value.find(',');
+    const std::string_view text(value);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    if (comma == std::string::npos || !parseInt(text.substr(0, comma), x) || !parseInt(text.substr(comma + 1), y) ||
+        x < 1 || x > field::kPictureSize || y < 1 || y > field::kPictureSize)
+        return badValue(value, option, "X,Y, each a whole number in 1..500");
+    o.bndx = x;
+    o.bndy = y;
+    return {};
+}
+
+std::string mnoz(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    if (value == "max") {
+        o.mnozMax = true;
+        return {};
+    }
+    return wholeNumber<&RenderOptions::mnoz, 0, 10000>(option, value, o);
+}
+
+template <OutputName RenderOptions::*Member>
+std::string outputName(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    return OutputName::parse(value, option, o.*Member);
+}
+
+template <bool RenderOptions::*Member>
+std::string flag(std::string_view, const std::string&, RenderOptions& o)
+{
+    o.*Member = true;
+    return {};
+}
+
+std::string nothing(std::string_view, const std::string&, RenderOptions&)
+{
+    return {};
+}
+
+// In the order their values are checked: the first bad one is reported.
+constexpr std::array kOptions{
+    Option{"", "window", true, window},
+    Option{"", "scheme", true, oneOf<kSchemes, kSchemesText>},
+    Option{"", "lux", true, wholeNumber<&RenderOptions::lux, 0, 255>},
+    Option{"", "mnoz", true, mnoz},
+    Option{"", "silatla", true, wholeNumber<&RenderOptions::silatla, 1, 127>},
+    Option{"", "kolornamin", true, wholeNumber<&RenderOptions::kolornamin, 1, 90>},
+    Option{"", "skok", true, wholeNumber<&RenderOptions::skok_nitek, 5, 50>},
+    Option{"", "threads", false, flag<&RenderOptions::threads>},
+    Option{"", "markers", true, oneOf<kMarkers, kMarkersText>},
+    Option{"", "layer", true, oneOf<kLayers, kLayersText>},
+    Option{"o", "", true, outputName<&RenderOptions::png>},
+    Option{"", "npy", true, outputName<&RenderOptions::npy>},
+    Option{"", "report", false, flag<&RenderOptions::report>},
+    Option{"h", "help", false, nothing},
+    Option{"", "version", false, nothing},
+};
+const Option& kHelp = kOptions[kOptions.size() - 2];
+const Option& kVersion = kOptions[kOptions.size() - 1];
+
+const Option* find(std::string_view name)
+{
+    for (const Option& option : kOptions) {
+        if (!name.empty() && (option.shortName == name || option.longName == name))
+            return &option;
+    }
+    return nullptr;
+}
+
+std::string displayName(const Option& option)
+{
+    return option.longName.empty() ? "-" + std::string(option.shortName) : "--" + std::string(option.longName);
+}
+
+// Length of the UTF-8 character that starts with `lead`, so that run-together
+// short options are taken a character at a time.
+std::size_t characterLength(unsigned char lead)
+{
+    return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+
+// The words of the command line sorted into options with their values and files.
+struct Words {
+    std::map<const Option*, std::string> last; // every option given, with its last value
+    std::vector<std::string> files;
+    std::vector<std::string> unknown;
+    std::string error; // a missing or unexpected value; the last one found
+
+    void found(std::string_view name, const Option*& option)
+    {
+        option = find(name);
+        if (option == nullptr)
+            unknown.emplace_back(name);
+        else
+            last.try_emplace(option);
+    }
+
+    // The value of `option` after an "=" in `argument`, or in the next argument.
+    void takeValue(const Option* option, const std::string& argument, std::size_t& i,
+                   const std::vector<std::string>& arguments)
+    {
+        if (option == nullptr)
+            return;
+        const auto assign = argument.find('=');
+        if (!option->takesValue) {
+            if (assign != std::string::npos)
+                error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
+        } else if (assign != std::string::npos) {
+            last[option] = argument.substr(assign + 1);
+        } else if (i + 1 < arguments.size()) {
+            last[option] = arguments[++i];
+        } else {
+            error = "Missing value after '" + argument + "'.";
+        }
+    }
+
+    void read(const std::vector<std::string>& arguments)
+    {
+        bool onlyFiles = false;
+        for (std::size_t i = 1; i < arguments.size(); ++i) {
+            const std::string& argument = arguments[i];
+            if (onlyFiles || argument == "-" || !argument.starts_with('-')) {
+                files.push_back(argument);
+            } else if (argument == "--") {
+                onlyFiles = true;
+            } else if (argument.starts_with("--")) {
+                const Option* option = nullptr;
+                found(std::string_view(argument).substr(2, argument.find('=') - 2), option);
+                takeValue(option, argument, i, arguments);
+            } else {
+                readShortOptions(argument, i, arguments);
+            }
+        }
+    }
+
+    // "-ho FILE", "-oFILE", "-o=FILE": letters until one that takes a value, which
+    // takes the rest of the word (after an "=") or else the next word.
+    void readShortOptions(const std::string& argument, std::size_t& i, const std::vector<std::string>& arguments)
+    {
+        const Option* option = nullptr;
+        for (std::size_t pos = 1; pos < argument.size();) {
+            const std::size_t length = characterLength(static_cast<unsigned char>(argument[pos]));
+            found(std::string_view(argument).substr(pos, length), option);
+            pos += length;
+            if (option == nullptr)
+                continue;
+            if (option->takesValue) {
+                if (pos < argument.size()) {
+                    last[option] = argument.substr(argument[pos] == '=' ? pos + 1 : pos);
+                    return;
+                }
+                break;
+            }
+            if (pos < argument.size() && argument[pos] == '=')
+                break;
+        }
+        takeValue(option, argument, i, arguments);
+    }
+
+    std::string problem() const
+    {
+        if (!error.empty())
+            return error;
+        if (unknown.size() == 1)
+            return "Unknown option '" + unknown.front() + "'.";
+        if (unknown.size() > 1) {
+            std::string names;
+            for (const std::string& name : unknown)
+                names += (names.empty() ? "" : ", ") + name;
+            return "Unknown options: " + names + ".";
+        }
+        return {};
+    }
+};
+
+// Every output name the run would write, with the file that writes it.
+std::string collisions(const RenderOptions& o)
+{
+    std::map<std::string, std::string> writer;
+    for (std::size_t k = 0; k < o.objectsFiles.size(); ++k) {
+        const std::string& file = o.objectsFiles[k];
+        for (const OutputName* output : {&o.png, &o.npy}) {
+            if (!output->given() || output->standardOutput())
+                continue;
+            const std::string name = output->expand(file, k + 1);
+            const std::string key = std::filesystem::path(name).lexically_normal().string();
+            const auto [it, isNew] = writer.try_emplace(key, file);
+            if (!isNew && o.objectsFiles.size() > 1)
+                return "'" + it->second + "' and '" + file + "' would both write '" + name + "'";
+        }
+    }
+    return {};
+}
+
+std::string checkOutputs(const RenderOptions& o)
+{
+    for (const auto& [output, option] : {std::pair{&o.png, "-o"}, std::pair{&o.npy, "--npy"}}) {
+        if (o.objectsFiles.size() > 1 && output->given() && !output->isPattern())
+            return std::to_string(o.objectsFiles.size()) + " objects files need a name pattern: " + option + " '" +
+                   output->text() + "' has no {name} or {n}";
+    }
+    if (o.png.standardOutput() && o.npy.standardOutput())
+        return "-o - and --npy - would both write to standard output";
+    if (o.report && (o.png.standardOutput() || o.npy.standardOutput()))
+        return "--report and an output written to standard output (-) cannot go together";
+    return collisions(o);
+}
+
+} // namespace
+
+std::string usageText()
+{
+    return "Usage: zorvane-render [OPTIONS] OBJECTS_FILE\n"
+           "       zorvane-render [OPTIONS] OBJECTS_FILE... (output names as patterns)\n"
+           "Loads objects files, computes their fields and draws them without windows.\n"
+           "\n"
+           "  --window X,Y         window sliders, each 1..500 (500,500)\n"
+           "  --scheme 1|2         colour scheme: 1 = \"Kolor 1 / 2\" checked, 2 = unchecked (1)\n"
+           "  --lux N              brightness limit, 0..255 (200)\n"
+           "  --mnoz N|max         brightness multiplier, 0..10000, or the slider's maximum\n"
+           "                       after the computation (0)\n"
+           "  --silatla N          direction channels' mid value, 1..127 (127)\n"
+           "  --kolornamin N       brightness at the weakest point, 1..90 (20)\n"
+           "  --threads            also draw the threads\n"
+           "  --skok N             thread step, 5..50 (8)\n"
+           "  --markers LIST       none, dots, names or dots,names (dots)\n"
+           "  --layer NAME         what the PNG shows: picture, or one layer alone on white:\n"
+           "                       field, threads, markers (picture)\n"
+           "  -o FILE              write the 500 x 500 picture as PNG; - is standard output\n"
+           "  --npy FILE           write the grid as .npy: (501, 501, 3) '<f4', [column][row][x, y, z]\n"
+           "  --report             print the listing, the computed numbers and slider ranges\n"
+           "                       (with several files, each after a line with the file's name)\n"
+           "  -h, --help           show this text\n"
+           "  --version            show the version\n"
+           "\n"
+           "Output names may hold {name} (the objects file's name without folder and\n"
+           "extension), {n} (its place in the list, from 1), {n:0W} ({n} with zeros to W\n"
+           "digits), {{ and }}; with several files they must, e.g. -o frames/{n:04}.png.\n"
+           "\n"
+           "Exit status: 0 done, 1 a file could not be loaded, 2 bad usage,\n"
+           "3 an output file could not be written; with several files the highest.\n";
+}
+
+ParsedArguments parseArguments(const std::vector<std::string>& arguments)
+{
+    ParsedArguments result;
+    Words words;
+    words.read(arguments);
+    if (const std::string problem = words.problem(); !problem.empty()) {
+        result.error = problem;
+        return result;
+    }
+    if (words.last.contains(&kHelp)) {
+        result.kind = ParsedArguments::Kind::Help;
+        return result;
+    }
+    if (words.last.contains(&kVersion)) {
+        result.kind = ParsedArguments::Kind::Version;
+        return result;
+    }
+
+    RenderOptions& o = result.options;
+    for (const Option& option : kOptions) {
+        const auto given = words.last.find(&option);
+        if (given == words.last.end())
+            continue;
+        if (std::string error = option.apply(displayName(option), given->second, o); !error.empty()) {
+            result.error = std::move(error);
+            return result;
+        }
+    }
+    o.objectsFiles = std::move(words.files);
+    if (o.objectsFiles.empty()) {
+        result.error = "missing OBJECTS_FILE";
+        return result;
+    }
+    if ((o.png.given() && o.png.text().empty()) || (o.npy.given() && o.npy.text().empty())) {
+        result.error = "an output file name is empty";
+        return result;
+    }
+    if (std::string error = checkOutputs(o); !error.empty()) {
+        result.error = std::move(error);
+        return result;
+    }
+    result.kind = ParsedArguments::Kind::Run;
+    return result;
+}
+
+} // namespace zorvane::cli

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "cli/outputname.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// zorvane-render's command line: the options, read from a table, into the settings
+// of one run.
+namespace zorvane::cli {
+
+enum class Layer { picture, field, threads, markers };
+
+struct RenderOptions {
+    std::vector<std::string> objectsFiles; // at least one
+    std::int32_t bndx = 500;
+    std::int32_t bndy = 500;
+    bool kolor_b = true;
+    std::int32_t lux = 200;
+    std::int32_t mnoz = 0;
+    bool mnozMax = false; // the slider's maximum after the computation
+    std::int32_t silatla = 127;
+    std::int32_t kolornamin = 20;
+    bool threads = false; // "Pokaż nitki auto." checked
+    std::int32_t skok_nitek = 8;
+    bool Kropki1 = true;
+    bool Nazwy1 = false;
+    Layer layer = Layer::picture;
+    OutputName png; // empty: none; "-": standard output
+    OutputName npy;
+    bool report = false;
+};
+
+struct ParsedArguments {
+    enum class Kind { Run, Help, Version, Error };
+    Kind kind = Kind::Error;
+    RenderOptions options;
+    std::string error; // for Kind::Error: names the bad option or value
+};
+
+// `arguments` starts with the program's name. Options may come before, between and
+// after the files; "--" ends them. A long option's value follows it or an "=";
+// short options may be run together ("-ho FILE"); a value given twice counts the
+// last time. Several unknown options are all named.
+ParsedArguments parseArguments(const std::vector<std::string>& arguments);
+std::string usageText();
+
+} // namespace zorvane::cli

@@ -1,0 +1,180 @@
+// zorvane-render's outputs never lie: a write that fails is exit status 3 with one
+// line naming the file and the reason, a reader never sees a part of a picture, and
+// the platform setting of the environment cannot stop a run.
+#include "renderprocess.h"
+#include "scratchdir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zorvane::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchDir;
+
+const std::string kExamples = ZORVANE_EXAMPLES_DIR;
+
+QString q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+RunSettings settings(const QStringList& wrapper, const std::vector<std::pair<QString, QString>>& environment = {},
+                     const QString& standardOutputFile = {})
+{
+    RunSettings s;
+    s.wrapper = wrapper;
+    s.environment = environment;
+    s.standardOutputFile = standardOutputFile;
+    return s;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(RenderOutputs, FailedWritesAreStatus3WithOneLine)
+{
+    const ScratchDir scratch;
+    const std::string empty = scratch.write("empty.txt", "");
+    fs::create_directory(scratch.dir() / "folder.png");
+    struct Case {
+        QStringList args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"-o", "/dev/full", q(empty)}, "zorvane-render: cannot write '/dev/full': Disk full.\n"},
+        {{"-o", "/dev/full", "--silatla", "1", q(kExamples + "/1.txt")},
+         "zorvane-render: cannot write '/dev/full': Disk full.\n"},
+        {{"--npy", "/dev/full", q(empty)}, "zorvane-render: cannot write '/dev/full': Disk full.\n"},
+        {{"-o", q(scratch.path("folder.png")), q(empty)},
+         "zorvane-render: cannot write '" + scratch.path("folder.png") + "': File access denied.\n"},
+        {{"-o", q(scratch.path("no/such/folder.png")), q(empty)},
+         "zorvane-render: cannot write '" + scratch.path("no/such/folder.png") + "': File not found.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = runExecutable(c.args);
+        EXPECT_EQ(run.status, 3) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(fs::is_directory(scratch.dir() / "folder.png"));
+    EXPECT_TRUE(fs::is_empty(scratch.dir() / "folder.png"));
+
+    // The report's own stream is an output too.
+    const Outcome report = runExecutable({"--report", q(empty)}, settings({}, {}, "/dev/full"));
+    EXPECT_EQ(report.status, 3);
+    EXPECT_EQ(report.err, "zorvane-render: cannot write standard output: Disk full.\n");
+}
+
+TEST(RenderOutputs, UnwritableFolder)
+{
+    // Root may write anywhere: then the program runs as "nobody", who may not write
+    // the scratch folder; otherwise the folder is made read-only.
+    const ScratchDir scratch;
+    const std::string objects = scratch.write("1.txt", readAll(kExamples + "/1.txt"));
+    const std::string existing = scratch.write("existing.png", "old");
+    ASSERT_EQ(::chmod(existing.c_str(), 0666), 0);
+    const QStringList wrapper = unprivilegedWrapper();
+    if (!wrapper.isEmpty()) {
+        const Outcome probe = runExecutable({"--version"}, settings(wrapper));
+        if (probe.status != 0)
+            GTEST_SKIP() << "running as root, and the unprivileged user cannot run the program here: " << probe.err;
+    } else {
+        ASSERT_EQ(::chmod(scratch.dir().c_str(), 0555), 0);
+    }
+
+    const std::string fresh = scratch.path("new.png");
+    const Outcome refused = runExecutable({"-o", q(fresh), q(objects)}, settings(wrapper));
+    EXPECT_EQ(refused.status, 3);
+    EXPECT_EQ(refused.err, "zorvane-render: cannot write '" + fresh + "': File access denied.\n");
+    EXPECT_FALSE(fs::exists(fresh));
+
+    // No temporary file can be made beside it, but the file itself may be written.
+    const Outcome inPlace = runExecutable({"-o", q(existing), q(objects)}, settings(wrapper));
+    EXPECT_EQ(inPlace.status, 0) << inPlace.err;
+    EXPECT_EQ(QImage(q(existing)).size(), QSize(500, 500));
+
+    if (wrapper.isEmpty()) {
+        ASSERT_EQ(::chmod(scratch.dir().c_str(), 0755), 0);
+    }
+}
+
+TEST(RenderOutputs, AnyPlatformSettingRunsOffscreen)
+{
+    const ScratchDir scratch;
+    const std::string png = scratch.path("names.png");
+    for (const char* platform : {"nonsense", "xcb", "wayland", "offscreen:fontengine=freetype", ""}) {
+        fs::remove(png);
+        const Outcome run =
+            runExecutable({"--markers", "names", "-o", q(png), q(kExamples + "/1.txt")},
+                          settings({}, {{"QT_QPA_PLATFORM", platform}, {"DISPLAY", ""}}));
+        EXPECT_EQ(run.status, 0) << platform << ": " << run.err;
+        EXPECT_EQ(run.err, "") << platform;
+        EXPECT_EQ(QImage(q(png)).size(), QSize(500, 500)) << platform;
+    }
+}
+
+TEST(RenderOutputs, StandardOutput)
+{
+    const ScratchDir scratch;
+    const std::string file = scratch.path("file.png");
+    const QString one = q(kExamples + "/1.txt");
+    ASSERT_EQ(runExecutable({"-o", q(file), one}).status, 0);
+    const std::string expected = readAll(file);
+    ASSERT_GT(expected.size(), 1000u);
+
+    const Outcome dash = runExecutable({"-o", "-", one});
+    EXPECT_EQ(dash.status, 0) << dash.err;
+    EXPECT_TRUE(dash.out == expected) << "-o - gave " << dash.out.size() << " bytes";
+
+    // A pipe's name is written directly, not replaced.
+    const Outcome device = runExecutable({"-o", "/dev/stdout", one});
+    EXPECT_EQ(device.status, 0) << device.err;
+    EXPECT_TRUE(device.out == expected) << "/dev/stdout gave " << device.out.size() << " bytes";
+
+    const Outcome withReport = runExecutable({"-o", "-", "--report", one});
+    EXPECT_EQ(withReport.status, 2);
+    EXPECT_NE(withReport.err.find("--report"), std::string::npos) << withReport.err;
+}
+
+TEST(RenderOutputs, ConcurrentRunsOfOneNameLeaveOneWholePicture)
+{
+    const ScratchDir scratch;
+    const std::string target = scratch.path("shared.png");
+    const std::vector<std::string> inputs = {kExamples + "/1.txt", kExamples + "/dipole.txt"};
+    std::vector<QImage> pictures;
+    for (const std::string& input : inputs) {
+        const std::string alone = scratch.path("alone.png");
+        ASSERT_EQ(runExecutable({"-o", q(alone), q(input)}).status, 0);
+        pictures.emplace_back(q(alone));
+    }
+    ASSERT_NE(pictures[0], pictures[1]);
+    for (int pair = 0; pair < 15; ++pair) {
+        QProcess runs[2];
+        for (int k = 0; k < 2; ++k)
+            runs[k].start(QStringLiteral(ZORVANE_RENDER_EXE), {"-o", q(target), q(inputs[static_cast<std::size_t>(k)])});
+        for (QProcess& run : runs) {
+            ASSERT_TRUE(run.waitForFinished(60000));
+            EXPECT_EQ(run.exitCode(), 0);
+        }
+        const QImage result(q(target));
+        EXPECT_TRUE(result == pictures[0] || result == pictures[1]) << "pair " << pair << " left a broken picture";
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(scratch.dir()), fs::directory_iterator{}), 2)
+        << "a temporary file was left behind";
+}
+
+} // namespace
+} // namespace zorvane::cli
