@@ -2,6 +2,7 @@
 
 #include "platform/integer.h"
 #include "platform/ioerror.h"
+#include "platform/sliderrange.h"
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
@@ -10,6 +11,11 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionSlider>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace zorvane::ui {
 
@@ -30,23 +36,48 @@ void EnterButton::keyPressEvent(QKeyEvent* event)
 
 Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval,
                QWidget* parent)
-    : QSlider(orientation, parent)
+    : QSlider(orientation, parent), m_tickInterval(tickInterval)
 {
     setRange(minimum, maximum);
     setValue(position);
     setSingleStep(1);
     setPageStep(2);
-    setTickInterval(tickInterval);
     setTickPosition(QSlider::TicksBelow); // below a horizontal slider, right of a vertical one
     setInvertedAppearance(orientation == Qt::Vertical);
+    spaceTicks();
     connect(this, &QSlider::valueChanged, this, &Slider::changed);
 }
 
 void Slider::setRangeMaximum(int maximum)
 {
-    if (maximum < minimum())
-        return;
-    setMaximum(maximum); // lowers the position when it lies above, firing changed()
+    platform::SliderRange range(minimum(), this->maximum(), value());
+    range.setMaximum(maximum);
+    setMaximum(range.maximum());
+    setValue(range.position()); // Qt has lowered it already, firing changed() once
+}
+
+void Slider::sliderChange(SliderChange change)
+{
+    QSlider::sliderChange(change);
+    if (change == SliderRangeChange)
+        spaceTicks();
+}
+
+void Slider::resizeEvent(QResizeEvent* event)
+{
+    QSlider::resizeEvent(event);
+    spaceTicks();
+}
+
+void Slider::spaceTicks()
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const std::int64_t span = style()->pixelMetric(QStyle::PM_SliderSpaceAvailable, &option, this);
+    const std::int64_t steps = (std::int64_t{maximum()} - minimum()) / m_tickInterval;
+    const std::int64_t room = std::max<std::int64_t>(1, span / kMinTickSpacing);
+    const std::int64_t every = std::max<std::int64_t>(1, (steps + room - 1) / room);
+    setTickInterval(static_cast<int>(std::min<std::int64_t>(every * m_tickInterval, INT_MAX)));
 }
 
 void Slider::keyPressEvent(QKeyEvent* event)

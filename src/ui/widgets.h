@@ -44,13 +44,18 @@ protected:
 // that ends where it started. Arrows step 1 (Left and Up toward the minimum), Page Up
 // and Page Down 2, as does a click beside the thumb; Home and End go to the ends.
 // A vertical slider has its minimum at the top.
+// A tick stands at every tickInterval positions from the minimum, but never closer
+// than kMinTickSpacing pixels to the next: over a wider range only every k-th tick
+// of that lattice is drawn, so a paint costs the same for any range (a computation
+// can give a range of a billion positions).
 class Slider : public QSlider {
     Q_OBJECT
 public:
+    static constexpr int kMinTickSpacing = 2;
+
     Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval, QWidget* parent);
 
-    // A maximum below the minimum is ignored and the old maximum stays; a position
-    // above the new maximum is lowered to it (which fires changed()).
+    // The range rules of platform::SliderRange; a lowered position fires changed().
     void setRangeMaximum(int maximum);
     // Fires changed() only when the position really changes.
     void setPosition(int position) { setValue(position); }
@@ -59,11 +64,16 @@ signals:
     void changed();
 
 protected:
+    void sliderChange(SliderChange change) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void spaceTicks();
+
+    int m_tickInterval;
     int m_pressValue = 0;
 };
 

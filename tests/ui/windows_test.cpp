@@ -9,10 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -32,6 +35,69 @@ void setCell(Windows& w, int column, int row, float x, float y, float z)
 QString separator()
 {
     return QLocale::system().decimalPoint();
+}
+
+// A paint device that only counts the lines drawn on it: a slider's ticks are lines.
+class LineCounter final : public QPaintDevice {
+public:
+    explicit LineCounter(QSize size) : m_size(size) {}
+
+    int lines() const { return m_engine.lines; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawLines(const QLine*, int count) override { lines += count; }
+        void drawLines(const QLineF*, int count) override { lines += count; }
+        Type type() const override { return User; }
+        int lines = 0;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+int linesDrawn(QWidget* widget)
+{
+    LineCounter counter(widget->size());
+    QPainter painter(&counter);
+    widget->render(&painter);
+    return counter.lines();
+}
+
+// The ticks one paint of the slider draws.
+int ticksDrawn(zorvane::ui::Slider* slider)
+{
+    const int all = linesDrawn(slider);
+    slider->setTickPosition(QSlider::NoTicks);
+    const int withoutTicks = linesDrawn(slider);
+    slider->setTickPosition(QSlider::TicksBelow);
+    return all - withoutTicks;
 }
 
 } // namespace
@@ -302,6 +368,30 @@ private slots:
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(c.Memo->toPlainText(), memo);
         QVERIFY(m.obraz->surface().image() == picture);
+    }
+
+    // A computation can give a slider a range of over a billion positions; a paint
+    // still draws no more ticks than the slider's length allows, while the ranges the
+    // windows start with keep a tick at every design interval.
+    void ticksStayFewForAnyRange()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        QCOMPARE(ticksDrawn(c.mnoz), 10000 / 100 + 1);
+        QCOMPARE(ticksDrawn(c.lux), 255 / 5 + 1);
+        QCOMPARE(ticksDrawn(m.bndx), 500 / 10 + 1);
+
+        c.plik_t->setText(QStringLiteral("quadrupole.txt"));
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.Licz, Qt::Key_Return);
+        QCOMPARE(c.poziom_step->maximum(), 1666666644);
+        const QList<zorvane::ui::Slider*> sliders = {c.lux, c.mnoz, c.poziom_step, c.silatla, m.bndx, m.bndy};
+        for (zorvane::ui::Slider* slider : sliders) {
+            const int length = std::max(slider->width(), slider->height());
+            const int ticks = ticksDrawn(slider);
+            QVERIFY2(ticks >= 2 && ticks <= length / zorvane::ui::Slider::kMinTickSpacing + 2,
+                     qPrintable(slider->objectName() + QStringLiteral(": %1 ticks").arg(ticks)));
+        }
     }
 
     void sliderRangeRules()
