@@ -1,5 +1,6 @@
 #include "ui/readout.h"
 
+#include "field/fieldstate.h"
 #include "platform/natformat.h"
 #include "platform/rounding.h"
 
@@ -8,15 +9,17 @@
 
 namespace zorvane::ui {
 
-std::optional<Cell> pointerToCell(double px, double py, double width, double height)
+std::optional<Cell> pointerToCell(double x, double y)
 {
-    if (!(width > 0) || !(height > 0))
+    constexpr double size = field::kPictureSize;
+    if (!(x > 0 && x <= size && y > 0 && y <= size))
         return std::nullopt;
-    const double column = std::floor(px * field::kPictureSize / width);
-    const double row = std::floor(py * field::kPictureSize / height);
-    if (!(column >= 0 && column < field::kPictureSize && row >= 0 && row < field::kPictureSize))
-        return std::nullopt;
-    return Cell{static_cast<int>(column), static_cast<int>(row)};
+    return Cell{pixelAt(x), pixelAt(y)};
+}
+
+int pixelAt(double coordinate)
+{
+    return static_cast<int>(std::ceil(coordinate)) - 1;
 }
 
 std::int32_t levelBarPosition(std::int32_t wskaznik)
@@ -35,15 +38,13 @@ NavOffset navigatorOffset(float z, float x, float y)
     return {platform::low32(platform::roundToInt64(r * x / z)), platform::low32(platform::roundToInt64(r * y / z))};
 }
 
-Readout readPoint(const field::FieldState& field, Cell cell, std::int32_t poziomStep, int decimals,
-                  std::string_view separator)
+Readout readPoint(Cell cell, const CellValues& values, int decimals, std::string_view separator)
 {
     Readout r;
     r.caption = "x, y: " + std::to_string(cell.x) + ", " + std::to_string(cell.y) + " " +
-                platform::formatNat(field.natezenie(cell.x, cell.y), decimals, separator);
-    r.poziom = levelBarPosition(field.wskaznik(cell.x, cell.y, poziomStep));
-    r.nav = navigatorOffset(field.natezenie(cell.x, cell.y), field.skladowa_x(cell.x, cell.y),
-                            field.skladowa_y(cell.x, cell.y));
+                platform::formatNat(values.natezenie, decimals, separator);
+    r.poziom = levelBarPosition(values.wskaznik);
+    r.nav = navigatorOffset(values.natezenie, values.skladowa_x, values.skladowa_y);
     return r;
 }
 

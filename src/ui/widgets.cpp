@@ -271,15 +271,15 @@ void ImageWidget::paintEvent(QPaintEvent*)
 
 void ImageWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    emit mouseMoved(event->position());
-    QWidget::mouseMoveEvent(event);
+    event->accept(); // handled here, not again by the window around the control
+    emit mouseMoved(event->scenePosition());
 }
 
 void ImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(event);
+        emit doubleClicked(event->scenePosition());
 }
 
 namespace {

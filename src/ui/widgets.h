@@ -151,7 +151,10 @@ private:
 // An image control: shows its surface. A picture layer shows white as see-through,
 // so the layers stacked at one place combine over the window's background; the
 // picture's pixels stay the surface's pixels at any screen scale. Only a layer that
-// takes the mouse reports moves (also with no button held) and double clicks.
+// takes the mouse reports moves (also with no button held) and double clicks, at the
+// pointer's position in its window, which keeps the screen pixel at any screen scale
+// (Qt rounds the position within the control, and the global one, to whole logical
+// pixels).
 class ImageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -163,8 +166,8 @@ public:
     QImage shownImage();
 
 signals:
-    void mouseMoved(QPointF position);
-    void doubleClicked();
+    void mouseMoved(QPointF windowPosition);
+    void doubleClicked(QPointF windowPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

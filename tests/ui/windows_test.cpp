@@ -16,8 +16,10 @@
 #include <QTimer>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -508,6 +510,72 @@ private slots:
         QVERIFY(!m.poziom->isVisible());
         m.poziom_v->trigger();
         QVERIFY(m.poziom->isVisible());
+    }
+
+    // Every screen pixel over the picture reads the picture pixel drawn on it, and a
+    // screen pixel beside the picture reads nothing, at the screen scale the test runs
+    // at (CTest runs it at 1, 1.5 and 2). Qt rounds a pointer position within a
+    // control to whole logical pixels, which at such scales is half a cell off.
+    void readoutReadsTheDrawnPixel()
+    {
+        auto& m = w().main_w();
+        m.Navigator1->trigger(); // the shapes cover a few pixels
+        zorvane::ui::WidgetSurface& layer = m.obiekty_i->surface();
+        for (int x = 0; x < 500; ++x) {
+            for (int y = 0; y < 500; ++y)
+                layer.setPixel(x, y, x | y << 9); // one colour per pixel
+        }
+        const qreal ratio = m.devicePixelRatioF();
+        const QImage shot = m.grab().toImage();
+        QCOMPARE(shot.width(), qRound(m.width() * ratio));
+        const QPointF origin = QPointF(m.obiekty_i->mapTo(&m, QPoint(0, 0))) * ratio;
+        const auto drawnCell = [&shot](int dx, int dy) -> std::optional<QPoint> {
+            const QRgb c = shot.pixel(dx, dy);
+            const int value = qRed(c) | qGreen(c) << 8 | qBlue(c) << 16;
+            if ((value & 511) >= 500 || value >> 9 >= 500)
+                return std::nullopt;
+            return QPoint(value & 511, value >> 9);
+        };
+        ulong time = 1000;
+        const auto check = [&](int dx, int dy) {
+            m.setWindowTitle(QStringLiteral("-"));
+            const QPointF at(dx / ratio, dy / ratio);
+            qt_handleMouseEvent(m.windowHandle(), at, m.mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                                Qt::NoModifier, static_cast<int>(time += 20));
+            // The screen pixels the scaled picture is drawn on.
+            const bool overPicture = dx >= qRound(origin.x()) && dx < qRound(origin.x() + 500 * ratio) &&
+                                     dy >= qRound(origin.y()) && dy < qRound(origin.y() + 500 * ratio);
+            const std::optional<QPoint> drawn = drawnCell(dx, dy);
+            const QString where = QStringLiteral("screen pixel %1, %2").arg(dx).arg(dy);
+            if (overPicture && drawn) {
+                const QString expected = QStringLiteral("x, y: %1, %2 ").arg(drawn->x()).arg(drawn->y());
+                QVERIFY2(m.windowTitle().startsWith(expected),
+                         qPrintable(where + QStringLiteral(" shows ") + expected + QStringLiteral("but reads ") +
+                                    m.windowTitle()));
+            } else if (!overPicture) {
+                QVERIFY2(m.windowTitle() == QStringLiteral("-"), qPrintable(where + QStringLiteral(" reads ") +
+                                                                          m.windowTitle()));
+            }
+        };
+        const int first = static_cast<int>(std::floor(origin.x())) - 2;
+        const int last = static_cast<int>(std::ceil(origin.x() + 500 * ratio)) + 1;
+        const int top = static_cast<int>(std::floor(origin.y())) - 2;
+        const int bottom = static_cast<int>(std::ceil(origin.y() + 500 * ratio)) + 1;
+        // Bands of screen pixels across the picture: its edges and the middle.
+        for (const int cell : {0, 1, 250, 498, 499}) {
+            for (int d = static_cast<int>((cell - 1) * ratio); d <= static_cast<int>((cell + 2) * ratio); ++d) {
+                for (int dx = first; dx <= last; ++dx) {
+                    check(dx, static_cast<int>(origin.y()) + d);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                for (int dy = top; dy <= bottom; ++dy) {
+                    check(static_cast<int>(origin.x()) + d, dy);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
     }
 
     void layerVisibility()
