@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -138,6 +140,46 @@ int SpinEdit::spinValue() const
     return r.ok ? r.value : minimum();
 }
 
+bool SpinEdit::showsNumber() const
+{
+    return platform::strToInt(text().toStdString()).ok;
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    const std::int64_t next = std::int64_t{spinValue()} + std::int64_t{steps} * singleStep();
+    setValue(static_cast<int>(std::clamp<std::int64_t>(next, minimum(), maximum())));
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this) != 0)
+        selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    if (!showsNumber())
+        return StepUpEnabled | StepDownEnabled; // either arrow brings a number back
+    StepEnabled enabled = StepNone;
+    if (spinValue() < maximum())
+        enabled |= StepUpEnabled;
+    if (spinValue() > minimum())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+template <typename Step> void SpinEdit::settle(Step step)
+{
+    if (showsNumber()) {
+        step();
+        return;
+    }
+    const QString shown = lineEdit()->text();
+    const QSignalBlocker blockEdit(lineEdit());
+    const QSignalBlocker blockThis(this);
+    step();
+    lineEdit()->setText(shown);
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent* event)
 {
     if (!m_typing) {
@@ -148,7 +190,31 @@ void SpinEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        settle([this, event] { QSpinBox::keyPressEvent(event); });
+        return;
+    }
     QSpinBox::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    settle([this, event] { QSpinBox::focusOutEvent(event); });
+}
+
+void SpinEdit::hideEvent(QHideEvent* event)
+{
+    settle([this, event] { QSpinBox::hideEvent(event); });
+}
+
+void SpinEdit::showEvent(QShowEvent* event)
+{
+    settle([this, event] { QSpinBox::showEvent(event); });
+}
+
+void SpinEdit::changeEvent(QEvent* event)
+{
+    settle([this, event] { QSpinBox::changeEvent(event); });
 }
 
 QValidator::State SpinEdit::validate(QString& input, int& pos) const

@@ -79,23 +79,38 @@ private:
 
 // A spin edit. Its value is read from its text as the program's integer conversion
 // reads it; text that is no number (an emptied field among them) reads as the
-// minimum. With typing off only the arrows and Delete or Backspace change it.
-// Every change of the text, typed or stepped, fires changed().
+// minimum, everywhere: the arrows step from what the text reads (from an emptied
+// field up gives minimum + 1, down the minimum), and such a text stays as it stands
+// until the user changes it (Qt's spin box shows its last number again when it loses
+// the focus, gets Enter, is shown or hidden, or the locale changes). With typing off
+// only the arrows and Delete or Backspace change it. Every change of the text, typed
+// or stepped, fires changed().
 class SpinEdit : public QSpinBox {
     Q_OBJECT
 public:
     SpinEdit(int minimum, int maximum, int value, bool typing, QWidget* parent);
 
     int spinValue() const;
+    void stepBy(int steps) override;
 
 signals:
     void changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
+    StepEnabled stepEnabled() const override;
 
 private:
+    bool showsNumber() const;
+    // Runs a step of Qt's spin box that settles the edit, keeping a text that is no
+    // number as it stands.
+    template <typename Step> void settle(Step step);
+
     bool m_typing;
     QString m_lastText;
 };

@@ -23,6 +23,7 @@
 
 #include <sys/stat.h>
 
+using zorvane::ui::SpinEdit;
 using zorvane::ui::Windows;
 
 namespace {
@@ -448,6 +449,49 @@ private slots:
         c.skok_nitek->selectAll();
         QTest::keyClicks(c.skok_nitek, QStringLiteral("12"));
         QCOMPARE(c.skok_nitek->spinValue(), 12);
+    }
+
+    // An emptied decimals box counts as 0 everywhere: the readout shows no decimals,
+    // the arrows step from 0 (also where the hidden old value was 9), and the box
+    // stays empty when it loses the focus, gets Enter or is hidden.
+    void emptiedSpinEditCountsAsItsMinimum()
+    {
+        auto& m = w().main_w();
+        SpinEdit* fl_s = m.fl_s;
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        fl_s->setFocus();
+        const auto empty = [fl_s, &m] {
+            QTest::keyClick(fl_s, Qt::Key_End);
+            QTest::keyClick(fl_s, Qt::Key_Backspace);
+            QCOMPARE(fl_s->text(), QString());
+            QCOMPARE(m.format_nat, std::string("0."));
+        };
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("1"));
+        QCOMPARE(m.format_nat, std::string("0.#"));
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Down);
+        QCOMPARE(fl_s->text(), QStringLiteral("0"));
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("9"));
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("1"));
+
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Return);
+        m.bndx->setFocus();
+        QCOMPARE(QApplication::focusWidget(), m.bndx);
+        m.hide();
+        m.show();
+        QCOMPARE(fl_s->text(), QString());
+        QCOMPARE(m.format_nat, std::string("0."));
+        setCell(w(), 5, 6, 0, 0, 2.5f);
+        moveOverPicture(5, 6);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 3"));
     }
 
     void readoutCaption_data()
