@@ -9,6 +9,8 @@
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -145,7 +147,15 @@ void Tconf::FormCreate()
 
 void Tconf::otworzplClick()
 {
-    if (Open->exec() == QDialog::Accepted && !Open->selectedFiles().isEmpty())
+    // What the user types replaces the name chosen last time.
+    if (auto* name = Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->selectAll();
+    const int result = Open->exec();
+    // Enter in the name field accepts while its completion list may still show;
+    // left open, the list would stay over this window and take the next key.
+    for (QCompleter* completer : Open->findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (result == QDialog::Accepted && !Open->selectedFiles().isEmpty())
         plik_t->setText(Open->selectedFiles().constFirst());
 }
 

@@ -36,6 +36,12 @@ private:
 // Sets the application's title, version and product-version text.
 void setApplicationInfo();
 
+// Installs Qt's own Polish translation, so that the standard dialogs (the file
+// dialog, the error box's button) speak the program's language whatever the locale.
+// False when the translation is not installed (Debian's qt6-translations-l10n); the
+// dialogs then stay in English.
+bool installQtTranslation();
+
 // "zorvane 1.6.1.0 (Prototyp)".
 QString versionLine();
 

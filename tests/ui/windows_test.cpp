@@ -4,7 +4,12 @@
 #include "ui/application.h"
 #include "ui/readout.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -111,6 +116,7 @@ class WindowsTest : public QObject {
 private:
     std::unique_ptr<Windows> m_w;
     QStringList m_errors;
+    bool m_polish = false;
 
     Windows& w() { return *m_w; }
 
@@ -142,6 +148,7 @@ private slots:
         // "1.txt", the default file name, is looked up in the current folder.
         QVERIFY(QDir::setCurrent(QStringLiteral(ZORVANE_EXAMPLES_DIR)));
         zorvane::ui::setErrorBoxHook([this](const QString& text) { m_errors << text; });
+        m_polish = zorvane::ui::installQtTranslation();
     }
 
     void init()
@@ -681,6 +688,68 @@ private slots:
         QTest::mouseClick(c.otworzpl, Qt::LeftButton);
         QVERIFY(!c.Open->isVisible());
         QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt")); // cancelled: unchanged
+    }
+
+    // A name typed into the dialog and taken with Enter while its completion list
+    // shows becomes the file name, and nothing of the dialog stays on the screen.
+    // Opened again, the dialog has the old name selected, so typing replaces it (the
+    // offscreen platform selects it by itself; the end-to-end test on a real display
+    // shows it).
+    void fileDialogAcceptsATypedName()
+    {
+        auto& c = w().conf();
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("alpha.txt")), "a\n1\n2\n3\n//End\n");
+        writeFile(dir.filePath(QStringLiteral("alps.txt")), "");
+        const QString chosen = dir.filePath(QStringLiteral("alpha.txt"));
+
+        auto* name = c.Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        bool listShown = false;
+        QTimer::singleShot(0, c.Open, [&] {
+            QTest::keyClicks(name, dir.filePath(QStringLiteral("alp")));
+            QAbstractItemView* list = name->completer()->popup();
+            listShown = QTest::qWaitFor([list] { return list->isVisible(); });
+            QTest::keyClicks(list, QStringLiteral("ha.txt"));
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QVERIFY(listShown);
+        QCOMPARE(c.plik_t->text(), chosen);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible() || window == &w().main_w() || window == &c, qPrintable(window->objectName()));
+
+        QString selected;
+        QString typed;
+        QTimer::singleShot(0, c.Open, [&] {
+            selected = name->selectedText();
+            QTest::keyClicks(name, QStringLiteral("beta.txt"));
+            typed = name->text();
+            c.Open->reject();
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QCOMPARE(selected, chosen);
+        QCOMPARE(typed, QStringLiteral("beta.txt"));
+        QCOMPARE(c.plik_t->text(), chosen);
+    }
+
+    // Qt's own texts are Polish, as the rest of the program, whatever the locale.
+    void standardDialogsArePolish()
+    {
+        QVERIFY2(m_polish, "Qt's Polish translation is not installed (qt6-translations-l10n)");
+        auto& c = w().conf();
+        QString cancel;
+        QString accept;
+        QTimer::singleShot(0, c.Open, [&] {
+            auto* buttons = c.Open->findChild<QDialogButtonBox*>();
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            accept = buttons->button(QDialogButtonBox::Open)->text();
+            c.Open->reject();
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QCOMPARE(cancel.remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+        QCOMPARE(accept.remove(QLatin1Char('&')), QStringLiteral("Otwórz"));
     }
 
     void settingsWindowShowsAgain()
