@@ -30,6 +30,9 @@ template <typename W> W* place(W* widget, const char* name, int left, int top, i
 
 // A push button that a Return or Enter key clicks while it has the focus, as the
 // whole keyboard-driven run needs (Qt's own button ignores Enter outside dialogs).
+// It shows that it has the focus in every style, also when the focus came from a
+// command rather than from Tab (some styles show it only after Tab): the next Enter
+// presses it.
 class EnterButton : public QPushButton {
     Q_OBJECT
 public:
@@ -37,6 +40,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A slider (track bar). changed() is the change handler's event: it fires when the

@@ -16,6 +16,8 @@
 #include <QLocale>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -233,6 +235,37 @@ private slots:
         pressInFocus(Qt::Key_Return);
         QVERIFY(m.nitki->isVisible());
         QCOMPARE(m.nitki->surface().pixel(248, 248), 0x00FFFF); // a stroke from (248, 248)
+    }
+
+    // After each step of the Enter-driven run the command that the next Enter presses
+    // looks plainly different, in each style the program is used with.
+    void focusedCommandIsVisible_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+
+    void focusedCommandIsVisible()
+    {
+        QFETCH(QString, style);
+        auto& c = w().conf();
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QVERIFY(look != nullptr);
+        c.laduj->setStyle(look.get());
+        pressInFocus(Qt::Key_Return); // the file name hands the focus to "Ładuj plik obiektów"
+        QCOMPARE(QApplication::focusWidget(), c.laduj);
+        const QImage focused = c.laduj->grab().toImage();
+        c.Licz->setFocus();
+        const QImage unfocused = c.laduj->grab().toImage();
+        c.laduj->setStyle(nullptr);
+        int differing = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x)
+                differing += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+        }
+        // At least a dotted frame around the caption.
+        QVERIFY2(differing >= (c.laduj->width() + c.laduj->height()) / 2, qPrintable(QString::number(differing)));
     }
 
     void windowSlidersStaySynchronised()
