@@ -25,6 +25,9 @@ Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLoc
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
     setFont(windowFont());
+    // Hints show over an inactive window too: after a command the other window is
+    // the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     buildControls();
     buildMenu();
     // A fixed border: the window keeps the size its controls need.

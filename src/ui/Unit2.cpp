@@ -38,6 +38,9 @@ Tconf::Tconf(render::Model& model, Tmain_w& main_w) : m_model(model), m_main(mai
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(QStringLiteral("Konfiguracja (próbny ujemny)"));
     setFont(windowFont());
+    // Hints show over an inactive window too: after a command the other window is
+    // the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // Closing hides the window; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();

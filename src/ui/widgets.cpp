@@ -6,6 +6,7 @@
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QToolTip>
 
 #include <algorithm>
 #include <climits>
@@ -71,6 +73,31 @@ Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int positi
     setInvertedAppearance(orientation == Qt::Vertical);
     spaceTicks();
     connect(this, &QSlider::valueChanged, this, &Slider::changed);
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (isSliderDown() || underMouse())
+            showHint();
+    });
+}
+
+QString Slider::hintText() const
+{
+    const QString position = QString::number(value());
+    return toolTip().isEmpty() ? position : toolTip() + QStringLiteral(": ") + position;
+}
+
+void Slider::showHint()
+{
+    QToolTip::showText(m_pointer, hintText(), this);
+}
+
+bool Slider::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        m_pointer = static_cast<QHelpEvent*>(event)->globalPos();
+        showHint();
+        return true;
+    }
+    return QSlider::event(event);
 }
 
 void Slider::setRangeMaximum(int maximum)
@@ -129,7 +156,14 @@ void Slider::keyPressEvent(QKeyEvent* event)
 void Slider::mousePressEvent(QMouseEvent* event)
 {
     m_pressValue = value();
+    m_pointer = event->globalPosition().toPoint();
     QSlider::mousePressEvent(event);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->globalPosition().toPoint();
+    QSlider::mouseMoveEvent(event);
 }
 
 void Slider::mouseReleaseEvent(QMouseEvent* event)

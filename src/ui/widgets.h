@@ -52,6 +52,9 @@ protected:
 // than kMinTickSpacing pixels to the next: over a wider range only every k-th tick
 // of that lattice is drawn, so a paint costs the same for any range (a computation
 // can give a range of a billion positions).
+// The hint shows the position after the hint's text ("Mnożnik naśw. pola: 2000"),
+// or the position alone for a slider without a hint, and follows the position while
+// the slider is hovered or dragged.
 class Slider : public QSlider {
     Q_OBJECT
 public:
@@ -63,22 +66,28 @@ public:
     void setRangeMaximum(int maximum);
     // Fires changed() only when the position really changes.
     void setPosition(int position) { setValue(position); }
+    // "hint: position", or the position alone without a hint.
+    QString hintText() const;
 
 signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
     void sliderChange(SliderChange change) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void spaceTicks();
+    void showHint();
 
     int m_tickInterval;
     int m_pressValue = 0;
+    QPoint m_pointer; // global, where the hint shows
 };
 
 // A spin edit. Its value is read from its text as the program's integer conversion

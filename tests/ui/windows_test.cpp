@@ -20,7 +20,9 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyleOptionSlider>
 #include <QTimer>
+#include <QToolTip>
 
 #include <climits>
 #include <cmath>
@@ -135,6 +137,15 @@ private:
         // From elsewhere first: a move to where the pointer already is reports nothing.
         QTest::mouseMove(w().main_w().centralWidget(), QPoint(2, 2));
         QTest::mouseMove(w().main_w().obiekty_i, QPoint(column, row));
+    }
+
+    // Rests the pointer on a control until its hint shows.
+    void showHint(QWidget* widget, QPoint at)
+    {
+        QToolTip::hideText();
+        QTest::mouseMove(widget->window(), widget->mapTo(widget->window(), at) + QPoint(1, 1));
+        QTest::mouseMove(widget->window(), widget->mapTo(widget->window(), at));
+        QTRY_VERIFY(QToolTip::isVisible());
     }
 
     void writeFile(const QString& name, const QByteArray& bytes)
@@ -783,6 +794,56 @@ private slots:
         QTest::mouseClick(c.otworzpl, Qt::LeftButton);
         QCOMPARE(cancel.remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
         QCOMPARE(accept.remove(QLatin1Char('&')), QStringLiteral("Otwórz"));
+    }
+
+    // Every control with a hint shows it while its window is inactive too: after a
+    // command the configuration window is the active one.
+    void hintsShowOverTheInactiveWindow_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("picture") << QStringLiteral("obiekty_i") << QStringLiteral("DblClick: Rysuj");
+        QTest::newRow("navigator") << QStringLiteral("nav_base") << QStringLiteral("Kierunek wektora natężenia");
+        QTest::newRow("level bar") << QStringLiteral("poziom") << QStringLiteral("Natężenie pola * mnożnik");
+        QTest::newRow("window slider") << QStringLiteral("bndx") << QStringLiteral("500");
+    }
+
+    void hintsShowOverTheInactiveWindow()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        auto& m = w().main_w();
+        QVERIFY(w().conf().isActiveWindow() && !m.isActiveWindow());
+        auto* widget = m.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        showHint(widget, widget->rect().center());
+        QCOMPARE(QToolTip::text(), hint);
+    }
+
+    // A slider's hint ends with its position and follows a drag.
+    void sliderHintsShowThePosition()
+    {
+        auto& c = w().conf();
+        showHint(c.mnoz, QPoint(4, 10));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Mnożnik naśw. pola: 0"));
+
+        QStyleOptionSlider option;
+        option.initFrom(c.mnoz);
+        option.orientation = Qt::Horizontal;
+        option.minimum = c.mnoz->minimum();
+        option.maximum = c.mnoz->maximum();
+        option.sliderPosition = c.mnoz->value();
+        const QPoint handle =
+            c.mnoz->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, c.mnoz).center();
+        QTest::mousePress(c.mnoz, Qt::LeftButton, {}, handle);
+        QVERIFY(c.mnoz->isSliderDown());
+        for (const int dx : {40, 100}) {
+            QTest::mouseMove(c.mnoz, handle + QPoint(dx, 0));
+            QVERIFY(c.mnoz->value() > 0);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), QStringLiteral("Mnożnik naśw. pola: %1").arg(c.mnoz->value()));
+        }
+        QTest::mouseRelease(c.mnoz, Qt::LeftButton, {}, handle + QPoint(100, 0));
     }
 
     void settingsWindowShowsAgain()
