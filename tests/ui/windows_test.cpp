@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QApplication>
@@ -277,6 +278,45 @@ private slots:
         }
         // At least a dotted frame around the caption.
         QVERIFY2(differing >= (c.laduj->width() + c.laduj->height()) / 2, qPrintable(QString::number(differing)));
+    }
+
+    // Every caption fits inside its control, in each style the program is used with:
+    // the windows' font is one whose widths fit the layout.
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+
+    void captionsFit()
+    {
+        QFETCH(QString, style);
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QCOMPARE(QFontInfo(w().conf().laduj->font()).family(), QStringLiteral("Liberation Sans"));
+        for (QWidget* window : {static_cast<QWidget*>(&w().conf()), static_cast<QWidget*>(&w().main_w())}) {
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                if (button->text().isEmpty())
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                // Inside the focus frame, which lies inside the button's frame.
+                const int room = look->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button).width();
+                const int width = button->fontMetrics().horizontalAdvance(button->text());
+                QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(button->text()).arg(width).arg(room)));
+            }
+            for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+                if (box->text().isEmpty())
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(box);
+                option.text = box->text();
+                const int room = look->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+                const int width = box->fontMetrics().horizontalAdvance(box->text());
+                QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(box->text()).arg(width).arg(room)));
+            }
+        }
     }
 
     void windowSlidersStaySynchronised()
@@ -844,6 +884,38 @@ private slots:
             QCOMPARE(QToolTip::text(), QStringLiteral("Mnożnik naśw. pola: %1").arg(c.mnoz->value()));
         }
         QTest::mouseRelease(c.mnoz, Qt::LeftButton, {}, handle + QPoint(100, 0));
+    }
+
+    // A long text wraps, inside a word wider than the box, and nothing of it is cut
+    // off; the box offers only closing, leaves room for its title and takes Enter.
+    void errorBoxShowsTheWholeText()
+    {
+        const QString message = QLatin1Char('\'') + QString(255, QLatin1Char('7')) +
+                                QStringLiteral("' is not a valid integer value.");
+        zorvane::ui::ErrorBox box(&w().conf(), message);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Zorvane"));
+        QVERIFY(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        const QStringList lines = box.shownText().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 4);
+        const QFontMetrics metrics(box.font());
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= zorvane::ui::ErrorBox::kTextWidth, qPrintable(line));
+            QVERIFY(metrics.horizontalAdvance(line) <= box.width());
+        }
+        QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(message).remove(QLatin1Char(' ')));
+
+        zorvane::ui::ErrorBox small(&w().conf(), QStringLiteral("File not found."));
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QVERIFY2(small.width() >= 200, qPrintable(QString::number(small.width())));
+        QTest::keyClick(&small, Qt::Key_Return);
+        QVERIFY(!small.isVisible());
+        QCOMPARE(small.result(), int(QDialog::Accepted));
     }
 
     void settingsWindowShowsAgain()
