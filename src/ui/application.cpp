@@ -33,6 +33,11 @@ Windows::~Windows()
 void Windows::show()
 {
     m_main->show();
+    // The run starts in the configuration window's file name, so that the first
+    // Enter already counts.
+    m_conf->raise();
+    m_conf->activateWindow();
+    m_conf->plik_t->setFocus();
 }
 
 void setApplicationInfo()

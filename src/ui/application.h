@@ -12,7 +12,8 @@ namespace zorvane::ui {
 // The running program's windows and state, made in the start order: the shared
 // state, the main window (its creation handler runs), then the configuration window
 // (its creation handler runs) shown at once. The main window shows when show() is
-// called, just before the message loop. Needs a QApplication.
+// called, just before the message loop; the configuration window is then the
+// active one, with the focus in the file name. Needs a QApplication.
 class Windows {
 public:
     Windows();

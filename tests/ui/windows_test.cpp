@@ -171,7 +171,7 @@ private slots:
         m_w = std::make_unique<Windows>();
         w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w().main_w()));
-        w().conf().activateWindow();
+        // The program starts in the configuration window (the first Enter counts).
         QVERIFY(QTest::qWaitForWindowActive(&w().conf()));
     }
 
