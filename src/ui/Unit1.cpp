@@ -20,7 +20,7 @@ const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())
+Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale().decimalPoint())
 {
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
@@ -249,8 +249,9 @@ void Tmain_w::closeEvent(QCloseEvent* event)
 
 void Tmain_w::changeEvent(QEvent* event)
 {
+    // The default locale is the user's regional settings (the program sets no other).
     if (event->type() == QEvent::LocaleChange)
-        m_decimalSeparator = QLocale::system().decimalPoint();
+        m_decimalSeparator = QLocale().decimalPoint();
     QMainWindow::changeEvent(event);
 }
 

@@ -360,63 +360,38 @@ private slots:
         QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (100, 20)"));
     }
 
-    void errorBoxes_data()
-    {
-        QTest::addColumn<QByteArray>("contents"); // empty: the file does not exist
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QByteArray() << QStringLiteral("File not found.");
-        QTest::newRow("number with a trailing blank")
-            << QByteArray("a\n1\n2\n3\nb\n12 \n5\n6\n//End\n") << QStringLiteral("'12 ' is not a valid integer value.");
-        QTest::newRow("name bytes in Windows-1250")
-            << QByteArray("a\nx\xb3\n") << QStringLiteral("'xł' is not a valid integer value.");
-    }
-
-    void errorBoxes()
-    {
-        QFETCH(QByteArray, contents);
-        QFETCH(QString, message);
-        auto& c = w().conf();
-        QTest::keyClick(c.laduj, Qt::Key_Return); // 1.txt: two objects
-        QCOMPARE(w().model().table.liczba_ob, 2);
-        const QString memo = c.Memo->toPlainText();
-
-        QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("objects.txt"));
-        if (!contents.isEmpty())
-            writeFile(name, contents);
-        c.plik_t->setText(name);
-        c.Rysuj->setFocus();
-        QTest::keyClick(c.laduj, Qt::Key_Return);
-
-        QCOMPARE(m_errors, QStringList{message});
-        QCOMPARE(w().model().table.liczba_ob, 2);
-        QCOMPARE(c.Memo->toPlainText(), memo);
-        QCOMPARE(QApplication::focusWidget(), c.Rysuj); // no focus move to "Licz"
-    }
-
     void survivesBadLoads_data()
     {
         QTest::addColumn<QString>("input"); // a path; "@name" is made in a scratch folder
+        QTest::addColumn<QByteArray>("contents"); // of "@file"
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QStringLiteral("@missing") << QStringLiteral("File not found.");
-        QTest::newRow("folder") << QStringLiteral("@folder") << QStringLiteral("File access denied.");
-        QTest::newRow("named pipe") << QStringLiteral("@pipe") << QStringLiteral("File access denied.");
-        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QStringLiteral("File access denied.");
-        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << QStringLiteral("File access denied.");
-        QTest::newRow("empty name") << QString() << QStringLiteral("Invalid filename.");
-        QTest::newRow("501 objects") << QStringLiteral("@501")
+        QTest::newRow("missing file") << QStringLiteral("@missing") << QByteArray() << QStringLiteral("File not found.");
+        QTest::newRow("folder") << QStringLiteral("@folder") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("named pipe") << QStringLiteral("@pipe") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << QByteArray()
+                                      << QStringLiteral("File access denied.");
+        QTest::newRow("empty name") << QString() << QByteArray() << QStringLiteral("Invalid filename.");
+        QTest::newRow("501 objects") << QStringLiteral("@501") << QByteArray()
                                      << QStringLiteral("Too many objects: the table holds at most 500.");
-        QTest::newRow("a million empty lines") << QStringLiteral("@empty-lines")
+        QTest::newRow("a million empty lines") << QStringLiteral("@file") << QByteArray(1'000'000, '\n')
                                                << QStringLiteral("'' is not a valid integer value.");
-        QTest::newRow("beyond 32 bits") << QStringLiteral("@beyond")
+        QTest::newRow("beyond 32 bits") << QStringLiteral("@file") << QByteArray("a\n2147483648\n")
                                         << QStringLiteral("'2147483648' is not a valid integer value.");
+        QTest::newRow("number with a trailing blank")
+            << QStringLiteral("@file") << QByteArray("a\n1\n2\n3\nb\n12 \n5\n6\n//End\n")
+            << QStringLiteral("'12 ' is not a valid integer value.");
+        QTest::newRow("name bytes in Windows-1250") << QStringLiteral("@file") << QByteArray("a\nx\xb3\n")
+                                                    << QStringLiteral("'xł' is not a valid integer value.");
     }
 
-    // After any failing load the program goes on: the objects it held stay, and the
-    // next load, computation and drawing give the same picture as before.
+    // After any failing load the program goes on: the error box shows the message,
+    // the objects it held and their listing stay, the focus does not move on to
+    // "Licz", and the next load, computation and drawing give the same picture.
     void survivesBadLoads()
     {
         QFETCH(QString, input);
+        QFETCH(QByteArray, contents);
         QFETCH(QString, message);
         auto& c = w().conf();
         auto& m = w().main_w();
@@ -445,17 +420,17 @@ private slots:
                 for (int k = 0; k < 501; ++k)
                     text += "o\n" + QByteArray::number(k % 500) + "\n9\n-3\n";
                 writeFile(input, text);
-            } else if (kind == QStringLiteral("empty-lines")) {
-                writeFile(input, QByteArray(1'000'000, '\n'));
-            } else if (kind == QStringLiteral("beyond")) {
-                writeFile(input, "a\n2147483648\n");
+            } else if (kind == QStringLiteral("file")) {
+                writeFile(input, contents);
             }
         }
         c.plik_t->setText(input);
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit);
         QTest::keyClick(c.laduj, Qt::Key_Return);
         QCOMPARE(m_errors, QStringList{message});
         QCOMPARE(c.Memo->toPlainText(), memo);
         QCOMPARE(std::memcmp(table.get(), &w().model().table, sizeof *table), 0);
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit); // no focus move to "Licz"
 
         m.obraz->surface().fillRect(0, 0, 500, 500, 0x123456);
         goodRun();
@@ -916,6 +891,53 @@ private slots:
         QTest::keyClick(&small, Qt::Key_Return);
         QVERIFY(!small.isVisible());
         QCOMPARE(small.result(), int(QDialog::Accepted));
+    }
+
+    // The readout's decimal separator is read again when the regional settings change.
+    void readoutFollowsALocaleChange()
+    {
+        auto& m = w().main_w();
+        const QLocale before;
+        const QLocale other = before.decimalPoint() == QStringLiteral(",") ? QLocale(QLocale::English)
+                                                                           : QLocale(QLocale::German);
+        QLocale::setDefault(other);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        setCell(w(), 5, 6, 0, 0, 2.5f);
+        moveOverPicture(5, 6);
+        QLocale::setDefault(before);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 2") + other.decimalPoint() + QStringLiteral("5"));
+        moveOverPicture(5, 6);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 2") + before.decimalPoint() + QStringLiteral("5"));
+    }
+
+    // White is see-through on the three picture layers, so they combine over the
+    // window's background; the legends show white as white.
+    void pictureLayersSeeThroughWhite()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        m.obraz->surface().fillRect(0, 0, 500, 500, 0x0000FF); // red
+        m.obraz->surface().setPixel(30, 30, 0xFFFFFF);
+        m.nitki->surface().fillRect(0, 0, 500, 500, 0xFFFFFF);
+        m.nitki->surface().setPixel(10, 10, 0x00FF00); // lime
+        m.obiekty_i->surface().fillRect(0, 0, 500, 500, 0xFFFFFF);
+        m.obiekty_i->surface().setPixel(20, 20, 0xFF0000); // blue
+        m.nitki->show();
+        m.obiekty_i->show();
+        QCOMPARE(qAlpha(m.nitki->shownImage().pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(m.nitki->shownImage().pixel(10, 10)), 255);
+
+        const QImage shot = m.centralWidget()->grab().toImage();
+        const auto at = [&](int x, int y) { return shot.pixel(m.obraz->x() + x, m.obraz->y() + y) & 0xFFFFFFu; };
+        QCOMPARE(at(0, 0), QColor(Qt::red).rgb() & 0xFFFFFFu);   // the field through both layers
+        QCOMPARE(at(10, 10), QColor(Qt::green).rgb() & 0xFFFFFFu); // a thread through the markers
+        QCOMPARE(at(20, 20), QColor(Qt::blue).rgb() & 0xFFFFFFu);
+        QCOMPARE(at(30, 30), m.centralWidget()->palette().color(QPalette::Window).rgb() & 0xFFFFFFu);
+
+        c.leg1->surface().setPixel(0, 0, 0xFFFFFF);
+        QCOMPARE(c.leg1->shownImage().pixel(0, 0), qRgb(255, 255, 255));
     }
 
     void settingsWindowShowsAgain()
