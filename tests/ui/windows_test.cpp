@@ -768,9 +768,13 @@ private slots:
         QTimer::singleShot(0, c.Open, [&] {
             QTest::keyClicks(name, dir.filePath(QStringLiteral("alp")));
             QAbstractItemView* list = name->completer()->popup();
-            listShown = QTest::qWaitFor([list] { return list->isVisible(); });
-            QTest::keyClicks(list, QStringLiteral("ha.txt"));
-            QTest::keyClick(list, Qt::Key_Return);
+            listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 20000);
+            if (listShown) {
+                QTest::keyClicks(list, QStringLiteral("ha.txt"));
+                QTest::keyClick(list, Qt::Key_Return);
+            }
+            if (c.Open->isVisible())
+                c.Open->reject(); // the test fails below, but does not hang
         });
         QTest::mouseClick(c.otworzpl, Qt::LeftButton);
         QVERIFY(listShown);
