@@ -108,7 +108,9 @@ fi
 echo "after the file dialog the picture of ring.txt stands at $found"
 
 # Closing the main window ends the program; the windows vanish at once, the
-# process should follow within a fraction of a second.
+# process should follow within a fraction of a second. (Measured here, where this
+# script is its parent and collects it at once; a program started detached stays a
+# zombie until the system's first process collects it, which can take over a second.)
 xdotool windowactivate --sync "$main"
 start=$(date +%s.%N)
 xdotool key alt+F4

@@ -766,12 +766,23 @@ private slots:
         QVERIFY(name != nullptr);
         bool listShown = false;
         QTimer::singleShot(0, c.Open, [&] {
-            QTest::keyClicks(name, dir.filePath(QStringLiteral("alp")));
+            QTest::keyClicks(name, dir.filePath(QStringLiteral("alp")), Qt::NoModifier, 10); // as a person types
             QAbstractItemView* list = name->completer()->popup();
             listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 20000);
             if (listShown) {
-                QTest::keyClicks(list, QStringLiteral("ha.txt"));
-                QTest::keyClick(list, Qt::Key_Return);
+                QTest::keyClicks(list, QStringLiteral("ha.txt"), Qt::NoModifier, 10);
+                // The dialog learns about the folder in the background; its Open
+                // button, which Return presses, waits for that.
+                QPushButton* open = c.Open->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+                const bool enabled = QTest::qWaitFor([open] { return open->isEnabled(); }, 20000);
+                Q_UNUSED(enabled);
+                // Return where the user's key goes: to the list while it shows
+                // (it hands the key to the name field), else to the name field.
+                QTest::keyClick(list->isVisible() ? static_cast<QWidget*>(list) : name, Qt::Key_Return);
+                // The dialog may have moved into the typed folder meanwhile, keeping
+                // only the file's name in the field; a second Return takes it.
+                if (c.Open->isVisible())
+                    QTest::keyClick(name, Qt::Key_Return);
             }
             if (c.Open->isVisible())
                 c.Open->reject(); // the test fails below, but does not hang
