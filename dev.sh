@@ -20,7 +20,8 @@ case "$1" in
     ;;
   run)
     cmake --preset dev
-    cmake --build --preset dev
+    # Only what it starts and what its messages point to; the tests build with "test".
+    cmake --build --preset dev --target zorvane zorvane-render
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
       echo "No display: neither DISPLAY nor WAYLAND_DISPLAY is set, so the windows cannot open." >&2
       echo "To draw without windows use zorvane-render, e.g.:" >&2

@@ -1,6 +1,7 @@
 #include "objects/objecttable.h"
 
 #include "platform/floatformat.h"
+#include "platform/textcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,7 +19,7 @@ void Nazwa::assign(std::string_view text)
 std::string listingLine(const Tobiekt& object)
 {
     std::string line = "Nazwa: ";
-    line += object.nazwa.view();
+    line += platform::withoutCutCharacter(object.nazwa.view(), Nazwa::kMaxLength);
     line += " X: ";
     line += std::to_string(object.x);
     line += " Y: ";

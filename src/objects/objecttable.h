@@ -53,7 +53,9 @@ struct ObjectTable {
 static_assert(sizeof(ObjectTable::obiekty) == 134000, "the table's size is shown to the user");
 
 // "Nazwa: <name> X: <x> Y: <y> C: <c>", c in the general float format with up to 15
-// significant digits (a whole number prints as a plain integer).
+// significant digits (a whole number prints as a plain integer). A UTF-8 name that
+// the 255-byte limit cut inside a character appears without that partial character
+// (platform::withoutCutCharacter).
 std::string listingLine(const Tobiekt& object);
 
 // One listing line per object in use, in table order.

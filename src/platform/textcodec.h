@@ -112,4 +112,31 @@ inline std::string displayText(std::string_view bytes)
     return isValidUtf8(bytes) ? std::string(bytes) : windows1250ToUtf8(bytes);
 }
 
+// A text that a length limit may have cut (a name is at most 255 bytes): when it is
+// exactly `limit` bytes long and valid UTF-8 but for a last character cut short, it
+// was UTF-8 cut in the middle of that character, and is returned without it, so that
+// it shows as UTF-8 rather than whole as Windows-1250. Any other text is returned as
+// it is.
+inline std::string_view withoutCutCharacter(std::string_view bytes, std::size_t limit)
+{
+    if (bytes.size() != limit || isValidUtf8(bytes))
+        return bytes;
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto b = static_cast<std::uint8_t>(bytes[bytes.size() - back]);
+        if (b >= 0x80 && b <= 0xBF)
+            continue; // a continuation byte: the lead byte lies further back
+        const std::size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (length <= back)
+            return bytes; // not a character cut short
+        // The cut character is whole once its missing bytes follow (the smallest that
+        // its lead byte allows), and everything before it must be UTF-8.
+        std::string completed(bytes.substr(bytes.size() - back));
+        while (completed.size() < length)
+            completed += completed.size() == 1 && b == 0xE0 ? '\xA0' : completed.size() == 1 && b == 0xF0 ? '\x90' : '\x80';
+        const std::string_view head = bytes.substr(0, bytes.size() - back);
+        return isValidUtf8(completed) && isValidUtf8(head) ? head : bytes;
+    }
+    return bytes;
+}
+
 } // namespace zorvane::platform

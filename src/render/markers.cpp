@@ -31,7 +31,7 @@ void showObjects(Surface& obiekty_i, const objects::ObjectTable& table, const Ma
         if (settings.Kropki1)
             obiekty_i.setPixel(o.x, o.y, kYellow);
         if (settings.Nazwy1)
-            obiekty_i.textOut(textCorner(o.x), textCorner(o.y), platform::displayText(o.nazwa.view()));
+            obiekty_i.textOut(textCorner(o.x), textCorner(o.y), platform::displayText(platform::withoutCutCharacter(o.nazwa.view(), objects::Nazwa::kMaxLength)));
     }
     controls.setVisible(Control::obiekty_i, true);
 }

@@ -3,12 +3,14 @@
 #include "platform/natformat.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
-#include "ui/readout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QLocale>
+#include <QMouseEvent>
+
+#include <cmath>
 
 namespace zorvane::ui {
 
@@ -18,11 +20,14 @@ const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale::system().decimalPoint())
+Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale().decimalPoint())
 {
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
     setFont(windowFont());
+    // Hints show over an inactive window too: after a command the other window is
+    // the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     buildControls();
     buildMenu();
     // A fixed border: the window keeps the size its controls need.
@@ -37,8 +42,10 @@ Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLoc
     connect(Navigator1, &QAction::triggered, this, &Tmain_w::Navigator1Click);
     connect(Pokaoknoustawie1, &QAction::triggered, this, &Tmain_w::Pokaoknoustawie1Click);
     connect(Koniec1, &QAction::triggered, this, &Tmain_w::Koniec1Click);
-    connect(obiekty_i, &ImageWidget::doubleClicked, this, &Tmain_w::obiekty_iDblClick);
-    connect(obiekty_i, &ImageWidget::mouseMoved, this, &Tmain_w::obrazMouseMove);
+    connect(obiekty_i, &ImageWidget::doubleClicked, this, &Tmain_w::pointerDoubleClicked);
+    connect(obiekty_i, &ImageWidget::mouseMoved, this, &Tmain_w::pointerMoved);
+    centralWidget()->setMouseTracking(true);
+    centralWidget()->installEventFilter(this);
 
     FormCreate();
 }
@@ -184,22 +191,65 @@ void Tmain_w::obiekty_iDblClick()
     m_conf->Rysuj->click();
 }
 
-void Tmain_w::obrazMouseMove(QPointF position)
+void Tmain_w::obrazMouseMove(int X, int Y)
 {
-    const std::optional<Cell> cell = pointerToCell(position.x(), position.y(), obiekty_i->width(),
-                                                   obiekty_i->height());
-    if (cell)
-        showReadout(*cell);
-}
-
-void Tmain_w::showReadout(Cell cell)
-{
-    const Readout r = readPoint(m_model.field, cell, m_conf->poziom_step->value(),
-                                platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
+    const CellValues values{.natezenie = m_conf->natezenie(X, Y),
+                            .skladowa_x = m_conf->skladowa_x(X, Y),
+                            .skladowa_y = m_conf->skladowa_y(X, Y),
+                            .wskaznik = m_conf->wskaznik(X, Y)};
+    const Readout r =
+        readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
     setWindowTitle(QString::fromStdString(r.caption));
     poziom->setValue(r.poziom);
     if (Navigator1->isChecked())
         nav->move(nav_base->x() + r.nav.left, nav_base->y() + r.nav.top);
+}
+
+QPointF Tmain_w::screenPixelCentre(QPointF windowPosition) const
+{
+    // The screen pixel under the pointer: the position in the window keeps it (Qt
+    // rounds the one in a control, and the global one, to whole logical pixels).
+    const qreal ratio = devicePixelRatioF();
+    const QPointF pixel(std::round(windowPosition.x() * ratio), std::round(windowPosition.y() * ratio));
+    return (pixel + QPointF(0.5, 0.5)) / ratio - QPointF(centralWidget()->mapTo(this, QPoint(0, 0)));
+}
+
+std::optional<Cell> Tmain_w::pictureCell(QPointF windowPosition) const
+{
+    const QPointF centre = screenPixelCentre(windowPosition);
+    if (centralWidget()->childAt(pixelAt(centre.x()), pixelAt(centre.y())) != obiekty_i)
+        return std::nullopt;
+    return pointerToCell(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+}
+
+Cell Tmain_w::heldPictureCell(QPointF windowPosition) const
+{
+    const QPointF centre = screenPixelCentre(windowPosition);
+    return heldToPicture(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+}
+
+void Tmain_w::pointerMoved(QPointF windowPosition)
+{
+    if (const std::optional<Cell> cell = pictureCell(windowPosition))
+        obrazMouseMove(cell->x, cell->y);
+}
+
+void Tmain_w::pointerDoubleClicked(QPointF windowPosition)
+{
+    if (pictureCell(windowPosition))
+        obiekty_iDblClick();
+}
+
+bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget()) {
+        if (event->type() == QEvent::MouseMove)
+            pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());
+        else if (event->type() == QEvent::MouseButtonDblClick &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            pointerDoubleClicked(static_cast<QMouseEvent*>(event)->scenePosition());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Tmain_w::closeEvent(QCloseEvent* event)
@@ -214,8 +264,9 @@ void Tmain_w::closeEvent(QCloseEvent* event)
 
 void Tmain_w::changeEvent(QEvent* event)
 {
+    // The default locale is the user's regional settings (the program sets no other).
     if (event->type() == QEvent::LocaleChange)
-        m_decimalSeparator = QLocale::system().decimalPoint();
+        m_decimalSeparator = QLocale().decimalPoint();
     QMainWindow::changeEvent(event);
 }
 

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 
+#include <optional>
 #include <string>
 
 namespace zorvane::ui {
@@ -70,18 +71,34 @@ public:
     void Pokaoknoustawie1Click();
     void Koniec1Click();
     void obiekty_iDblClick();
-    // A mouse move over the markers layer, in the layer's logical pixels.
-    void obrazMouseMove(QPointF position);
-    // What the readout shows for a cell of the picture.
-    void showReadout(Cell cell);
+    // A mouse move over the markers layer, onto the picture's pixel (X, Y).
+    void obrazMouseMove(int X, int Y);
+
+    // The picture's pixel that the screen pixel under the pointer shows, when that
+    // screen pixel shows the markers layer (not a navigator shape, nor the window
+    // around the picture); windowPosition is the pointer's position in this window.
+    // The screen pixel's centre decides, at any screen scale, as it decides what the
+    // scaled picture and the controls show there.
+    std::optional<Cell> pictureCell(QPointF windowPosition) const;
+    // The same picture pixel wherever the pointer is, held to the picture: a drag
+    // goes on outside it.
+    Cell heldPictureCell(QPointF windowPosition) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The centre of the screen pixel under the pointer, in the client area's logical
+    // pixels.
+    QPointF screenPixelCentre(QPointF windowPosition) const;
     void buildControls();
     void buildMenu();
+    // The pointer events over the picture, from the markers layer and, for screen
+    // pixels that Qt's rounding hands to the window around it, from there.
+    void pointerMoved(QPointF windowPosition);
+    void pointerDoubleClicked(QPointF windowPosition);
 
     render::Model& m_model;
     Tconf* m_conf = nullptr;

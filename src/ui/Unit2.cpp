@@ -9,6 +9,8 @@
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QKeyEvent>
 
@@ -37,6 +39,9 @@ Tconf::Tconf(render::Model& model, Tmain_w& main_w)
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(kConfTitle);
     setFont(windowFont());
+    // Hints show over an inactive window too: after a command the other window is
+    // the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     // Closing hides the window; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
@@ -179,7 +184,15 @@ void Tconf::FormCreate()
 
 void Tconf::otworzplClick()
 {
-    if (Open->exec() == QDialog::Accepted && !Open->selectedFiles().isEmpty())
+    // What the user types replaces the name chosen last time.
+    if (auto* name = Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->selectAll();
+    const int result = Open->exec();
+    // Enter in the name field accepts while its completion list may still show;
+    // left open, the list would stay over this window and take the next key.
+    for (QCompleter* completer : Open->findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (result == QDialog::Accepted && !Open->selectedFiles().isEmpty())
         plik_t->setText(Open->selectedFiles().constFirst());
 }
 

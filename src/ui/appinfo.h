@@ -10,11 +10,14 @@ inline const QString kConfTitle = QStringLiteral("Konfiguracja (próbny ujemny)"
 inline constexpr const char* kVersion = "1.6.1.0";
 inline constexpr const char* kProductVersionText = "Prototyp";
 
-// The windows' font: an 8-point sans serif at 96 dpi, 11 pixels high.
+// The windows' font: an 8-point sans serif at 96 dpi, 11 pixels high. The layout
+// was made for the narrow "MS Sans Serif"; elsewhere Liberation Sans (Debian's
+// fonts-liberation2) has widths that keep every caption inside its control, where
+// the wider DejaVu Sans cuts some off.
 inline QFont windowFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(11);
     return font;
 }

@@ -4,6 +4,9 @@
 #include "ui/appinfo.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace zorvane::ui {
 
@@ -30,12 +33,28 @@ Windows::~Windows()
 void Windows::show()
 {
     m_main->show();
+    // The run starts in the configuration window's file name, so that the first
+    // Enter already counts.
+    m_conf->raise();
+    m_conf->activateWindow();
+    m_conf->plik_t->setFocus();
 }
 
 void setApplicationInfo()
 {
     QApplication::setApplicationName(kApplicationTitle);
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+}
+
+bool installQtTranslation()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 QString versionLine()

@@ -12,7 +12,8 @@ namespace zorvane::ui {
 // The running program's windows and state, made in the start order: the shared
 // state, the main window (its creation handler runs), then the configuration window
 // (its creation handler runs) shown at once. The main window shows when show() is
-// called, just before the message loop. Needs a QApplication.
+// called, just before the message loop; the configuration window is then the
+// active one, with the focus in the file name. Needs a QApplication.
 class Windows {
 public:
     Windows();
@@ -35,6 +36,12 @@ private:
 
 // Sets the application's title, version and product-version text.
 void setApplicationInfo();
+
+// Installs Qt's own Polish translation, so that the standard dialogs (the file
+// dialog, the error box's button) speak the program's language whatever the locale.
+// False when the translation is not installed (Debian's qt6-translations-l10n); the
+// dialogs then stay in English.
+bool installQtTranslation();
 
 // "zorvane 1.6.1.0 (Prototyp)".
 QString versionLine();

@@ -45,6 +45,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     zorvane::ui::setApplicationInfo();
+    if (!zorvane::ui::installQtTranslation())
+        std::fprintf(stderr, "zorvane: Qt's Polish translation (qtbase_pl.qm) is not installed; the standard "
+                             "dialogs stay in English.\n");
     QIcon icon(QStringLiteral(":/zorvane/zorvane.svg"));
     if (icon.availableSizes().isEmpty())
         icon = QIcon(QStringLiteral(":/zorvane/zorvane.png"));

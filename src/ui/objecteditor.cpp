@@ -73,7 +73,7 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
 
 Cell ObjectEditor::cellAt(QPointF position) const
 {
-    return clampedCell(position.x(), position.y(), m_main.obiekty_i->width(), m_main.obiekty_i->height());
+    return m_main.heldPictureCell(m_main.obiekty_i->mapTo(&m_main, position));
 }
 
 bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
@@ -169,7 +169,7 @@ void ObjectEditor::frame()
     moved.y = m_drag->target.y;
     objects::replaceObject(m_model.table, m_drag->index, moved);
     refresh(true);
-    m_main.showReadout(m_drag->target);
+    m_main.obrazMouseMove(m_drag->target.x, m_drag->target.y);
 }
 
 void ObjectEditor::endDrag(bool keep)
@@ -192,7 +192,7 @@ void ObjectEditor::endDrag(bool keep)
         *this, QStringLiteral("Przesuń obiekt"),
         [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
         [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
-    m_main.showReadout(drag.target);
+    m_main.obrazMouseMove(drag.target.x, drag.target.y);
 }
 
 void ObjectEditor::contextMenu(QPoint global, Cell cell)

@@ -72,6 +72,8 @@ private:
     // Brings the picture and the memo up to date with the table.
     void refresh(bool dragging);
     bool saveTo(const std::string& fileName);
+    // The picture pixel under a pointer at `position` in the picture layer, held to
+    // the picture.
     Cell cellAt(QPointF position) const;
     void cleanChanged(bool clean);
 

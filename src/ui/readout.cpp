@@ -1,5 +1,6 @@
 #include "ui/readout.h"
 
+#include "field/fieldstate.h"
 #include "platform/natformat.h"
 #include "platform/rounding.h"
 
@@ -8,24 +9,26 @@
 
 namespace zorvane::ui {
 
-std::optional<Cell> pointerToCell(double px, double py, double width, double height)
+std::optional<Cell> pointerToCell(double x, double y)
 {
-    if (!(width > 0) || !(height > 0))
+    constexpr double size = field::kPictureSize;
+    if (!(x > 0 && x <= size && y > 0 && y <= size))
         return std::nullopt;
-    const double column = std::floor(px * field::kPictureSize / width);
-    const double row = std::floor(py * field::kPictureSize / height);
-    if (!(column >= 0 && column < field::kPictureSize && row >= 0 && row < field::kPictureSize))
-        return std::nullopt;
-    return Cell{static_cast<int>(column), static_cast<int>(row)};
+    return Cell{pixelAt(x), pixelAt(y)};
 }
 
-Cell clampedCell(double px, double py, double width, double height)
+int pixelAt(double coordinate)
 {
-    const auto held = [](double v, double size) {
-        const double pixel = size > 0 && !std::isnan(v) ? std::floor(v * field::kPictureSize / size) : 0;
-        return static_cast<int>(std::clamp(pixel, 0.0, static_cast<double>(field::kPictureSize - 1)));
+    return static_cast<int>(std::ceil(coordinate)) - 1;
+}
+
+Cell heldToPicture(double x, double y)
+{
+    const auto held = [](double v) {
+        const double last = field::kPictureSize - 1;
+        return std::isnan(v) ? 0 : pixelAt(std::clamp(v, 0.5, last + 0.5));
     };
-    return {held(px, width), held(py, height)};
+    return {held(x), held(y)};
 }
 
 std::int32_t levelBarPosition(std::int32_t wskaznik)
@@ -44,15 +47,13 @@ NavOffset navigatorOffset(float z, float x, float y)
     return {platform::low32(platform::roundToInt64(r * x / z)), platform::low32(platform::roundToInt64(r * y / z))};
 }
 
-Readout readPoint(const field::FieldState& field, Cell cell, std::int32_t poziomStep, int decimals,
-                  std::string_view separator)
+Readout readPoint(Cell cell, const CellValues& values, int decimals, std::string_view separator)
 {
     Readout r;
     r.caption = "x, y: " + std::to_string(cell.x) + ", " + std::to_string(cell.y) + " " +
-                platform::formatNat(field.natezenie(cell.x, cell.y), decimals, separator);
-    r.poziom = levelBarPosition(field.wskaznik(cell.x, cell.y, poziomStep));
-    r.nav = navigatorOffset(field.natezenie(cell.x, cell.y), field.skladowa_x(cell.x, cell.y),
-                            field.skladowa_y(cell.x, cell.y));
+                platform::formatNat(values.natezenie, decimals, separator);
+    r.poziom = levelBarPosition(values.wskaznik);
+    r.nav = navigatorOffset(values.natezenie, values.skladowa_x, values.skladowa_y);
     return r;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "field/fieldstate.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,15 +16,21 @@ struct Cell {
     int y = 0; // row
 };
 
-// The picture's pixel under a pointer at (px, py) in a layer shown `width` x
-// `height` logical pixels large (500 x 500 at the layout's scale). The layer always
-// holds 500 x 500 image pixels, whatever the screen's scale. Positions outside the
-// picture (a drag that left the layer) give nothing, so the grid is never read
-// outside it.
-std::optional<Cell> pointerToCell(double px, double py, double width, double height);
+// The picture's pixel at the point (x, y) of the layer, in the layer's logical
+// pixels: the layer is 500 x 500 of them, one per picture pixel. The windows pass the
+// centre of the screen pixel under the pointer, since at any screen scale the centre
+// decides which picture pixel the scaled picture shows on that screen pixel; a
+// centre on the border between two pixels shows the one before it, as Qt's scaled
+// drawing has it. Points outside the layer (a drag that left it) give nothing, so the
+// grid is never read outside the picture.
+std::optional<Cell> pointerToCell(double x, double y);
 
-// The same pixel held to the picture, for a drag that goes on outside it.
-Cell clampedCell(double px, double py, double width, double height);
+// The pixel, of a row or column of pixels 1 wide, at a coordinate on it by the rule
+// above: p for p < coordinate <= p + 1.
+int pixelAt(double coordinate);
+
+// The pixel at (x, y) by the same rule, held to the picture: a drag goes on outside it.
+Cell heldToPicture(double x, double y);
 
 // The level bar shows values outside 0..255 at its nearest end.
 std::int32_t levelBarPosition(std::int32_t wskaznik);
@@ -46,9 +50,16 @@ struct Readout {
     NavOffset nav;
 };
 
-// Everything one mouse move shows for the cell; poziomStep is the position of the
-// slider "Mnożnik wsk. nat. pola", decimals the "#" count of format_nat.
-Readout readPoint(const field::FieldState& field, Cell cell, std::int32_t poziomStep, int decimals,
-                  std::string_view separator);
+// What the configuration window's cell accessors give for the cell.
+struct CellValues {
+    float natezenie = 0;
+    float skladowa_x = 0;
+    float skladowa_y = 0;
+    std::int32_t wskaznik = 0;
+};
+
+// Everything one mouse move shows for the cell; decimals is the "#" count of
+// format_nat.
+Readout readPoint(Cell cell, const CellValues& values, int decimals, std::string_view separator);
 
 } // namespace zorvane::ui

@@ -2,14 +2,30 @@
 
 #include "platform/integer.h"
 #include "platform/ioerror.h"
+#include "platform/sliderrange.h"
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QTextLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+#include <QStylePainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace zorvane::ui {
 
@@ -28,25 +44,95 @@ void EnterButton::keyPressEvent(QKeyEvent* event)
     QPushButton::keyPressEvent(event);
 }
 
+void EnterButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    if (!hasFocus()) {
+        painter.drawControl(QStyle::CE_PushButton, option);
+        return;
+    }
+    option.state |= QStyle::State_KeyboardFocusChange;
+    painter.drawControl(QStyle::CE_PushButton, option);
+    // The style's focus frame inside the button as well: a highlighted outline
+    // alone is easy to miss.
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.state |= QStyle::State_KeyboardFocusChange;
+    focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+    painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+}
+
 Slider::Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval,
                QWidget* parent)
-    : QSlider(orientation, parent)
+    : QSlider(orientation, parent), m_tickInterval(tickInterval)
 {
     setRange(minimum, maximum);
     setValue(position);
     setSingleStep(1);
     setPageStep(2);
-    setTickInterval(tickInterval);
     setTickPosition(QSlider::TicksBelow); // below a horizontal slider, right of a vertical one
     setInvertedAppearance(orientation == Qt::Vertical);
+    spaceTicks();
     connect(this, &QSlider::valueChanged, this, &Slider::changed);
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (isSliderDown() || underMouse())
+            showHint();
+    });
+}
+
+QString Slider::hintText() const
+{
+    const QString position = QString::number(value());
+    return toolTip().isEmpty() ? position : toolTip() + QStringLiteral(": ") + position;
+}
+
+void Slider::showHint()
+{
+    QToolTip::showText(m_pointer, hintText(), this);
+}
+
+bool Slider::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        m_pointer = static_cast<QHelpEvent*>(event)->globalPos();
+        showHint();
+        return true;
+    }
+    return QSlider::event(event);
 }
 
 void Slider::setRangeMaximum(int maximum)
 {
-    if (maximum < minimum())
-        return;
-    setMaximum(maximum); // lowers the position when it lies above, firing changed()
+    platform::SliderRange range(minimum(), this->maximum(), value());
+    range.setMaximum(maximum);
+    setMaximum(range.maximum());
+    setValue(range.position()); // Qt has lowered it already, firing changed() once
+}
+
+void Slider::sliderChange(SliderChange change)
+{
+    QSlider::sliderChange(change);
+    if (change == SliderRangeChange)
+        spaceTicks();
+}
+
+void Slider::resizeEvent(QResizeEvent* event)
+{
+    QSlider::resizeEvent(event);
+    spaceTicks();
+}
+
+void Slider::spaceTicks()
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    const std::int64_t span = style()->pixelMetric(QStyle::PM_SliderSpaceAvailable, &option, this);
+    const std::int64_t steps = (std::int64_t{maximum()} - minimum()) / m_tickInterval;
+    const std::int64_t room = std::max<std::int64_t>(1, span / kMinTickSpacing);
+    const std::int64_t every = std::max<std::int64_t>(1, (steps + room - 1) / room);
+    setTickInterval(static_cast<int>(std::min<std::int64_t>(every * m_tickInterval, INT_MAX)));
 }
 
 void Slider::keyPressEvent(QKeyEvent* event)
@@ -73,7 +159,14 @@ void Slider::keyPressEvent(QKeyEvent* event)
 void Slider::mousePressEvent(QMouseEvent* event)
 {
     m_pressValue = value();
+    m_pointer = event->globalPosition().toPoint();
     QSlider::mousePressEvent(event);
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event)
+{
+    m_pointer = event->globalPosition().toPoint();
+    QSlider::mouseMoveEvent(event);
 }
 
 void Slider::mouseReleaseEvent(QMouseEvent* event)
@@ -107,6 +200,46 @@ int SpinEdit::spinValue() const
     return r.ok ? r.value : minimum();
 }
 
+bool SpinEdit::showsNumber() const
+{
+    return platform::strToInt(text().toStdString()).ok;
+}
+
+void SpinEdit::stepBy(int steps)
+{
+    const std::int64_t next = std::int64_t{spinValue()} + std::int64_t{steps} * singleStep();
+    setValue(static_cast<int>(std::clamp<std::int64_t>(next, minimum(), maximum())));
+    if (style()->styleHint(QStyle::SH_SpinBox_SelectOnStep, nullptr, this) != 0)
+        selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const
+{
+    if (isReadOnly())
+        return StepNone;
+    if (!showsNumber())
+        return StepUpEnabled | StepDownEnabled; // either arrow brings a number back
+    StepEnabled enabled = StepNone;
+    if (spinValue() < maximum())
+        enabled |= StepUpEnabled;
+    if (spinValue() > minimum())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+template <typename Step> void SpinEdit::settle(Step step)
+{
+    if (showsNumber()) {
+        step();
+        return;
+    }
+    const QString shown = lineEdit()->text();
+    const QSignalBlocker blockEdit(lineEdit());
+    const QSignalBlocker blockThis(this);
+    step();
+    lineEdit()->setText(shown);
+}
+
 void SpinEdit::keyPressEvent(QKeyEvent* event)
 {
     if (!m_typing) {
@@ -117,7 +250,31 @@ void SpinEdit::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        settle([this, event] { QSpinBox::keyPressEvent(event); });
+        return;
+    }
     QSpinBox::keyPressEvent(event);
+}
+
+void SpinEdit::focusOutEvent(QFocusEvent* event)
+{
+    settle([this, event] { QSpinBox::focusOutEvent(event); });
+}
+
+void SpinEdit::hideEvent(QHideEvent* event)
+{
+    settle([this, event] { QSpinBox::hideEvent(event); });
+}
+
+void SpinEdit::showEvent(QShowEvent* event)
+{
+    settle([this, event] { QSpinBox::showEvent(event); });
+}
+
+void SpinEdit::changeEvent(QEvent* event)
+{
+    settle([this, event] { QSpinBox::changeEvent(event); });
 }
 
 QValidator::State SpinEdit::validate(QString& input, int& pos) const
@@ -257,15 +414,15 @@ void ImageWidget::paintEvent(QPaintEvent*)
 
 void ImageWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    emit mouseMoved(event->position());
-    QWidget::mouseMoveEvent(event);
+    event->accept(); // handled here, not again by the window around the control
+    emit mouseMoved(event->scenePosition());
 }
 
 void ImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton)
-        emit doubleClicked();
-    QWidget::mouseDoubleClickEvent(event);
+        emit doubleClicked(event->scenePosition());
 }
 
 namespace {
@@ -281,6 +438,62 @@ void setErrorBoxHook(ErrorBoxHook hook)
     errorBoxHook() = std::move(hook);
 }
 
+QStringList wrapText(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+ErrorBox::ErrorBox(QWidget* parent, const QString& text) : QDialog(parent)
+{
+    setWindowTitle(kApplicationTitle);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+
+    auto* icon = new QLabel(this);
+    const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(iconSize, iconSize));
+    QStringList lines = wrapText(text, font(), kTextWidth);
+    for (QString& line : lines) {
+        while (!line.isEmpty() && line.back() == QLatin1Char(' '))
+            line.chop(1);
+    }
+    m_text = new QLabel(lines.join(QLatin1Char('\n')), this);
+    m_text->setTextFormat(Qt::PlainText);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setCenterButtons(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(icon, 0, 0, Qt::AlignTop);
+    layout->addWidget(m_text, 0, 1);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Room for the title next to an icon and the title bar's buttons, whatever the
+    // window manager draws.
+    QFont bold = font();
+    bold.setBold(true);
+    layout->setColumnMinimumWidth(1, QFontMetrics(bold).horizontalAdvance(kApplicationTitle) + 150 - iconSize);
+}
+
+QString ErrorBox::shownText() const
+{
+    return m_text->text();
+}
+
 void showErrorBox(QWidget* parent, const std::string& message)
 {
     const QString text = QString::fromStdString(platform::displayText(platform::errorBoxText(message)));
@@ -288,7 +501,7 @@ void showErrorBox(QWidget* parent, const std::string& message)
         errorBoxHook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, text, QMessageBox::Ok, parent);
+    ErrorBox box(parent, text);
     box.exec();
 }
 

@@ -3,11 +3,14 @@
 #include "qt/qtsurface.h"
 #include "render/surface.h"
 
+#include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPointF>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -30,6 +33,9 @@ template <typename W> W* place(W* widget, const char* name, int left, int top, i
 
 // A push button that a Return or Enter key clicks while it has the focus, as the
 // whole keyboard-driven run needs (Qt's own button ignores Enter outside dialogs).
+// It shows that it has the focus in every style, also when the focus came from a
+// command rather than from Tab (some styles show it only after Tab): the next Enter
+// presses it.
 class EnterButton : public QPushButton {
     Q_OBJECT
 public:
@@ -37,6 +43,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A slider (track bar). changed() is the change handler's event: it fires when the
@@ -44,48 +51,82 @@ protected:
 // that ends where it started. Arrows step 1 (Left and Up toward the minimum), Page Up
 // and Page Down 2, as does a click beside the thumb; Home and End go to the ends.
 // A vertical slider has its minimum at the top.
+// A tick stands at every tickInterval positions from the minimum, but never closer
+// than kMinTickSpacing pixels to the next: over a wider range only every k-th tick
+// of that lattice is drawn, so a paint costs the same for any range (a computation
+// can give a range of a billion positions).
+// The hint shows the position after the hint's text ("Mnożnik naśw. pola: 2000"),
+// or the position alone for a slider without a hint, and follows the position while
+// the slider is hovered or dragged.
 class Slider : public QSlider {
     Q_OBJECT
 public:
+    static constexpr int kMinTickSpacing = 2;
+
     Slider(Qt::Orientation orientation, int minimum, int maximum, int position, int tickInterval, QWidget* parent);
 
-    // A maximum below the minimum is ignored and the old maximum stays; a position
-    // above the new maximum is lowered to it (which fires changed()).
+    // The range rules of platform::SliderRange; a lowered position fires changed().
     void setRangeMaximum(int maximum);
     // Fires changed() only when the position really changes.
     void setPosition(int position) { setValue(position); }
+    // "hint: position", or the position alone without a hint.
+    QString hintText() const;
 
 signals:
     void changed();
 
 protected:
+    bool event(QEvent* event) override;
+    void sliderChange(SliderChange change) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void spaceTicks();
+    void showHint();
+
+    int m_tickInterval;
     int m_pressValue = 0;
+    QPoint m_pointer; // global, where the hint shows
 };
 
 // A spin edit. Its value is read from its text as the program's integer conversion
 // reads it; text that is no number (an emptied field among them) reads as the
-// minimum. With typing off only the arrows and Delete or Backspace change it.
-// Every change of the text, typed or stepped, fires changed().
+// minimum, everywhere: the arrows step from what the text reads (from an emptied
+// field up gives minimum + 1, down the minimum), and such a text stays as it stands
+// until the user changes it (Qt's spin box shows its last number again when it loses
+// the focus, gets Enter, is shown or hidden, or the locale changes). With typing off
+// only the arrows and Delete or Backspace change it. Every change of the text, typed
+// or stepped, fires changed().
 class SpinEdit : public QSpinBox {
     Q_OBJECT
 public:
     SpinEdit(int minimum, int maximum, int value, bool typing, QWidget* parent);
 
     int spinValue() const;
+    void stepBy(int steps) override;
 
 signals:
     void changed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
+    StepEnabled stepEnabled() const override;
 
 private:
+    bool showsNumber() const;
+    // Runs a step of Qt's spin box that settles the edit, keeping a text that is no
+    // number as it stands.
+    template <typename Step> void settle(Step step);
+
     bool m_typing;
     QString m_lastText;
 };
@@ -144,7 +185,10 @@ private:
 // An image control: shows its surface. A picture layer shows white as see-through,
 // so the layers stacked at one place combine over the window's background; the
 // picture's pixels stay the surface's pixels at any screen scale. Only a layer that
-// takes the mouse reports moves (also with no button held) and double clicks.
+// takes the mouse reports moves (also with no button held) and double clicks, at the
+// pointer's position in its window, which keeps the screen pixel at any screen scale
+// (Qt rounds the position within the control, and the global one, to whole logical
+// pixels).
 class ImageWidget : public QWidget {
     Q_OBJECT
 public:
@@ -156,8 +200,8 @@ public:
     QImage shownImage();
 
 signals:
-    void mouseMoved(QPointF position);
-    void doubleClicked();
+    void mouseMoved(QPointF windowPosition);
+    void doubleClicked(QPointF windowPosition);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -174,10 +218,31 @@ private:
     QImage m_shown;
 };
 
-// The error box: the application's title as caption, an error icon, one OK button
-// and the message with the final "." rule; the message's bytes are shown as
-// platform::displayText reads them. While a hook is set (tests), it gets the box's
-// text instead and nothing is shown.
+// The error box: the application's title as caption, an error icon, the text and
+// one OK button. Its title bar offers only closing, and the box is wide enough for
+// the title; a text wider than kTextWidth pixels wraps at blanks, and inside a word
+// that is wider still (a 255-digit number line), so nothing is cut off.
+class ErrorBox : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kTextWidth = 360;
+
+    ErrorBox(QWidget* parent, const QString& text);
+
+    // The text as shown, with the line breaks of the wrapping.
+    QString shownText() const;
+
+private:
+    QLabel* m_text;
+};
+
+// The lines of text wrapped to width pixels in font: at blanks, and inside a word
+// wider than the width. A line broken at a blank ends with it.
+QStringList wrapText(const QString& text, const QFont& font, int width);
+
+// Shows the error box with the message's final "." rule; the message's bytes are
+// shown as platform::displayText reads them. While a hook is set (tests), it gets
+// the box's text instead and nothing is shown.
 using ErrorBoxHook = std::function<void(const QString& text)>;
 void setErrorBoxHook(ErrorBoxHook hook);
 void showErrorBox(QWidget* parent, const std::string& message);

@@ -128,6 +128,16 @@ TEST(ReadObjects, NamesKeepTheirBytesUpTo255)
     EXPECT_EQ(fromNothing.view(), "");
 }
 
+TEST(ReadObjects, AUtf8NameCutInsideACharacterIsListedWithoutIt)
+{
+    std::string name;
+    for (int i = 0; i < 128; ++i)
+        name += "\xC5\x81"; // Ł, 256 bytes: the limit cuts the last one in half
+    const auto table = loaded(name + "\n1\n2\n3\n");
+    ASSERT_EQ(table->obiekty[0].nazwa.view().size(), 255u);
+    EXPECT_EQ(listingLine(table->obiekty[0]), "Nazwa: " + name.substr(0, 254) + " X: 1 Y: 2 C: 3");
+}
+
 struct FailCase {
     const char* what;
     std::string bytes;

@@ -7,6 +7,33 @@
 namespace zorvane::platform {
 namespace {
 
+TEST(WithoutCutCharacter, DropsOnlyAUtf8CharacterCutByTheLimit)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t kept; // bytes kept
+    };
+    const std::string a252(252, 'a');
+    const std::string a253(253, 'a');
+    const std::string a254(254, 'a');
+    const std::vector<Case> cases = {
+        {"whole utf-8", a253 + "\xC5\x81", 255},
+        {"two-byte character cut", a254 + "\xC5", 254},
+        {"three-byte character cut after one byte", a254 + "\xE2", 254},
+        {"three-byte character cut after two bytes", a253 + "\xE2\x82", 253},
+        {"four-byte character cut after three bytes", a252 + "\xF0\x9F\x98", 252},
+        {"E0 with a valid second byte", a253 + "\xE0\xA0", 253},
+        {"E0 with an overlong second byte is no utf-8", a253 + "\xE0\x80", 255},
+        {"surrogate start is no utf-8", a253 + "\xED\xA0", 255},
+        {"Windows-1250 before the end", std::string(250, 'a') + "\xB3\xF3\xBF" + "a\xC5", 255},
+        {"a stray continuation byte at the end", a254 + "\x81", 255},
+        {"shorter than the limit: not cut", "a\xC5", 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(withoutCutCharacter(c.bytes, 255).size(), c.kept) << c.name;
+}
+
 TEST(DisplayText, Utf8WhenValidElseWindows1250)
 {
     struct Case {

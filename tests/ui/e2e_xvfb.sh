@@ -1,47 +1,64 @@
 #!/usr/bin/env bash
-# The real program on a virtual X display: the typical run driven by five real
-# Return key presses (file name -> load -> compute -> draw -> threads), then a
-# screenshot must show the field of examples/1.txt as zorvane-render draws it, and a
-# real mouse move over the picture must show the readout in the title.
+# The real program on a virtual X display under a window manager (openbox), driven
+# by real key presses and mouse moves; nothing gives a window the focus before the
+# run, so the program itself must start in the file name:
+#  1. five Return presses (file name -> load -> compute -> draw -> threads), then a
+#     screenshot must show the field of examples/1.txt as zorvane-render draws it;
+#  2. a real mouse move over the picture must show the readout in the title;
+#  3. the "^" file dialog, twice: a name typed while the completion list shows and
+#     taken with Return, then another typed over the old one; a click in the file
+#     name and four Returns must then draw ring.txt (a list left open would take a
+#     key, an appended name would fail to load);
+#  4. closing the main window: the time until the process has ended is logged.
 # usage: e2e_xvfb.sh ZORVANE ZORVANE_RENDER SCREENSHOTCHECK EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null; then
-    echo "SKIPPED: xvfb-run is not installed (Debian package xvfb; scripts/install-deps.sh installs it)"
-    exit 77
-  fi
+  for tool in xvfb-run openbox; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
+      exit 77
+    fi
+  done
   exec xvfb-run -a -s "-screen 0 1100x720x24" "$0" --inside "$@"
 fi
 shift
 zorvane=$1 render=$2 check=$3 examples=$4 out=$5
 mkdir -p "$out"
-unset QT_QPA_PLATFORM
+unset QT_QPA_PLATFORM QT_SCALE_FACTOR
 
+openbox >"$out/e2e-openbox.log" 2>&1 &
+wm=$!
 cd "$examples"
 "$render" --threads -o "$out/e2e-reference.png" 1.txt
+"$render" -o "$out/e2e-reference-ring.png" ring.txt
 "$zorvane" 2>"$out/e2e-zorvane.log" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+trap 'kill $pid 2>/dev/null || true; kill $wm 2>/dev/null || true' EXIT
 
 conf=$(timeout 20 xdotool search --sync --onlyvisible --name '^Konfiguracja')
 main=$(timeout 20 xdotool search --sync --onlyvisible --name '^Zorvane$')
-xdotool windowfocus --sync "$conf"
+# Let the window manager settle which window is active.
+sleep 1
+
+# Waits until the screen shows the reference picture; prints "LEFT TOP".
+wait_for_picture() {
+  local reference=$1 shot=$2 found=""
+  for _ in $(seq 40); do
+    sleep 0.5
+    import -window root "$shot"
+    if found=$("$check" "$shot" "$reference"); then
+      echo "$found"
+      return 0
+    fi
+  done
+  return 1
+}
+
 for _ in 1 2 3 4 5; do
   xdotool key --delay 50 Return
 done
-
-# The keys are handled one after another; wait until the picture stands.
-found=""
-for _ in $(seq 40); do
-  sleep 0.5
-  import -window root "$out/e2e-screenshot.png"
-  if found=$("$check" "$out/e2e-screenshot.png" "$out/e2e-reference.png"); then
-    break
-  fi
-  found=""
-done
-if [ -z "$found" ]; then
+if ! found=$(wait_for_picture "$out/e2e-reference.png" "$out/e2e-screenshot.png"); then
   echo "FAIL: the screen does not show the field of 1.txt (see $out/e2e-screenshot.png)"
   exit 1
 fi
@@ -60,4 +77,48 @@ case "$title" in
   "x, y: 250, 250 0"[.,]"002"*) ;;
   *) echo "FAIL: the readout at (250, 250) is not in the title"; exit 1 ;;
 esac
+
+# The configuration window's client area: "^" lies at (368, 0), the file name at
+# (0, 0), each 17 or more pixels high.
+eval "$(xdotool getwindowgeometry --shell "$conf")"
+open_dialog_and_type() {
+  xdotool mousemove $((X + 376)) $((Y + 8)) click 1
+  if ! timeout 20 xdotool search --sync --onlyvisible --name '^(Otwórz|Open)$' >/dev/null; then
+    echo "FAIL: the file dialog did not open (see $out/e2e-dialog.png)"
+    import -window root "$out/e2e-dialog.png"
+    exit 1
+  fi
+  sleep 0.5
+  xdotool type --delay 30 "$1"
+  sleep 1 # the completion list shows
+  xdotool key Return
+  sleep 0.5
+}
+open_dialog_and_type "$examples/1.tx"
+open_dialog_and_type "$examples/ring.txt"
+xdotool mousemove $((X + 100)) $((Y + 10)) click 1
+for _ in 1 2 3 4; do
+  xdotool key --delay 50 Return
+done
+if ! found=$(wait_for_picture "$out/e2e-reference-ring.png" "$out/e2e-screenshot-ring.png"); then
+  echo "FAIL: after the file dialog the screen does not show the field of ring.txt" \
+       "(see $out/e2e-screenshot-ring.png)"
+  exit 1
+fi
+echo "after the file dialog the picture of ring.txt stands at $found"
+
+# Closing the main window ends the program; the windows vanish at once, the
+# process should follow within a fraction of a second. (Measured here, where this
+# script is its parent and collects it at once; a program started detached stays a
+# zombie until the system's first process collects it, which can take over a second.)
+xdotool windowactivate --sync "$main"
+start=$(date +%s.%N)
+xdotool key alt+F4
+for _ in $(seq 100); do
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.01
+done
+wait $pid || true
+end=$(date +%s.%N)
+echo "exit: the process ended $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') s after the main window was closed"
 echo "PASS"

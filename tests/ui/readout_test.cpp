@@ -3,38 +3,37 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <memory>
 
 namespace zorvane::ui {
 namespace {
 
-TEST(PointerToCell, MapsLogicalPixelsToPicturePixelsAndDropsOutsidePositions)
+TEST(PointerToCell, GivesThePixelHoldingThePointAndDropsPointsOutsideThePicture)
 {
     struct Case {
-        double px, py, width, height;
+        double x, y;
         bool inside;
-        int x, y;
+        int column, row;
     };
     const Case cases[] = {
-        {0, 0, 500, 500, true, 0, 0},
-        {499.9, 499.9, 500, 500, true, 499, 499},
-        {12.5, 7.0, 500, 500, true, 12, 7},
-        {500, 10, 500, 500, false, 0, 0},     // one past the last column
-        {10, 500, 500, 500, false, 0, 0},
-        {-0.5, 10, 500, 500, false, 0, 0},    // dragged out to the left
-        {10, -1, 500, 500, false, 0, 0},
-        {1e9, 10, 500, 500, false, 0, 0},
-        {std::numeric_limits<double>::quiet_NaN(), 10, 500, 500, false, 0, 0},
-        // Shown at another scale, the picture still has 500 x 500 pixels.
-        {999, 1, 1000, 1000, true, 499, 0},
-        {124.9, 125, 250, 250, true, 249, 250},
+        {0.5, 0.5, true, 0, 0},
+        {1, 1, true, 0, 0}, // on a border: the pixel before it
+        {1.0001, 0.5, true, 1, 0},
+        {500, 499.5, true, 499, 499},
+        {150.75, 250.25, true, 150, 250},
+        {0, 10, false, 0, 0},
+        {500.01, 10, false, 0, 0}, // past the last column
+        {10, 500.5, false, 0, 0},
+        {-0.25, 10, false, 0, 0}, // dragged out to the left
+        {10, -1, false, 0, 0},
+        {1e9, 10, false, 0, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 10, false, 0, 0},
     };
     for (const Case& c : cases) {
-        const auto cell = pointerToCell(c.px, c.py, c.width, c.height);
-        ASSERT_EQ(cell.has_value(), c.inside) << c.px << ", " << c.py << " in " << c.width;
+        const auto cell = pointerToCell(c.x, c.y);
+        ASSERT_EQ(cell.has_value(), c.inside) << c.x << ", " << c.y;
         if (cell) {
-            EXPECT_EQ(cell->x, c.x) << c.px;
-            EXPECT_EQ(cell->y, c.y) << c.py;
+            EXPECT_EQ(cell->x, c.column) << c.x;
+            EXPECT_EQ(cell->y, c.row) << c.y;
         }
     }
 }
@@ -73,19 +72,18 @@ TEST(Navigator, OffsetIsFortyPixelsAlongTheFieldRoundedTiesToEven)
 
 TEST(ReadPoint, CaptionLevelAndNavigatorOfOneCell)
 {
-    auto field = std::make_unique<field::FieldState>();
-    field->skala = 26;
-    field->pole[150][250] = {-0.002f, 0, 0.002f};
-    field->pole[500][500] = {1, 1, 1}; // has no pixel; never read through the picture
-
-    Readout r = readPoint(*field, {150, 250}, 560, 5, ",");
+    Readout r = readPoint({150, 250}, {.natezenie = 0.002f, .skladowa_x = -0.002f, .skladowa_y = 0, .wskaznik = 29},
+                          5, ",");
     EXPECT_EQ(r.caption, "x, y: 150, 250 0,002");
-    EXPECT_EQ(r.poziom, 29); // round(560 * 0.002 * 26) = round(29.12)
+    EXPECT_EQ(r.poziom, 29);
     EXPECT_EQ(r.nav.left, -40);
     EXPECT_EQ(r.nav.top, 0);
 
+    r = readPoint({7, 8}, {.natezenie = 1, .skladowa_x = 0, .skladowa_y = 0, .wskaznik = 300}, 5, ".");
+    EXPECT_EQ(r.poziom, 255);
+
     // Before any computation every cell reads 0.
-    r = readPoint(*field, {0, 0}, 1, 5, ".");
+    r = readPoint({0, 0}, {}, 5, ".");
     EXPECT_EQ(r.caption, "x, y: 0, 0 0");
     EXPECT_EQ(r.poziom, 0);
     EXPECT_EQ(r.nav.left, 0);

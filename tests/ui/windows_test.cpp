@@ -4,20 +4,36 @@
 #include "ui/application.h"
 #include "ui/readout.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QStyleOptionSlider>
 #include <QTimer>
+#include <QToolTip>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
+using zorvane::ui::SpinEdit;
 using zorvane::ui::Windows;
 
 namespace {
@@ -34,6 +50,69 @@ QString separator()
     return QLocale::system().decimalPoint();
 }
 
+// A paint device that only counts the lines drawn on it: a slider's ticks are lines.
+class LineCounter final : public QPaintDevice {
+public:
+    explicit LineCounter(QSize size) : m_size(size) {}
+
+    int lines() const { return m_engine.lines; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / 960;
+        case PdmHeightMM: return m_size.height() * 254 / 960;
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 96;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawLines(const QLine*, int count) override { lines += count; }
+        void drawLines(const QLineF*, int count) override { lines += count; }
+        Type type() const override { return User; }
+        int lines = 0;
+    };
+    QSize m_size;
+    mutable Engine m_engine;
+};
+
+int linesDrawn(QWidget* widget)
+{
+    LineCounter counter(widget->size());
+    QPainter painter(&counter);
+    widget->render(&painter);
+    return counter.lines();
+}
+
+// The ticks one paint of the slider draws.
+int ticksDrawn(zorvane::ui::Slider* slider)
+{
+    const int all = linesDrawn(slider);
+    slider->setTickPosition(QSlider::NoTicks);
+    const int withoutTicks = linesDrawn(slider);
+    slider->setTickPosition(QSlider::TicksBelow);
+    return all - withoutTicks;
+}
+
 } // namespace
 
 class WindowsTest : public QObject {
@@ -42,6 +121,7 @@ class WindowsTest : public QObject {
 private:
     std::unique_ptr<Windows> m_w;
     QStringList m_errors;
+    bool m_polish = false;
 
     Windows& w() { return *m_w; }
 
@@ -60,6 +140,15 @@ private:
         QTest::mouseMove(w().main_w().obiekty_i, QPoint(column, row));
     }
 
+    // Rests the pointer on a control until its hint shows.
+    void showHint(QWidget* widget, QPoint at)
+    {
+        QToolTip::hideText();
+        QTest::mouseMove(widget->window(), widget->mapTo(widget->window(), at) + QPoint(1, 1));
+        QTest::mouseMove(widget->window(), widget->mapTo(widget->window(), at));
+        QTRY_VERIFY(QToolTip::isVisible());
+    }
+
     void writeFile(const QString& name, const QByteArray& bytes)
     {
         QFile f(name);
@@ -73,6 +162,7 @@ private slots:
         // "1.txt", the default file name, is looked up in the current folder.
         QVERIFY(QDir::setCurrent(QStringLiteral(ZORVANE_EXAMPLES_DIR)));
         zorvane::ui::setErrorBoxHook([this](const QString& text) { m_errors << text; });
+        m_polish = zorvane::ui::installQtTranslation();
     }
 
     void init()
@@ -81,7 +171,7 @@ private slots:
         m_w = std::make_unique<Windows>();
         w().show();
         QVERIFY(QTest::qWaitForWindowExposed(&w().main_w()));
-        w().conf().activateWindow();
+        // The program starts in the configuration window (the first Enter counts).
         QVERIFY(QTest::qWaitForWindowActive(&w().conf()));
     }
 
@@ -159,6 +249,76 @@ private slots:
         QCOMPARE(m.nitki->surface().pixel(248, 248), 0x00FFFF); // a stroke from (248, 248)
     }
 
+    // After each step of the Enter-driven run the command that the next Enter presses
+    // looks plainly different, in each style the program is used with.
+    void focusedCommandIsVisible_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+
+    void focusedCommandIsVisible()
+    {
+        QFETCH(QString, style);
+        auto& c = w().conf();
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QVERIFY(look != nullptr);
+        c.laduj->setStyle(look.get());
+        pressInFocus(Qt::Key_Return); // the file name hands the focus to "Ładuj plik obiektów"
+        QCOMPARE(QApplication::focusWidget(), c.laduj);
+        const QImage focused = c.laduj->grab().toImage();
+        c.Licz->setFocus();
+        const QImage unfocused = c.laduj->grab().toImage();
+        c.laduj->setStyle(nullptr);
+        int differing = 0;
+        for (int y = 0; y < focused.height(); ++y) {
+            for (int x = 0; x < focused.width(); ++x)
+                differing += focused.pixel(x, y) != unfocused.pixel(x, y) ? 1 : 0;
+        }
+        // At least a dotted frame around the caption.
+        QVERIFY2(differing >= (c.laduj->width() + c.laduj->height()) / 2, qPrintable(QString::number(differing)));
+    }
+
+    // Every caption fits inside its control, in each style the program is used with:
+    // the windows' font is one whose widths fit the layout.
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+
+    void captionsFit()
+    {
+        QFETCH(QString, style);
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QCOMPARE(QFontInfo(w().conf().laduj->font()).family(), QStringLiteral("Liberation Sans"));
+        for (QWidget* window : {static_cast<QWidget*>(&w().conf()), static_cast<QWidget*>(&w().main_w())}) {
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                if (button->text().isEmpty())
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                // Inside the focus frame, which lies inside the button's frame.
+                const int room = look->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button).width();
+                const int width = button->fontMetrics().horizontalAdvance(button->text());
+                QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(button->text()).arg(width).arg(room)));
+            }
+            for (QCheckBox* box : window->findChildren<QCheckBox*>()) {
+                if (box->text().isEmpty())
+                    continue;
+                QStyleOptionButton option;
+                option.initFrom(box);
+                option.text = box->text();
+                const int room = look->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+                const int width = box->fontMetrics().horizontalAdvance(box->text());
+                QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(box->text()).arg(width).arg(room)));
+            }
+        }
+    }
+
     void windowSlidersStaySynchronised()
     {
         auto& m = w().main_w();
@@ -200,63 +360,38 @@ private slots:
         QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (100, 20)"));
     }
 
-    void errorBoxes_data()
-    {
-        QTest::addColumn<QByteArray>("contents"); // empty: the file does not exist
-        QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QByteArray() << QStringLiteral("File not found.");
-        QTest::newRow("number with a trailing blank")
-            << QByteArray("a\n1\n2\n3\nb\n12 \n5\n6\n//End\n") << QStringLiteral("'12 ' is not a valid integer value.");
-        QTest::newRow("name bytes in Windows-1250")
-            << QByteArray("a\nx\xb3\n") << QStringLiteral("'xł' is not a valid integer value.");
-    }
-
-    void errorBoxes()
-    {
-        QFETCH(QByteArray, contents);
-        QFETCH(QString, message);
-        auto& c = w().conf();
-        QTest::keyClick(c.laduj, Qt::Key_Return); // 1.txt: two objects
-        QCOMPARE(w().model().table.liczba_ob, 2);
-        const QString memo = c.Memo->toPlainText();
-
-        QTemporaryDir dir;
-        const QString name = dir.filePath(QStringLiteral("objects.txt"));
-        if (!contents.isEmpty())
-            writeFile(name, contents);
-        c.plik_t->setText(name);
-        c.Rysuj->setFocus();
-        QTest::keyClick(c.laduj, Qt::Key_Return);
-
-        QCOMPARE(m_errors, QStringList{message});
-        QCOMPARE(w().model().table.liczba_ob, 2);
-        QCOMPARE(c.Memo->toPlainText(), memo);
-        QCOMPARE(QApplication::focusWidget(), c.Rysuj); // no focus move to "Licz"
-    }
-
     void survivesBadLoads_data()
     {
         QTest::addColumn<QString>("input"); // a path; "@name" is made in a scratch folder
+        QTest::addColumn<QByteArray>("contents"); // of "@file"
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing file") << QStringLiteral("@missing") << QStringLiteral("File not found.");
-        QTest::newRow("folder") << QStringLiteral("@folder") << QStringLiteral("File access denied.");
-        QTest::newRow("named pipe") << QStringLiteral("@pipe") << QStringLiteral("File access denied.");
-        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QStringLiteral("File access denied.");
-        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << QStringLiteral("File access denied.");
-        QTest::newRow("empty name") << QString() << QStringLiteral("Invalid filename.");
-        QTest::newRow("501 objects") << QStringLiteral("@501")
+        QTest::newRow("missing file") << QStringLiteral("@missing") << QByteArray() << QStringLiteral("File not found.");
+        QTest::newRow("folder") << QStringLiteral("@folder") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("named pipe") << QStringLiteral("@pipe") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << QByteArray() << QStringLiteral("File access denied.");
+        QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << QByteArray()
+                                      << QStringLiteral("File access denied.");
+        QTest::newRow("empty name") << QString() << QByteArray() << QStringLiteral("Invalid filename.");
+        QTest::newRow("501 objects") << QStringLiteral("@501") << QByteArray()
                                      << QStringLiteral("Too many objects: the table holds at most 500.");
-        QTest::newRow("a million empty lines") << QStringLiteral("@empty-lines")
+        QTest::newRow("a million empty lines") << QStringLiteral("@file") << QByteArray(1'000'000, '\n')
                                                << QStringLiteral("'' is not a valid integer value.");
-        QTest::newRow("beyond 32 bits") << QStringLiteral("@beyond")
+        QTest::newRow("beyond 32 bits") << QStringLiteral("@file") << QByteArray("a\n2147483648\n")
                                         << QStringLiteral("'2147483648' is not a valid integer value.");
+        QTest::newRow("number with a trailing blank")
+            << QStringLiteral("@file") << QByteArray("a\n1\n2\n3\nb\n12 \n5\n6\n//End\n")
+            << QStringLiteral("'12 ' is not a valid integer value.");
+        QTest::newRow("name bytes in Windows-1250") << QStringLiteral("@file") << QByteArray("a\nx\xb3\n")
+                                                    << QStringLiteral("'xł' is not a valid integer value.");
     }
 
-    // After any failing load the program goes on: the objects it held stay, and the
-    // next load, computation and drawing give the same picture as before.
+    // After any failing load the program goes on: the error box shows the message,
+    // the objects it held and their listing stay, the focus does not move on to
+    // "Licz", and the next load, computation and drawing give the same picture.
     void survivesBadLoads()
     {
         QFETCH(QString, input);
+        QFETCH(QByteArray, contents);
         QFETCH(QString, message);
         auto& c = w().conf();
         auto& m = w().main_w();
@@ -285,23 +420,47 @@ private slots:
                 for (int k = 0; k < 501; ++k)
                     text += "o\n" + QByteArray::number(k % 500) + "\n9\n-3\n";
                 writeFile(input, text);
-            } else if (kind == QStringLiteral("empty-lines")) {
-                writeFile(input, QByteArray(1'000'000, '\n'));
-            } else if (kind == QStringLiteral("beyond")) {
-                writeFile(input, "a\n2147483648\n");
+            } else if (kind == QStringLiteral("file")) {
+                writeFile(input, contents);
             }
         }
         c.plik_t->setText(input);
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit);
         QTest::keyClick(c.laduj, Qt::Key_Return);
         QCOMPARE(m_errors, QStringList{message});
         QCOMPARE(c.Memo->toPlainText(), memo);
         QCOMPARE(std::memcmp(table.get(), &w().model().table, sizeof *table), 0);
+        QCOMPARE(QApplication::focusWidget(), c.rys_nit); // no focus move to "Licz"
 
         m.obraz->surface().fillRect(0, 0, 500, 500, 0x123456);
         goodRun();
         QCOMPARE(m_errors.size(), 1);
         QCOMPARE(c.Memo->toPlainText(), memo);
         QVERIFY(m.obraz->surface().image() == picture);
+    }
+
+    // A computation can give a slider a range of over a billion positions; a paint
+    // still draws no more ticks than the slider's length allows, while the ranges the
+    // windows start with keep a tick at every design interval.
+    void ticksStayFewForAnyRange()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        QCOMPARE(ticksDrawn(c.mnoz), 10000 / 100 + 1);
+        QCOMPARE(ticksDrawn(c.lux), 255 / 5 + 1);
+        QCOMPARE(ticksDrawn(m.bndx), 500 / 10 + 1);
+
+        c.plik_t->setText(QStringLiteral("quadrupole.txt"));
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.Licz, Qt::Key_Return);
+        QCOMPARE(c.poziom_step->maximum(), 1666666644);
+        const QList<zorvane::ui::Slider*> sliders = {c.lux, c.mnoz, c.poziom_step, c.silatla, m.bndx, m.bndy};
+        for (zorvane::ui::Slider* slider : sliders) {
+            const int length = std::max(slider->width(), slider->height());
+            const int ticks = ticksDrawn(slider);
+            QVERIFY2(ticks >= 2 && ticks <= length / zorvane::ui::Slider::kMinTickSpacing + 2,
+                     qPrintable(slider->objectName() + QStringLiteral(": %1 ticks").arg(ticks)));
+        }
     }
 
     void sliderRangeRules()
@@ -356,6 +515,49 @@ private slots:
         c.skok_nitek->selectAll();
         QTest::keyClicks(c.skok_nitek, QStringLiteral("12"));
         QCOMPARE(c.skok_nitek->spinValue(), 12);
+    }
+
+    // An emptied decimals box counts as 0 everywhere: the readout shows no decimals,
+    // the arrows step from 0 (also where the hidden old value was 9), and the box
+    // stays empty when it loses the focus, gets Enter or is hidden.
+    void emptiedSpinEditCountsAsItsMinimum()
+    {
+        auto& m = w().main_w();
+        SpinEdit* fl_s = m.fl_s;
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        fl_s->setFocus();
+        const auto empty = [fl_s, &m] {
+            QTest::keyClick(fl_s, Qt::Key_End);
+            QTest::keyClick(fl_s, Qt::Key_Backspace);
+            QCOMPARE(fl_s->text(), QString());
+            QCOMPARE(m.format_nat, std::string("0."));
+        };
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("1"));
+        QCOMPARE(m.format_nat, std::string("0.#"));
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Down);
+        QCOMPARE(fl_s->text(), QStringLiteral("0"));
+        for (int i = 0; i < 9; ++i)
+            QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("9"));
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Up);
+        QCOMPARE(fl_s->text(), QStringLiteral("1"));
+
+        empty();
+        QTest::keyClick(fl_s, Qt::Key_Return);
+        m.bndx->setFocus();
+        QCOMPARE(QApplication::focusWidget(), m.bndx);
+        m.hide();
+        m.show();
+        QCOMPARE(fl_s->text(), QString());
+        QCOMPARE(m.format_nat, std::string("0."));
+        setCell(w(), 5, 6, 0, 0, 2.5f);
+        moveOverPicture(5, 6);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 3"));
     }
 
     void readoutCaption_data()
@@ -420,6 +622,72 @@ private slots:
         QVERIFY(m.poziom->isVisible());
     }
 
+    // Every screen pixel over the picture reads the picture pixel drawn on it, and a
+    // screen pixel beside the picture reads nothing, at the screen scale the test runs
+    // at (CTest runs it at 1, 1.5 and 2). Qt rounds a pointer position within a
+    // control to whole logical pixels, which at such scales is half a cell off.
+    void readoutReadsTheDrawnPixel()
+    {
+        auto& m = w().main_w();
+        m.Navigator1->trigger(); // the shapes cover a few pixels
+        zorvane::ui::WidgetSurface& layer = m.obiekty_i->surface();
+        for (int x = 0; x < 500; ++x) {
+            for (int y = 0; y < 500; ++y)
+                layer.setPixel(x, y, x | y << 9); // one colour per pixel
+        }
+        const qreal ratio = m.devicePixelRatioF();
+        const QImage shot = m.grab().toImage();
+        QCOMPARE(shot.width(), qRound(m.width() * ratio));
+        const QPointF origin = QPointF(m.obiekty_i->mapTo(&m, QPoint(0, 0))) * ratio;
+        const auto drawnCell = [&shot](int dx, int dy) -> std::optional<QPoint> {
+            const QRgb c = shot.pixel(dx, dy);
+            const int value = qRed(c) | qGreen(c) << 8 | qBlue(c) << 16;
+            if ((value & 511) >= 500 || value >> 9 >= 500)
+                return std::nullopt;
+            return QPoint(value & 511, value >> 9);
+        };
+        ulong time = 1000;
+        const auto check = [&](int dx, int dy) {
+            m.setWindowTitle(QStringLiteral("-"));
+            const QPointF at(dx / ratio, dy / ratio);
+            qt_handleMouseEvent(m.windowHandle(), at, m.mapToGlobal(at), Qt::NoButton, Qt::NoButton, QEvent::MouseMove,
+                                Qt::NoModifier, static_cast<int>(time += 20));
+            // The screen pixels the scaled picture is drawn on.
+            const bool overPicture = dx >= qRound(origin.x()) && dx < qRound(origin.x() + 500 * ratio) &&
+                                     dy >= qRound(origin.y()) && dy < qRound(origin.y() + 500 * ratio);
+            const std::optional<QPoint> drawn = drawnCell(dx, dy);
+            const QString where = QStringLiteral("screen pixel %1, %2").arg(dx).arg(dy);
+            if (overPicture && drawn) {
+                const QString expected = QStringLiteral("x, y: %1, %2 ").arg(drawn->x()).arg(drawn->y());
+                QVERIFY2(m.windowTitle().startsWith(expected),
+                         qPrintable(where + QStringLiteral(" shows ") + expected + QStringLiteral("but reads ") +
+                                    m.windowTitle()));
+            } else if (!overPicture) {
+                QVERIFY2(m.windowTitle() == QStringLiteral("-"), qPrintable(where + QStringLiteral(" reads ") +
+                                                                          m.windowTitle()));
+            }
+        };
+        const int first = static_cast<int>(std::floor(origin.x())) - 2;
+        const int last = static_cast<int>(std::ceil(origin.x() + 500 * ratio)) + 1;
+        const int top = static_cast<int>(std::floor(origin.y())) - 2;
+        const int bottom = static_cast<int>(std::ceil(origin.y() + 500 * ratio)) + 1;
+        // Bands of screen pixels across the picture: its edges and the middle.
+        for (const int cell : {0, 1, 250, 498, 499}) {
+            for (int d = static_cast<int>((cell - 1) * ratio); d <= static_cast<int>((cell + 2) * ratio); ++d) {
+                for (int dx = first; dx <= last; ++dx) {
+                    check(dx, static_cast<int>(origin.y()) + d);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                for (int dy = top; dy <= bottom; ++dy) {
+                    check(static_cast<int>(origin.x()) + d, dy);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
+    }
+
     void layerVisibility()
     {
         auto& m = w().main_w();
@@ -479,6 +747,212 @@ private slots:
         QTest::mouseClick(c.otworzpl, Qt::LeftButton);
         QVERIFY(!c.Open->isVisible());
         QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt")); // cancelled: unchanged
+    }
+
+    // A name typed into the dialog and taken with Enter while its completion list
+    // shows becomes the file name, and nothing of the dialog stays on the screen.
+    // Opened again, the dialog has the old name selected, so typing replaces it (the
+    // offscreen platform selects it by itself; the end-to-end test on a real display
+    // shows it).
+    void fileDialogAcceptsATypedName()
+    {
+        auto& c = w().conf();
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("alpha.txt")), "a\n1\n2\n3\n//End\n");
+        writeFile(dir.filePath(QStringLiteral("alps.txt")), "");
+        const QString chosen = dir.filePath(QStringLiteral("alpha.txt"));
+
+        auto* name = c.Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name != nullptr);
+        bool listShown = false;
+        QTimer::singleShot(0, c.Open, [&] {
+            QTest::keyClicks(name, dir.filePath(QStringLiteral("alp")), Qt::NoModifier, 10); // as a person types
+            QAbstractItemView* list = name->completer()->popup();
+            listShown = QTest::qWaitFor([list] { return list->isVisible(); }, 20000);
+            if (listShown) {
+                QTest::keyClicks(list, QStringLiteral("ha.txt"), Qt::NoModifier, 10);
+                // The dialog learns about the folder in the background; its Open
+                // button, which Return presses, waits for that.
+                QPushButton* open = c.Open->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+                const bool enabled = QTest::qWaitFor([open] { return open->isEnabled(); }, 20000);
+                Q_UNUSED(enabled);
+                // Return where the user's key goes: to the list while it shows
+                // (it hands the key to the name field), else to the name field.
+                QTest::keyClick(list->isVisible() ? static_cast<QWidget*>(list) : name, Qt::Key_Return);
+                // The dialog may have moved into the typed folder meanwhile, keeping
+                // only the file's name in the field; a second Return takes it.
+                if (c.Open->isVisible())
+                    QTest::keyClick(name, Qt::Key_Return);
+            }
+            if (c.Open->isVisible())
+                c.Open->reject(); // the test fails below, but does not hang
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QVERIFY(listShown);
+        QCOMPARE(c.plik_t->text(), chosen);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible() || window == &w().main_w() || window == &c, qPrintable(window->objectName()));
+
+        QString selected;
+        QString typed;
+        QTimer::singleShot(0, c.Open, [&] {
+            selected = name->selectedText();
+            QTest::keyClicks(name, QStringLiteral("beta.txt"));
+            typed = name->text();
+            c.Open->reject();
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QCOMPARE(selected, chosen);
+        QCOMPARE(typed, QStringLiteral("beta.txt"));
+        QCOMPARE(c.plik_t->text(), chosen);
+    }
+
+    // Qt's own texts are Polish, as the rest of the program, whatever the locale.
+    void standardDialogsArePolish()
+    {
+        QVERIFY2(m_polish, "Qt's Polish translation is not installed (qt6-translations-l10n)");
+        auto& c = w().conf();
+        QString cancel;
+        QString accept;
+        QTimer::singleShot(0, c.Open, [&] {
+            auto* buttons = c.Open->findChild<QDialogButtonBox*>();
+            cancel = buttons->button(QDialogButtonBox::Cancel)->text();
+            accept = buttons->button(QDialogButtonBox::Open)->text();
+            c.Open->reject();
+        });
+        QTest::mouseClick(c.otworzpl, Qt::LeftButton);
+        QCOMPARE(cancel.remove(QLatin1Char('&')), QStringLiteral("Anuluj"));
+        QCOMPARE(accept.remove(QLatin1Char('&')), QStringLiteral("Otwórz"));
+    }
+
+    // Every control with a hint shows it while its window is inactive too: after a
+    // command the configuration window is the active one.
+    void hintsShowOverTheInactiveWindow_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("picture") << QStringLiteral("obiekty_i") << QStringLiteral("DblClick: Rysuj");
+        QTest::newRow("navigator") << QStringLiteral("nav_base") << QStringLiteral("Kierunek wektora natężenia");
+        QTest::newRow("level bar") << QStringLiteral("poziom") << QStringLiteral("Natężenie pola * mnożnik");
+        QTest::newRow("window slider") << QStringLiteral("bndx") << QStringLiteral("500");
+    }
+
+    void hintsShowOverTheInactiveWindow()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, hint);
+        auto& m = w().main_w();
+        QVERIFY(w().conf().isActiveWindow() && !m.isActiveWindow());
+        auto* widget = m.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        showHint(widget, widget->rect().center());
+        QCOMPARE(QToolTip::text(), hint);
+    }
+
+    // A slider's hint ends with its position and follows a drag.
+    void sliderHintsShowThePosition()
+    {
+        auto& c = w().conf();
+        showHint(c.mnoz, QPoint(4, 10));
+        QCOMPARE(QToolTip::text(), QStringLiteral("Mnożnik naśw. pola: 0"));
+
+        QStyleOptionSlider option;
+        option.initFrom(c.mnoz);
+        option.orientation = Qt::Horizontal;
+        option.minimum = c.mnoz->minimum();
+        option.maximum = c.mnoz->maximum();
+        option.sliderPosition = c.mnoz->value();
+        const QPoint handle =
+            c.mnoz->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, c.mnoz).center();
+        QTest::mousePress(c.mnoz, Qt::LeftButton, {}, handle);
+        QVERIFY(c.mnoz->isSliderDown());
+        for (const int dx : {40, 100}) {
+            QTest::mouseMove(c.mnoz, handle + QPoint(dx, 0));
+            QVERIFY(c.mnoz->value() > 0);
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), QStringLiteral("Mnożnik naśw. pola: %1").arg(c.mnoz->value()));
+        }
+        QTest::mouseRelease(c.mnoz, Qt::LeftButton, {}, handle + QPoint(100, 0));
+    }
+
+    // A long text wraps, inside a word wider than the box, and nothing of it is cut
+    // off; the box offers only closing, leaves room for its title and takes Enter.
+    void errorBoxShowsTheWholeText()
+    {
+        const QString message = QLatin1Char('\'') + QString(255, QLatin1Char('7')) +
+                                QStringLiteral("' is not a valid integer value.");
+        zorvane::ui::ErrorBox box(&w().conf(), message);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.windowTitle(), QStringLiteral("Zorvane"));
+        QVERIFY(box.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!box.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        const QStringList lines = box.shownText().split(QLatin1Char('\n'));
+        QVERIFY(lines.size() >= 4);
+        const QFontMetrics metrics(box.font());
+        for (const QString& line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= zorvane::ui::ErrorBox::kTextWidth, qPrintable(line));
+            QVERIFY(metrics.horizontalAdvance(line) <= box.width());
+        }
+        QCOMPARE(lines.join(QString()).remove(QLatin1Char(' ')), QString(message).remove(QLatin1Char(' ')));
+
+        zorvane::ui::ErrorBox small(&w().conf(), QStringLiteral("File not found."));
+        small.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&small));
+        QVERIFY2(small.width() >= 200, qPrintable(QString::number(small.width())));
+        QTest::keyClick(&small, Qt::Key_Return);
+        QVERIFY(!small.isVisible());
+        QCOMPARE(small.result(), int(QDialog::Accepted));
+    }
+
+    // The readout's decimal separator is read again when the regional settings change.
+    void readoutFollowsALocaleChange()
+    {
+        auto& m = w().main_w();
+        const QLocale before;
+        const QLocale other = before.decimalPoint() == QStringLiteral(",") ? QLocale(QLocale::English)
+                                                                           : QLocale(QLocale::German);
+        QLocale::setDefault(other);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(qApp, &change);
+        setCell(w(), 5, 6, 0, 0, 2.5f);
+        moveOverPicture(5, 6);
+        QLocale::setDefault(before);
+        QCoreApplication::sendEvent(qApp, &change);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 2") + other.decimalPoint() + QStringLiteral("5"));
+        moveOverPicture(5, 6);
+        QCOMPARE(m.windowTitle(), QStringLiteral("x, y: 5, 6 2") + before.decimalPoint() + QStringLiteral("5"));
+    }
+
+    // White is see-through on the three picture layers, so they combine over the
+    // window's background; the legends show white as white.
+    void pictureLayersSeeThroughWhite()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        m.obraz->surface().fillRect(0, 0, 500, 500, 0x0000FF); // red
+        m.obraz->surface().setPixel(30, 30, 0xFFFFFF);
+        m.nitki->surface().fillRect(0, 0, 500, 500, 0xFFFFFF);
+        m.nitki->surface().setPixel(10, 10, 0x00FF00); // lime
+        m.obiekty_i->surface().fillRect(0, 0, 500, 500, 0xFFFFFF);
+        m.obiekty_i->surface().setPixel(20, 20, 0xFF0000); // blue
+        m.nitki->show();
+        m.obiekty_i->show();
+        QCOMPARE(qAlpha(m.nitki->shownImage().pixel(0, 0)), 0);
+        QCOMPARE(qAlpha(m.nitki->shownImage().pixel(10, 10)), 255);
+
+        const QImage shot = m.centralWidget()->grab().toImage();
+        const auto at = [&](int x, int y) { return shot.pixel(m.obraz->x() + x, m.obraz->y() + y) & 0xFFFFFFu; };
+        QCOMPARE(at(0, 0), QColor(Qt::red).rgb() & 0xFFFFFFu);   // the field through both layers
+        QCOMPARE(at(10, 10), QColor(Qt::green).rgb() & 0xFFFFFFu); // a thread through the markers
+        QCOMPARE(at(20, 20), QColor(Qt::blue).rgb() & 0xFFFFFFu);
+        QCOMPARE(at(30, 30), m.centralWidget()->palette().color(QPalette::Window).rgb() & 0xFFFFFFu);
+
+        c.leg1->surface().setPixel(0, 0, 0xFFFFFF);
+        QCOMPARE(c.leg1->shownImage().pixel(0, 0), qRgb(255, 255, 255));
     }
 
     void settingsWindowShowsAgain()
