@@ -16,7 +16,7 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     setObjectName(QStringLiteral("Obiekt"));
     setWindowTitle(QStringLiteral("Obiekt"));
     // A small fixed form: a close button, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     m_shownName = QString::fromStdString(platform::displayText(object.nazwa.view()));
     nazwa = new QLineEdit(m_shownName, this);
     nazwa->setObjectName(QStringLiteral("nazwa"));

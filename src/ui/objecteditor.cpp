@@ -309,6 +309,7 @@ bool ObjectEditor::maybeSave()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_conf);
     box.setObjectName(QStringLiteral("saveChanges"));
     box.setDefaultButton(QMessageBox::Save);
+    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     switch (box.exec()) {
     case QMessageBox::Save: return save();
     case QMessageBox::Discard: return true;
