@@ -9,7 +9,11 @@
 #     taken with Return, then another typed over the old one; a click in the file
 #     name and four Returns must then draw ring.txt (a list left open would take a
 #     key, an appended name would fail to load);
-#  4. closing the main window: the time until the process has ended is logged.
+#  4. editing: a copy of 1.txt in a scratch folder is loaded, computed and drawn, its
+#     first object dragged with real mouse events and the file saved with Ctrl+S;
+#     the saved file must hold the moved object and the screen must show what
+#     zorvane-render draws for it;
+#  5. closing the main window: the time until the process has ended is logged.
 # usage: e2e_xvfb.sh ZORVANE ZORVANE_RENDER SCREENSHOTCHECK EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 
@@ -106,6 +110,52 @@ if ! found=$(wait_for_picture "$out/e2e-reference-ring.png" "$out/e2e-screenshot
   exit 1
 fi
 echo "after the file dialog the picture of ring.txt stands at $found"
+
+# Editing: drag "plus" from (150, 250) to (200, 300), save, compare.
+scratch="$out/e2e-edit"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+cp "$examples/1.txt" "$scratch/1.txt"
+xdotool mousemove $((X + 100)) $((Y + 10)) click 1
+xdotool key ctrl+a
+xdotool type --delay 10 "$scratch/1.txt"
+for _ in 1 2 3 4; do
+  xdotool key --delay 50 Return
+done
+# "Rysuj" without the threads, as zorvane-render draws it without --threads.
+"$render" -o "$out/e2e-reference-plain.png" "$scratch/1.txt"
+if ! found=$(wait_for_picture "$out/e2e-reference-plain.png" "$out/e2e-screenshot-before-edit.png"); then
+  echo "FAIL: the copy of 1.txt was not drawn (see $out/e2e-screenshot-before-edit.png)"
+  exit 1
+fi
+read -r left top <<<"$found"
+xdotool mousemove $((left + 150)) $((top + 250))
+sleep 0.3
+xdotool mousedown 1
+for step in $(seq 1 10); do
+  xdotool mousemove $((left + 150 + step * 5)) $((top + 250 + step * 5))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.5
+xdotool key ctrl+s
+expected=$(printf 'plus\n200\n300\n10\nminus\n350\n250\n-10\n//End\n')
+for _ in $(seq 20); do
+  [ "$(cat "$scratch/1.txt")" = "$expected" ] && break
+  sleep 0.25
+done
+if [ "$(cat "$scratch/1.txt")" != "$expected" ]; then
+  echo "FAIL: after the drag and Ctrl+S the file holds:"
+  cat "$scratch/1.txt"
+  exit 1
+fi
+"$render" -o "$out/e2e-reference-edited.png" "$scratch/1.txt"
+if ! found=$(wait_for_picture "$out/e2e-reference-edited.png" "$out/e2e-screenshot-edited.png"); then
+  echo "FAIL: after the drag the screen does not show the field of the saved file" \
+       "(see $out/e2e-screenshot-edited.png)"
+  exit 1
+fi
+echo "after the drag and the save the picture of the saved file stands at $found"
 
 # Closing the main window ends the program; the windows vanish at once, the
 # process should follow within a fraction of a second. (Measured here, where this
