@@ -1,0 +1,44 @@
+#pragma once
+
+#include "fieldlines/geometry.h"
+#include "fieldlines/sources.h"
+
+#include <span>
+#include <vector>
+
+namespace zorvane::fieldlines {
+
+// The potential Phi = sum c / |o - p| at the grid's cells, in double precision,
+// indexed [column][row] like the field grid: 501 x 501 values, NaN at every cell
+// that holds an object (whatever its strength) and at every cell outside the window.
+class PotentialGrid {
+public:
+    static constexpr int kSize = field::kGridSize;
+
+    // All NaN, over the window 0 x 0.
+    PotentialGrid();
+
+    double at(int column, int row) const
+    {
+        return m_values[static_cast<std::size_t>(column) * kSize + static_cast<std::size_t>(row)];
+    }
+    // Column after column, rows within a column: what `--potential-npy` writes.
+    std::span<const double> values() const { return m_values; }
+    const Window& window() const { return m_window; }
+
+private:
+    friend PotentialGrid potentialGrid(const Sources& sources, const Window& window);
+
+    std::vector<double> m_values;
+    Window m_window{0, 0};
+};
+
+// Builds the tables the grids are summed through (about 10 MB, a few milliseconds);
+// the program may call it at start so that the first computation does not pay for
+// it. Safe to call more than once and from any thread.
+void prepareGrids();
+
+// Phi over the window's cells. Uses this thread and, for many objects, one helper.
+PotentialGrid potentialGrid(const Sources& sources, const Window& window);
+
+} // namespace zorvane::fieldlines
