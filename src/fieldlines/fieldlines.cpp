@@ -21,6 +21,7 @@ constexpr double kNearSource = 10;       // within this, steps of at most 1 pixe
 constexpr double kTurnForLongStep = 0.05; // radians a step longer than 1 pixel may turn
 constexpr double kChordBound = 0.4;      // step * turn: keeps the chord within 0.05 pixel
 constexpr double kShortestStep = 1e-3;   // below this, |F| has vanished
+constexpr double kOvershoot = 0.01;      // a step may end this far beyond the window's edge
 
 // Dormand-Prince 5(4).
 constexpr double a21 = 1.0 / 5;
@@ -41,21 +42,35 @@ double stepCap(double nearest)
     return std::clamp((nearest - 8) / 2, 1.0, kLongestStep);
 }
 
+// Where the chord from `from` (inside) to `to` (outside) leaves the window, with the
+// coordinate of the edge it crosses exact.
 Point clipToWindow(Point from, Point to, const Window& w)
 {
-    double t = 1;
     const double right = w.lastColumn();
     const double bottom = w.lastRow();
+    double t = 1;
+    int edge = -1; // 0 left, 1 right, 2 top, 3 bottom
+    const auto consider = [&](double candidate, int which) {
+        if (candidate < t) {
+            t = candidate;
+            edge = which;
+        }
+    };
     if (to.x < 0)
-        t = std::min(t, from.x / (from.x - to.x));
+        consider(from.x / (from.x - to.x), 0);
     if (to.x > right)
-        t = std::min(t, (right - from.x) / (to.x - from.x));
+        consider((right - from.x) / (to.x - from.x), 1);
     if (to.y < 0)
-        t = std::min(t, from.y / (from.y - to.y));
+        consider(from.y / (from.y - to.y), 2);
     if (to.y > bottom)
-        t = std::min(t, (bottom - from.y) / (to.y - from.y));
-    const Point p = from + std::max(t, 0.0) * (to - from);
-    return {std::clamp(p.x, 0.0, right), std::clamp(p.y, 0.0, bottom)};
+        consider((bottom - from.y) / (to.y - from.y), 3);
+    Point p = from + std::max(t, 0.0) * (to - from);
+    p = {std::clamp(p.x, 0.0, right), std::clamp(p.y, 0.0, bottom)};
+    if (edge == 0 || edge == 1)
+        p.x = edge == 0 ? 0 : right;
+    else if (edge >= 2)
+        p.y = edge == 2 ? 0 : bottom;
+    return p;
 }
 
 class Tracer {
@@ -85,7 +100,6 @@ public:
         Vec2 u;
         if (!direction(p, sign, u, nearest2))
             return line;
-        bool leftOrigin = false; // once farther than kEndDistance from its own source
         double h = 1;
         double travelled = kStartDistance;
         while (travelled < kLongestLine) {
@@ -114,7 +128,21 @@ public:
             if (turn > std::numbers::pi / 2)
                 break; // the direction flipped: F passed through zero
             if (!m_window.contains(s.p)) {
-                line.points.push_back(clipToWindow(p, s.p, m_window));
+                // Cut at the edge only a step that ends just beyond it; a longer one is
+                // taken again to end there, so that the piece kept follows the line.
+                const Point edge = clipToWindow(p, s.p, m_window);
+                const double inside = length(edge - p);
+                if (inside <= kOvershoot) {
+                    // So near the edge, the line's own direction finds it best.
+                    const Point ahead = p + 2 * kOvershoot * u;
+                    line.points.push_back(m_window.contains(ahead) ? edge : clipToWindow(p, ahead, m_window));
+                    return line;
+                }
+                if (length(s.p - edge) > kOvershoot) {
+                    h = inside + kOvershoot / 2;
+                    continue;
+                }
+                line.points.push_back(edge);
                 return line;
             }
             travelled += length(s.p - p);
@@ -123,10 +151,10 @@ public:
             nearest2 = s.nearest2;
             line.points.push_back(p);
 
-            if (!leftOrigin && length(p - centre) > kEndDistance)
-                leftOrigin = true;
             if (nearest2 <= kEndDistance * kEndDistance) {
-                const std::ptrdiff_t end = m_model.sourceWithin(p, kEndDistance, leftOrigin ? -1 : from);
+                // Along F the line can end only on a positive source, against it only
+                // on a negative one (so never on its own); it passes others by.
+                const std::ptrdiff_t end = m_model.sourceWithin(p, kEndDistance, sign);
                 if (end >= 0) {
                     const Source& s2 = m_model.sources().sources()[static_cast<std::size_t>(end)];
                     const Point target{static_cast<double>(s2.x), static_cast<double>(s2.y)};

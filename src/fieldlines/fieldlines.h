@@ -54,7 +54,8 @@ inline constexpr double kArrowSpacing = 80;   // pixels of line per arrowhead, a
 // stands for. A line ends within kEndDistance of a source (at the source's point),
 // on leaving the window (at its edge), where |F| vanishes (where the step would have
 // to shrink below 0.001 pixel, or the direction flips: a saddle), or after
-// kLongestLine pixels.
+// kLongestLine pixels. (A line passes by a source of the sign it comes from, where
+// another source's field is stronger than that source's own 2 pixels out.)
 //
 // Arrowheads: round(length / kArrowSpacing) per line (one on a line of 16 pixels
 // or more, none on a shorter one), at equal shares of its length.

@@ -165,10 +165,15 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
         f.x += wx[static_cast<std::size_t>(m)] * sx;
         f.y += wx[static_cast<std::size_t>(m)] * sy;
     }
-    return f + nearField(bx, by, p, nearestSquared);
+    const Vec2 total = f + nearField(bx, by, p, nearestSquared);
+    // Where the near sources cancel most of the far ones' field (around a point where
+    // F vanishes), the interpolation's error would turn F's direction: sum exactly.
+    if (dot(total, total) < kCancellation * kCancellation * dot(f, f))
+        return m_sources.field(p, nearestSquared);
+    return total;
 }
 
-std::ptrdiff_t FieldModel::sourceWithin(Point p, double distance, std::ptrdiff_t except) const
+std::ptrdiff_t FieldModel::sourceWithin(Point p, double distance, double sign) const
 {
     const auto all = m_sources.sources();
     std::ptrdiff_t best = -1;
@@ -177,7 +182,7 @@ std::ptrdiff_t FieldModel::sourceWithin(Point p, double distance, std::ptrdiff_t
         const double dx = all[k].x - p.x;
         const double dy = all[k].y - p.y;
         const double r2 = dx * dx + dy * dy;
-        if (static_cast<std::ptrdiff_t>(k) != except && r2 <= bestR2) {
+        if (r2 <= bestR2 && all[k].c * sign > 0) {
             best = static_cast<std::ptrdiff_t>(k);
             bestR2 = r2;
         }

@@ -14,12 +14,15 @@ namespace zorvane::fieldlines {
 // interpolated (bicubic Lagrange) from a grid of its values at the cells. Every
 // source left to the grid lies more than kFarMargin pixels from every grid point the
 // interpolation reads, which keeps its error below 1e-3 of the field those sources
-// make (the tests measure it). Not for use from two threads at once: blocks are
-// prepared on first use.
+// make (the tests measure it). Where F is less than kCancellation of the far
+// sources' field, F is summed from all the sources directly, so that its direction
+// stays within 1e-3 / kCancellation radian. Not for use from two threads at once:
+// blocks are prepared on first use.
 class FieldModel {
 public:
     static constexpr int kBlock = 8;
     static constexpr int kFarMargin = 12;
+    static constexpr double kCancellation = 0.2;
     // With more sources than this, the grid takes the far ones.
     static constexpr std::size_t kDirectSources = 48;
 
@@ -28,9 +31,9 @@ public:
     // F at p, and a lower bound on the squared distance to the nearest source that is
     // exact when that distance is below kFarMargin.
     Vec2 field(Point p, double& nearestSquared) const;
-    // The source (its index in sources()) within `distance` of p nearest to it, other
-    // than `except`; -1 when there is none.
-    std::ptrdiff_t sourceWithin(Point p, double distance, std::ptrdiff_t except) const;
+    // The source (its index in sources()) with c of the sign of `sign` within
+    // `distance` of p nearest to it; -1 when there is none.
+    std::ptrdiff_t sourceWithin(Point p, double distance, double sign) const;
 
     bool usesGrid() const { return m_blocksX > 0; }
     const Sources& sources() const { return m_sources; }
