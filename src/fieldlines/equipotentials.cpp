@@ -46,9 +46,10 @@ constexpr std::uint8_t kNearPoint = 1;     // the point lies nearer than kLevelR
 constexpr std::uint8_t kLeftOutSquare = 2; // the square from this point to (i + 1, j + 1) comes within
                                            // kLeftOutDistance of an object
 
-std::vector<std::uint8_t> objectFlags(const Sources& sources, const Window& w)
+// Into `flags` (kSize * kSize entries).
+void objectFlags(const Sources& sources, const Window& w, std::vector<std::uint8_t>& flags)
 {
-    std::vector<std::uint8_t> flags(static_cast<std::size_t>(kSize) * kSize, 0);
+    flags.assign(static_cast<std::size_t>(kSize) * kSize, 0);
     const auto reach = static_cast<std::int64_t>(kLevelRangeDistance) + 1;
     for (const Point& o : sources.objectPoints()) {
         const auto ox = static_cast<std::int64_t>(o.x);
@@ -69,7 +70,6 @@ std::vector<std::uint8_t> objectFlags(const Sources& sources, const Window& w)
             }
         }
     }
-    return flags;
 }
 
 // The range of Phi over the window's points not flagged kNearPoint: low > high when
@@ -212,7 +212,11 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
 
     Equipotentials result;
     const Window& w = grid.window();
-    const std::vector<std::uint8_t> flags = objectFlags(sources, w);
+    // Working memory kept by each thread between calls: fresh megabytes per call cost
+    // more in page faults than the work they hold.
+    thread_local std::vector<std::uint8_t> flags;
+    thread_local std::vector<std::int32_t> startsAt;
+    objectFlags(sources, w, flags);
     levelRange(grid, flags, result.low, result.high);
     if (!(result.low < result.high)) {
         out = std::move(result);
@@ -294,7 +298,7 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
             }
         }
     }
-    std::vector<std::int32_t> startsAt(2 * static_cast<std::size_t>(kSize) * kSize, -1);
+    startsAt.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
     for (std::int64_t k = kFirst; k <= kLast; ++k)
         joinSegments(grid, segments[static_cast<std::size_t>(k - kFirst)], level(k), startsAt, result.lines);
     out = std::move(result);

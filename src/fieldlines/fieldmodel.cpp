@@ -29,6 +29,8 @@ Vec2 sourceField(const Source& s, Point p, double& r2)
     return {dx * q, dy * q};
 }
 
+bool g_forceDirect = false;
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -39,7 +41,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 FieldModel::FieldModel(const Sources& sources, const Window& window) : m_sources(sources)
 {
     const auto all = sources.sources();
-    if (all.size() <= kDirectSources)
+    if (all.size() <= kDirectSources || g_forceDirect)
         return;
     m_blocksX = window.lastColumn() / kBlock + 1;
     m_blocksY = window.lastRow() / kBlock + 1;
@@ -82,6 +84,11 @@ FieldModel::FieldModel(const Sources& sources, const Window& window) : m_sources
         m_nearIndex.insert(m_nearIndex.end(), lists[b].begin(), lists[b].end());
     }
     m_farSlot.assign(blocks, -1);
+}
+
+void FieldModel::forceDirect(bool direct)
+{
+    g_forceDirect = direct;
 }
 
 const double* FieldModel::blockFar(int bx, int by) const

@@ -36,6 +36,9 @@ public:
     std::ptrdiff_t sourceWithin(Point p, double distance, double sign) const;
 
     bool usesGrid() const { return m_blocksX > 0; }
+    // Makes every later model sum all sources directly (for the benchmarks, which
+    // compare the two); false restores the rule above. Not while lines are traced.
+    static void forceDirect(bool direct);
     const Sources& sources() const { return m_sources; }
 
 private:

@@ -26,8 +26,12 @@ public:
     std::span<const double> values() const { return m_values; }
     const Window& window() const { return m_window; }
 
+    // Phi over the window's cells, into this grid's storage (a program that keeps
+    // one grid spares itself 2 MB of fresh memory per computation). Uses this thread
+    // and, for many objects, one helper.
+    void compute(const Sources& sources, const Window& window);
+
 private:
-    friend PotentialGrid potentialGrid(const Sources& sources, const Window& window);
 
     std::vector<double> m_values;
     Window m_window{0, 0};
@@ -38,7 +42,7 @@ private:
 // it. Safe to call more than once and from any thread.
 void prepareGrids();
 
-// Phi over the window's cells. Uses this thread and, for many objects, one helper.
+// A new grid with Phi over the window's cells (see PotentialGrid::compute).
 PotentialGrid potentialGrid(const Sources& sources, const Window& window);
 
 } // namespace zorvane::fieldlines
