@@ -16,7 +16,7 @@ namespace zorvane::render {
 // default silatla, whatever the brightness: the field lines, the main overlay, use
 // it. Black, at least 50 levels away in both schemes, draws the equipotentials and
 // keeps the two overlays apart. Neither is white, which is see-through.
-inline constexpr ColourValue kFieldLineColour = 0x808080;
+inline constexpr ColourValue kFieldLineColour = 0x7F7F7F;
 inline constexpr ColourValue kEquipotentialColour = 0x000000;
 
 // An arrowhead: a triangle from its tip, kArrowAhead along the arrow's direction
