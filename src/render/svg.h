@@ -19,11 +19,11 @@ struct SvgPicture {
     ColourValue background = kButtonFace;
     // The field image as a 500 x 500 PNG, as the picture shows it (with its white
     // cells already showing the background); empty: none.
-    std::string_view fieldImagePng;
-    std::span<const ThreadStroke> threads;
-    std::span<const fieldlines::FieldLine> fieldLines;
-    std::span<const fieldlines::Equipotential> equipotentials;
-    std::span<const MarkerItem> markers;
+    std::string_view fieldImagePng = {};
+    std::span<const ThreadStroke> threads = {};
+    std::span<const fieldlines::FieldLine> fieldLines = {};
+    std::span<const fieldlines::Equipotential> equipotentials = {};
+    std::span<const MarkerItem> markers = {};
 };
 
 // The picture as an SVG 1.1 document (UTF-8), 500 x 500 user units, one per pixel:
