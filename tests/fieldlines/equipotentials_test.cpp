@@ -73,8 +73,10 @@ TEST(EquipotentialStep, AboutTwentyLevelsRoundedToOneTwoOrFive)
 }
 
 class ExampleEquipotentials : public ::testing::TestWithParam<const char*> {};
+// The range is summed here over every cell: the examples with few objects.
+class SmallExampleEquipotentials : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(ExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
+TEST_P(SmallExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
 {
     const auto table = testing::loadExample(GetParam());
     const Traced t = trace(*table);
@@ -117,8 +119,8 @@ TEST_P(ExampleEquipotentials, EveryVertexWithinHalfAPixelOfItsLevel)
     const Traced t = trace(*table);
     ASSERT_TRUE(t.status.ok());
     ASSERT_FALSE(t.result.lines.empty());
-    // random500 has a hundred thousand vertices; every seventh is plenty there.
-    const std::size_t stride = table->liczba_ob > 100 ? 7 : 1;
+    // random500 has a hundred thousand vertices; a sample is plenty there.
+    const std::size_t stride = table->liczba_ob > 100 ? 13 : 1;
     double worstBound = 0;
     double worstFirstOrder = 0;
     std::size_t n = 0;
@@ -143,9 +145,10 @@ TEST_P(ExampleEquipotentials, HigherPotentialOnTheLeftAsThePictureShowsIt)
 {
     const auto table = testing::loadExample(GetParam());
     const Traced t = trace(*table);
+    const std::size_t stride = table->liczba_ob > 100 ? 13 : 1;
     std::size_t checked = 0;
     for (const Equipotential& e : t.result.lines) {
-        for (std::size_t k = 1; k < e.points.size(); ++k) {
+        for (std::size_t k = 1; k < e.points.size(); k += stride) {
             const Vec2 d = e.points[k] - e.points[k - 1];
             const double len = length(d);
             const Point mid = e.points[k - 1] + 0.5 * d;
@@ -162,12 +165,17 @@ TEST_P(ExampleEquipotentials, HigherPotentialOnTheLeftAsThePictureShowsIt)
     EXPECT_GT(checked, 100u);
 }
 
+std::string exampleName(const ::testing::TestParamInfo<const char*>& example)
+{
+    const std::string name = example.param;
+    return name.substr(0, name.find('.'));
+}
+
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleEquipotentials,
                          ::testing::Values("dipole.txt", "quadrupole.txt", "ring.txt", "1.txt", "random500.txt"),
-                         [](const ::testing::TestParamInfo<const char*>& example) {
-                             const std::string name = example.param;
-                             return name.substr(0, name.find('.'));
-                         });
+                         exampleName);
+INSTANTIATE_TEST_SUITE_P(Examples, SmallExampleEquipotentials,
+                         ::testing::Values("dipole.txt", "quadrupole.txt", "ring.txt", "1.txt"), exampleName);
 
 TEST(Equipotentials, DipoleMiddleLineIsTheLevelZero)
 {

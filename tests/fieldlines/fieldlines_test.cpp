@@ -1,5 +1,7 @@
 #include "fieldlines/fieldlines.h"
 
+#include "fieldlines/equipotentials.h"
+
 #include "fieldlines/fieldmodel.h"
 #include "physics.h"
 
@@ -339,6 +341,35 @@ TEST(FieldLines, ArrowheadsEveryEightyPixelsAlongF)
             EXPECT_NEAR(length(arrow.direction), 1, 1e-12);
             const testing::Vec f = testing::fieldAt(*table, arrow.at.x, arrow.at.y);
             EXPECT_GT(dot(arrow.direction, {f.x, f.y}) / std::hypot(f.x, f.y), std::cos(0.01));
+        }
+    }
+}
+
+TEST(FieldLines, TinyWindowsAndFarObjects)
+{
+    // Far objects reach every sum (and, with many objects, the grid's blocks);
+    // nothing may leave the window or fail.
+    objects::ObjectTable few;
+    addObject(few, 0, 0, 5);
+    addObject(few, 1, 1, -5);
+    addObject(few, 2147483647, -2147483647 - 1, 1000);
+    addObject(few, -2147483647 - 1, 300, -1000);
+    auto many = testing::loadExample("random500.txt");
+    many->obiekty[7].x = 2147483647;
+    many->obiekty[8].y = -2147483647 - 1;
+    for (const objects::ObjectTable* table : {&few, many.get()}) {
+        for (const Window w : {Window{0, 0}, Window{1, 1}, Window{1, 500}, Window{37, 3}, Window{500, 500}}) {
+            for (const FieldLine& line : trace(*table, 16, w)) {
+                ASSERT_GE(line.points.size(), 2u);
+                for (const Point& p : line.points)
+                    ASSERT_TRUE(w.contains(p)) << w.bndx << "," << w.bndy << ": " << p.x << "," << p.y;
+            }
+            const Sources sources(table->inUse());
+            fieldlines::Equipotentials levels;
+            ASSERT_TRUE(traceEquipotentials(sources, potentialGrid(sources, w), {}, levels).ok());
+            for (const Equipotential& e : levels.lines)
+                for (const Point& p : e.points)
+                    ASSERT_TRUE(w.contains(p));
         }
     }
 }
