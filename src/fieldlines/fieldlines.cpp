@@ -138,7 +138,7 @@ public:
                     line.points.push_back(m_window.contains(ahead) ? edge : clipToWindow(p, ahead, m_window));
                     return line;
                 }
-                if (length(s.p - edge) > kOvershoot) {
+                if (length(s.p - edge) > kOvershoot && inside + kOvershoot / 2 < h) {
                     h = inside + kOvershoot / 2;
                     continue;
                 }

@@ -26,9 +26,10 @@ constexpr double dot(Vec2 a, Vec2 b)
     return a.x * b.x + a.y * b.y;
 }
 
+// Lengths here stay far below the square root of the largest double.
 inline double length(Vec2 a)
 {
-    return std::hypot(a.x, a.y);
+    return std::sqrt(dot(a, a));
 }
 
 // The window of a computation: columns 0..bndx and rows 0..bndy, both inclusive, as
