@@ -18,49 +18,37 @@
 namespace zorvane::fieldlines::detail {
 namespace {
 
-// 1 / r and 1 / r^3 for every offset a grid point can have from a source inside the
-// picture: |dx| <= kMaxDx, dy in -kHalf..kHalf-1 (rows are mirrored, so a column
-// reads them forward), each within 2 double ulps (r^2 is exact, sqrt and the
-// quotient are rounded once each); 0 at the origin. About 4.8 MB each, built on
-// first use.
+// 1 / r for every offset a grid point can have from a source inside the picture:
+// |dx| <= kMaxDx, dy in -kHalf..kHalf-1 (rows are mirrored, so a column reads them
+// forward), each within 1 double ulp (r^2 is exact, sqrt and the quotient are
+// rounded once each); 0 at the origin. 1 / r^3 is its cube, within 4 ulps. About
+// 4.8 MB, built on first use.
 class Tables {
 public:
     static constexpr int kMaxDx = kLastPoint - kFirstPoint;
     static constexpr int kHalf = 576;
     static constexpr int kStride = 2 * kHalf;
 
-    Tables()
-        : m_inverse(hwy::AllocateAligned<double>(static_cast<std::size_t>(kMaxDx + 1) * kStride)),
-          m_inverseCube(hwy::AllocateAligned<double>(static_cast<std::size_t>(kMaxDx + 1) * kStride))
+    Tables() : m_inverse(hwy::AllocateAligned<double>(static_cast<std::size_t>(kMaxDx + 1) * kStride))
     {
-        if (!m_inverse || !m_inverseCube)
+        if (!m_inverse)
             std::abort();
         for (int adx = 0; adx <= kMaxDx; ++adx) {
             double* one = m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf;
-            double* three = m_inverseCube.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf;
             for (int dy = 0; dy < kHalf; ++dy) {
                 const auto r2 = static_cast<double>(adx * adx + dy * dy);
-                const double r = std::sqrt(r2);
-                one[dy] = r2 == 0 ? 0.0 : 1.0 / r;
-                three[dy] = r2 == 0 ? 0.0 : 1.0 / (r * r2);
+                one[dy] = r2 == 0 ? 0.0 : 1.0 / std::sqrt(r2);
                 one[-dy] = one[dy];
-                three[-dy] = three[dy];
             }
             one[-kHalf] = 0; // never read
-            three[-kHalf] = 0;
         }
     }
 
     // Indexed by dy.
     const double* inverse(int adx) const { return m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf; }
-    const double* inverseCube(int adx) const
-    {
-        return m_inverseCube.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf;
-    }
 
 private:
     hwy::AlignedFreeUniquePtr<double[]> m_inverse;
-    hwy::AlignedFreeUniquePtr<double[]> m_inverseCube;
 };
 
 const Tables& tables()
@@ -113,10 +101,11 @@ void SumColumnImpl(const ColumnSource* sources, std::size_t count, std::int32_t 
                     hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
             }
             if (wantField) {
-                const double* three = t.inverseCube(adx) + offset;
+                const double* one = t.inverse(adx) + offset;
                 const auto cdx = hn::Set(d, o.c * dx);
                 for (int k = 0; k < padded; k += n) {
-                    const auto inv3 = hn::LoadU(d, three + k);
+                    const auto inv = hn::LoadU(d, one + k);
+                    const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
                     const auto dy = hn::Sub(hn::Set(d, dyFirst - k), iota);
                     hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
                     hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);

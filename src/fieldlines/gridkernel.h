@@ -5,8 +5,8 @@
 #include <span>
 
 // The vectorised sums behind the potential and the field (instruction set chosen at
-// run time): over grid columns through tables of 1 / r and 1 / r^3, and at single
-// points. Internal to the library.
+// run time): over grid columns through a table of 1 / r, and at single points.
+// Internal to the library.
 namespace zorvane::fieldlines::detail {
 
 // One source for the column sums. Sources with both coordinates in
@@ -51,7 +51,7 @@ private:
 void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::int32_t firstRow, int rows,
                const ColumnTargets& targets, ColumnScratch& scratch);
 
-// Builds the tables of 1 / r and 1 / r^3 (about 10 MB) if not yet built.
+// Builds the table of 1 / r (about 5 MB) if not yet built.
 void prepareTables();
 
 // Sources as arrays padded to whole vectors with far-away zero sources.

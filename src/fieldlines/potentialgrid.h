@@ -37,7 +37,7 @@ private:
     Window m_window{0, 0};
 };
 
-// Builds the tables the grids are summed through (about 10 MB, a few milliseconds);
+// Builds the table the grids are summed through (about 5 MB, some milliseconds);
 // the program may call it at start so that the first computation does not pay for
 // it. Safe to call more than once and from any thread.
 void prepareGrids();
