@@ -100,7 +100,7 @@ void levelRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& flag
 // edge where the walk goes from below to above to one where it goes from above to
 // below, so that the square on the other side of an edge continues it.
 template <typename CentreAbove>
-void squareSegments(int i, int j, const std::array<std::int64_t, 4>& band, std::int64_t k, CentreAbove centreAbove,
+void squareSegments(int i, int j, const std::array<std::int32_t, 4>& band, std::int32_t k, CentreAbove centreAbove,
                     std::vector<Segment>& out)
 {
     const std::array<EdgeId, 4> walk{horizontalEdge(i, j), verticalEdge(i + 1, j), horizontalEdge(i, j + 1),
@@ -248,53 +248,58 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     }
 
     const auto level = [step](std::int64_t k) { return static_cast<double>(k) * step; };
-    // A point's band: the highest k in kFirst - 1 .. kLast with level(k) <= Phi, so
-    // that the point is above level k exactly when its band is k or more. Two columns
-    // at a time.
-    constexpr std::int64_t kNoBand = std::numeric_limits<std::int64_t>::min();
+    // A point's band: how many of the levels kFirst..kLast lie at or below its Phi, so
+    // that the point is above level kFirst + b - 1 exactly when its band is b or
+    // more; -1 where Phi is not finite. Two columns at a time, branch-free so that
+    // the compiler can vectorise it.
+    const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
+    const double below = static_cast<double>(kFirst - 1);
     const double inverseStep = 1 / step;
-    std::array<std::vector<std::int64_t>, 2> bandColumns;
-    const auto bandsOf = [&](int i, std::vector<std::int64_t>& bands) {
-        bands.assign(static_cast<std::size_t>(w.bndy) + 1, kNoBand);
+    std::array<std::vector<std::int32_t>, 2> bandColumns;
+    const auto bandsOf = [&](int i, std::vector<std::int32_t>& bands) {
+        bands.resize(static_cast<std::size_t>(w.bndy) + 1);
+        const double* column = grid.values().data() + static_cast<std::size_t>(i) * kSize;
         for (int j = 0; j <= w.bndy; ++j) {
-            const double v = grid.at(i, j);
-            if (!std::isfinite(v))
-                continue;
-            // An estimate (clamped before any conversion), then exact.
-            auto b = static_cast<std::int64_t>(std::clamp(std::floor(v * inverseStep),
-                                                          static_cast<double>(kFirst - 1), static_cast<double>(kLast)));
-            while (b < kLast && level(b + 1) <= v)
-                ++b;
-            while (b >= kFirst && level(b) > v)
-                --b;
-            bands[static_cast<std::size_t>(j)] = b;
+            const double v = column[j];
+            const bool finite = std::isfinite(v);
+            // An estimate from the quotient, off by at most one (clamped to 0..levels
+            // first, so that the conversion's truncation is the floor); then exact
+            // against the levels as they are formed.
+            const double estimate =
+                std::min(std::max((finite ? v : 0) * inverseStep - below, 0.0), static_cast<double>(levels));
+            auto b = static_cast<std::int32_t>(estimate);
+            b += (b < levels && (below + b + 1) * step <= v) ? 1 : 0;
+            b -= (b > 0 && (below + b) * step > v) ? 1 : 0;
+            bands[static_cast<std::size_t>(j)] = finite ? b : -1;
         }
     };
 
     std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(kLast - kFirst + 1));
     bandsOf(0, bandColumns[0]);
     for (int i = 0; i < w.bndx; ++i) {
-        const std::vector<std::int64_t>& left = bandColumns[static_cast<std::size_t>(i % 2)];
-        std::vector<std::int64_t>& right = bandColumns[static_cast<std::size_t>((i + 1) % 2)];
+        const std::vector<std::int32_t>& left = bandColumns[static_cast<std::size_t>(i % 2)];
+        std::vector<std::int32_t>& right = bandColumns[static_cast<std::size_t>((i + 1) % 2)];
         bandsOf(i + 1, right);
         const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
         for (int j = 0; j < w.bndy; ++j) {
             if ((f[j] & kLeftOutSquare) != 0)
                 continue;
             const auto uj = static_cast<std::size_t>(j);
-            const std::array<std::int64_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
-            const std::int64_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
-            const std::int64_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
-            if (lo == hi || lo == kNoBand)
+            const std::array<std::int32_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
+            const std::int32_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
+            const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+            if (lo == hi || lo < 0)
                 continue;
             double centre = std::numeric_limits<double>::quiet_NaN();
-            for (std::int64_t k = lo + 1; k <= hi; ++k) {
+            // Band b is above the levels up to index b - 1 (level kFirst + b - 1).
+            for (std::int32_t index = lo; index < hi; ++index) {
+                const double value = level(kFirst + index);
                 const auto centreAbove = [&] {
                     if (std::isnan(centre))
                         centre = sources.potential({i + 0.5, j + 0.5});
-                    return centre >= level(k);
+                    return centre >= value;
                 };
-                squareSegments(i, j, b, k, centreAbove, segments[static_cast<std::size_t>(k - kFirst)]);
+                squareSegments(i, j, b, index + 1, centreAbove, segments[static_cast<std::size_t>(index)]);
             }
         }
     }
