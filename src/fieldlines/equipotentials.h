@@ -12,7 +12,7 @@ namespace zorvane::fieldlines {
 
 struct EquipotentialSettings {
     // The step dPhi between levels; empty: automatic.
-    std::optional<double> step;
+    std::optional<double> step = {};
 };
 
 // The most levels one drawing may have; a smaller step is refused.
