@@ -7,8 +7,10 @@
 namespace zorvane::fieldlines::detail {
 
 namespace {
-// Below this many source-point pairs a helper thread costs more than it saves.
-constexpr double kPairsForHelper = 2e6;
+// Below this many source-point pairs (about 80 objects over the whole window, some
+// 5 milliseconds of work) one thread does it all: a helper's start, and its wait
+// for a free processor on a busy machine, would cost more than it saves.
+constexpr double kPairsForHelper = 2e7;
 } // namespace
 
 void sumGrid(std::span<const ColumnSource> sources, std::int32_t firstColumn, std::int32_t lastColumn,
