@@ -1,5 +1,7 @@
 #include "fieldlines/equipotentials.h"
 
+#include "fieldlines/gridkernel.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -250,28 +252,14 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     const auto level = [step](std::int64_t k) { return static_cast<double>(k) * step; };
     // A point's band: how many of the levels kFirst..kLast lie at or below its Phi, so
     // that the point is above level kFirst + b - 1 exactly when its band is b or
-    // more; -1 where Phi is not finite. Two columns at a time, branch-free so that
-    // the compiler can vectorise it.
+    // more; -1 where Phi is not finite. Two columns at a time, vectorised.
     const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
     const double below = static_cast<double>(kFirst - 1);
-    const double inverseStep = 1 / step;
     std::array<std::vector<std::int32_t>, 2> bandColumns;
     const auto bandsOf = [&](int i, std::vector<std::int32_t>& bands) {
         bands.resize(static_cast<std::size_t>(w.bndy) + 1);
-        const double* column = grid.values().data() + static_cast<std::size_t>(i) * kSize;
-        for (int j = 0; j <= w.bndy; ++j) {
-            const double v = column[j];
-            const bool finite = std::isfinite(v);
-            // An estimate from the quotient, off by at most one (clamped to 0..levels
-            // first, so that the conversion's truncation is the floor); then exact
-            // against the levels as they are formed.
-            const double estimate =
-                std::min(std::max((finite ? v : 0) * inverseStep - below, 0.0), static_cast<double>(levels));
-            auto b = static_cast<std::int32_t>(estimate);
-            b += (b < levels && (below + b + 1) * step <= v) ? 1 : 0;
-            b -= (b > 0 && (below + b) * step > v) ? 1 : 0;
-            bands[static_cast<std::size_t>(j)] = finite ? b : -1;
-        }
+        detail::levelBands(grid.values().data() + static_cast<std::size_t>(i) * kSize, w.bndy + 1, step, below, levels,
+                           bands.data());
     };
 
     std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(kLast - kFirst + 1));

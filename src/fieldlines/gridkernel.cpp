@@ -132,6 +132,50 @@ void SumColumnImpl(const ColumnSource* sources, std::size_t count, std::int32_t 
     }
 }
 
+// The band of one value (the vectors' rule, lane by lane).
+inline std::int32_t bandOf(double value, double step, double inverseStep, double below, double top)
+{
+    const bool nan = std::isnan(value);
+    const double v = nan ? 0.0 : value;
+    // An estimate from the quotient, off by at most one; then exact against the
+    // levels as they are formed.
+    double b = std::min(std::max(std::floor(v * inverseStep) - below, 0.0), top);
+    b += (b < top && (below + b + 1) * step <= v) ? 1 : 0;
+    b -= (b > 0 && (below + b) * step > v) ? 1 : 0;
+    return nan ? -1 : static_cast<std::int32_t>(b);
+}
+
+void LevelBandsImpl(const double* values, int count, double step, double below, std::int32_t levels,
+                    std::int32_t* bands)
+{
+    const D d;
+    const hn::Rebind<std::int32_t, D> di;
+    const int n = static_cast<int>(hn::Lanes(d));
+    const double inverseStep = 1 / step;
+    const double top = levels;
+    const auto vStep = hn::Set(d, step);
+    const auto vInverse = hn::Set(d, inverseStep);
+    const auto vBelow = hn::Set(d, below);
+    const auto vTop = hn::Set(d, top);
+    const auto zero = hn::Zero(d);
+    const auto one = hn::Set(d, 1.0);
+    int k = 0;
+    for (; k + n <= count; k += n) {
+        const auto raw = hn::LoadU(d, values + k);
+        const auto nan = hn::IsNaN(raw);
+        const auto v = hn::IfThenZeroElse(nan, raw);
+        auto b = hn::Min(hn::Max(hn::Sub(hn::Floor(hn::Mul(v, vInverse)), vBelow), zero), vTop);
+        const auto up = hn::And(hn::Lt(b, vTop), hn::Le(hn::Mul(hn::Add(hn::Add(vBelow, b), one), vStep), v));
+        b = hn::Add(b, hn::IfThenElseZero(up, one));
+        const auto down = hn::And(hn::Gt(b, zero), hn::Gt(hn::Mul(hn::Add(vBelow, b), vStep), v));
+        b = hn::Sub(b, hn::IfThenElseZero(down, one));
+        b = hn::IfThenElse(nan, hn::Set(d, -1.0), b);
+        hn::StoreU(hn::DemoteTo(di, b), di, bands + k);
+    }
+    for (; k < count; ++k)
+        bands[k] = bandOf(values[k], step, inverseStep, below, top);
+}
+
 double PotentialAtImpl(const PointSources& s, double px, double py)
 {
     const D d;
@@ -181,6 +225,7 @@ namespace zorvane::fieldlines::detail {
 HWY_EXPORT(SumColumnImpl);
 HWY_EXPORT(PotentialAtImpl);
 HWY_EXPORT(FieldAtImpl);
+HWY_EXPORT(LevelBandsImpl);
 
 ColumnScratch::ColumnScratch()
 {
@@ -208,6 +253,12 @@ void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::
     copy(phi, targets.phi);
     copy(fx, targets.fx);
     copy(fy, targets.fy);
+}
+
+void levelBands(const double* values, int count, double step, double below, std::int32_t levels,
+                std::int32_t* bands)
+{
+    HWY_DYNAMIC_DISPATCH(LevelBandsImpl)(values, count, step, below, levels, bands);
 }
 
 void prepareTables()

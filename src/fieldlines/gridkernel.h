@@ -65,6 +65,13 @@ inline constexpr std::size_t kPointPadding = 16;
 inline constexpr double kFarAway = 1e100;
 
 double potentialAt(const PointSources& s, double px, double py);
+
+// The band of each of `count` values among the `levels` levels L_k = k * step, k =
+// first .. first + levels - 1 (first - 1 = below, a whole number): how many of them
+// are at or below it, with L_k formed as that product; -1 for NaN. Values are
+// finite or NaN.
+void levelBands(const double* values, int count, double step, double below, std::int32_t levels,
+                std::int32_t* bands);
 // Sets fx, fy and the squared distance to the nearest source.
 void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared);
 
