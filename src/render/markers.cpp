@@ -20,6 +20,18 @@ int textCorner(std::int32_t v)
 }
 } // namespace
 
+std::vector<MarkerItem> markerItems(const objects::ObjectTable& table, const MarkerSettings& settings)
+{
+    std::vector<MarkerItem> items;
+    for (const objects::Tobiekt& o : table.inUse()) {
+        MarkerItem item{o.x, o.y, settings.Kropki1, settings.Nazwy1, textCorner(o.x), textCorner(o.y), {}};
+        if (settings.Nazwy1)
+            item.text = platform::displayText(o.nazwa.view());
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
 void showObjects(Surface& obiekty_i, const objects::ObjectTable& table, const MarkerSettings& settings,
                  platform::Controls& controls)
 {
@@ -27,11 +39,11 @@ void showObjects(Surface& obiekty_i, const objects::ObjectTable& table, const Ma
     obiekty_i.fillRect(0, 0, field::kPictureSize, field::kPictureSize, kWhite);
     obiekty_i.setFontColour(kLime);
 
-    for (const objects::Tobiekt& o : table.inUse()) {
-        if (settings.Kropki1)
-            obiekty_i.setPixel(o.x, o.y, kYellow);
-        if (settings.Nazwy1)
-            obiekty_i.textOut(textCorner(o.x), textCorner(o.y), platform::displayText(platform::withoutCutCharacter(o.nazwa.view(), objects::Nazwa::kMaxLength)));
+    for (const MarkerItem& item : markerItems(table, settings)) {
+        if (item.dot)
+            obiekty_i.setPixel(item.x, item.y, kYellow);
+        if (item.name)
+            obiekty_i.textOut(item.nameX, item.nameY, item.text);
     }
     controls.setVisible(Control::obiekty_i, true);
 }

@@ -12,6 +12,34 @@ namespace {
 constexpr std::int32_t kSmallestStep = 5;
 }
 
+std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s)
+{
+    const field::Twektor& cell = field.pole[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    if (cell.z == 0)
+        return std::nullopt;
+    const double length = s - 2;
+    const std::int32_t ex =
+        platform::low32(i + platform::roundToInt64(length * static_cast<double>(cell.x) / static_cast<double>(cell.z)));
+    const std::int32_t ey =
+        platform::low32(j + platform::roundToInt64(length * static_cast<double>(cell.y) / static_cast<double>(cell.z)));
+    return ThreadStroke{i, j, ex, ey};
+}
+
+std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek)
+{
+    std::vector<ThreadStroke> strokes;
+    const std::int32_t s = std::max(skok_nitek, kSmallestStep);
+    const std::int32_t zx = std::clamp(field.zakres_x, 0, field::kLastCell);
+    const std::int32_t zy = std::clamp(field.zakres_y, 0, field::kLastCell);
+    for (std::int32_t i = 0; i < zx; i += s) {
+        for (std::int32_t j = 0; j < zy; j += s) {
+            if (const auto stroke = threadAt(field, i, j, s))
+                strokes.push_back(*stroke);
+        }
+    }
+    return strokes;
+}
+
 void drawThreads(Surface& nitki, field::FieldState& field, const ThreadSettings& settings,
                  platform::Controls& controls)
 {
@@ -23,23 +51,16 @@ void drawThreads(Surface& nitki, field::FieldState& field, const ThreadSettings&
     nitki.setPenColour(kYellow);
 
     const std::int32_t s = std::max(settings.skok_nitek, kSmallestStep);
-    const double length = s - 2;
     platform::Progress p2(controls, Control::p2);
     if (field.zakres_x == 0)
         p2.set(0, 0);
     for (std::int32_t i = 0; i < field.zakres_x; i += s) {
         p2.set(i, field.zakres_x);
-        const auto& column = field.pole[static_cast<std::size_t>(i)];
         for (std::int32_t j = 0; j < field.zakres_y; j += s) {
-            const field::Twektor& cell = column[static_cast<std::size_t>(j)];
-            if (cell.z == 0)
-                continue;
-            const std::int32_t ex = platform::low32(
-                i + platform::roundToInt64(length * static_cast<double>(cell.x) / static_cast<double>(cell.z)));
-            const std::int32_t ey = platform::low32(
-                j + platform::roundToInt64(length * static_cast<double>(cell.y) / static_cast<double>(cell.z)));
-            nitki.line(i, j, ex, ey);
-            nitki.setPixel(ex, ey, kAqua);
+            if (const auto stroke = threadAt(field, i, j, s)) {
+                nitki.line(stroke->x0, stroke->y0, stroke->x1, stroke->y1);
+                nitki.setPixel(stroke->x1, stroke->y1, kAqua);
+            }
         }
     }
 

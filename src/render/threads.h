@@ -5,6 +5,8 @@
 #include "render/surface.h"
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace zorvane::render {
 
@@ -14,6 +16,27 @@ struct ThreadSettings {
     std::int32_t bndy = 500;
     std::int32_t skok_nitek = 8; // lattice step s, 5..50; below 5 (mid-edit) counts as 5
 };
+
+// One thread: a solid one-pixel yellow line from (x0, y0) toward (x1, y1), that
+// end point itself left out, and an aqua tip pixel at (x1, y1).
+struct ThreadStroke {
+    std::int32_t x0 = 0;
+    std::int32_t y0 = 0;
+    std::int32_t x1 = 0;
+    std::int32_t y1 = 0;
+};
+
+// The thread from the lattice point (i, j) with step s (already held to 5 or more):
+// none where z = 0, else the stroke to
+//     (i + round((s - 2) * x / z), j + round((s - 2) * y / z))
+// (product then quotient in double, ties to even, low 32 bits).
+std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s);
+
+// The threads the last thread drawing drew, in drawing order: the lattice i = 0, s,
+// 2s, ... < zakres_x and j = 0, s, 2s, ... < zakres_y (s below 5 counts as 5), as
+// drawThreads() left zakres_x and zakres_y. One source of geometry for the layer and
+// the SVG picture.
+std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek);
 
 // The threads ("Rysuj nitki"): takes zakres_x, zakres_y from the sliders (without
 // recomputing; the next field drawing uses them too); shows p2; clears `nitki` to

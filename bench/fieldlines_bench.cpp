@@ -1,0 +1,147 @@
+// The overlays' speed: field lines (N = 16) and equipotentials (automatic step) over
+// the full window, for examples/random500.txt's first 10 objects and for all 500,
+// with their parts side by side: the potential grid alone (recomputed into one grid,
+// and as a new grid each time), the level lines from a ready grid, and for 500 objects the field lines with every source summed
+// directly instead of the far ones from the grid.
+#include "fieldlines/equipotentials.h"
+#include "fieldlines/fieldlines.h"
+#include "fieldlines/fieldmodel.h"
+#include "fieldlines/potentialgrid.h"
+#include "objects/loader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace zorvane;
+
+const objects::ObjectTable& randomObjects()
+{
+    static const auto table = [] {
+        auto t = std::make_unique<objects::ObjectTable>();
+        const platform::Status s = objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", *t);
+        if (!s.ok()) {
+            std::fprintf(stderr, "random500.txt: %s\n", s.message().c_str());
+            std::exit(1);
+        }
+        return t;
+    }();
+    return *table;
+}
+
+// The first state.range(0) objects.
+fieldlines::Sources sourcesFor(const benchmark::State& state)
+{
+    const objects::ObjectTable& table = randomObjects();
+    return fieldlines::Sources(table.inUse().first(static_cast<std::size_t>(state.range(0))));
+}
+
+void fieldLines(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    fieldlines::prepareGrids();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        const auto lines = fieldlines::traceFieldLines(sources, {}, {.n = 16});
+        points = 0;
+        for (const auto& line : lines)
+            points += line.points.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+void fieldLinesDirect(benchmark::State& state)
+{
+    fieldlines::FieldModel::forceDirect(true);
+    fieldLines(state);
+    fieldlines::FieldModel::forceDirect(false);
+}
+
+void equipotentials(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    fieldlines::prepareGrids();
+    // As the program would: one grid, recomputed.
+    auto grid = std::make_unique<fieldlines::PotentialGrid>();
+    std::size_t points = 0;
+    for (auto _ : state) {
+        grid->compute(sources, {});
+        fieldlines::Equipotentials out;
+        if (!fieldlines::traceEquipotentials(sources, *grid, {}, out).ok())
+            state.SkipWithError("refused");
+        points = 0;
+        for (const auto& line : out.lines)
+            points += line.points.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
+void potentialGrid(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    fieldlines::prepareGrids();
+    auto grid = std::make_unique<fieldlines::PotentialGrid>();
+    for (auto _ : state) {
+        grid->compute(sources, {});
+        benchmark::DoNotOptimize(grid->at(250, 250));
+    }
+}
+
+// A fresh grid each time, as zorvane-render makes one.
+void newPotentialGrid(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    fieldlines::prepareGrids();
+    for (auto _ : state) {
+        const fieldlines::PotentialGrid grid = fieldlines::potentialGrid(sources, {});
+        benchmark::DoNotOptimize(grid.at(250, 250));
+    }
+}
+
+void levelLinesFromGrid(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    const fieldlines::PotentialGrid grid = fieldlines::potentialGrid(sources, {});
+    for (auto _ : state) {
+        fieldlines::Equipotentials out;
+        if (!fieldlines::traceEquipotentials(sources, grid, {}, out).ok())
+            state.SkipWithError("refused");
+        benchmark::DoNotOptimize(out.lines.data());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto add = [](const char* name, void (*run)(benchmark::State&), int objects) {
+        benchmark::RegisterBenchmark(name, run)
+            ->Arg(objects)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Repetitions(objects == 500 ? 9 : 15)
+            ->ReportAggregatesOnly(true);
+    };
+    for (const int objects : {10, 500}) {
+        add("field_lines", fieldLines, objects);
+        add("equipotentials", equipotentials, objects);
+        add("potential_grid", potentialGrid, objects);
+        add("potential_grid_new", newPotentialGrid, objects);
+        add("level_lines_from_grid", levelLinesFromGrid, objects);
+    }
+    add("field_lines_all_direct", fieldLinesDirect, 500);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

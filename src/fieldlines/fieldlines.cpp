@@ -1,0 +1,348 @@
+#include "fieldlines/fieldlines.h"
+
+#include "fieldlines/fieldmodel.h"
+#include "platform/rounding.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace zorvane::fieldlines {
+
+namespace {
+
+constexpr double kTwoPi = 2 * std::numbers::pi;
+
+// Step control.
+constexpr double kTolerance = 1e-5;      // local error per pixel of step: 0.2 pixel over the longest line
+constexpr double kLongestStep = 8;       // pixels
+constexpr double kNearSource = 10;       // within this, steps of at most 1 pixel
+constexpr double kTurnForLongStep = 0.05; // radians a step longer than 1 pixel may turn
+constexpr double kChordBound = 0.4;      // step * turn: keeps the chord within 0.05 pixel
+constexpr double kShortestStep = 1e-3;   // below this, |F| has vanished
+constexpr double kOvershoot = 0.01;      // a step may end this far beyond the window's edge
+
+// Dormand-Prince 5(4).
+constexpr double a21 = 1.0 / 5;
+constexpr double a31 = 3.0 / 40, a32 = 9.0 / 40;
+constexpr double a41 = 44.0 / 45, a42 = -56.0 / 15, a43 = 32.0 / 9;
+constexpr double a51 = 19372.0 / 6561, a52 = -25360.0 / 2187, a53 = 64448.0 / 6561, a54 = -212.0 / 729;
+constexpr double a61 = 9017.0 / 3168, a62 = -355.0 / 33, a63 = 46732.0 / 5247, a64 = 49.0 / 176,
+                 a65 = -5103.0 / 18656;
+constexpr double b1 = 35.0 / 384, b3 = 500.0 / 1113, b4 = 125.0 / 192, b5 = -2187.0 / 6784, b6 = 11.0 / 84;
+// Fifth- minus fourth-order weights.
+constexpr double e1 = 71.0 / 57600, e3 = -71.0 / 16695, e4 = 71.0 / 1920, e5 = -17253.0 / 339200,
+                 e6 = 22.0 / 525, e7 = -1.0 / 40;
+
+double stepCap(double nearest)
+{
+    if (nearest < kNearSource)
+        return 1;
+    return std::clamp((nearest - 8) / 2, 1.0, kLongestStep);
+}
+
+// Where the chord from `from` (inside) to `to` (outside) leaves the window, with the
+// coordinate of the edge it crosses exact.
+Point clipToWindow(Point from, Point to, const Window& w)
+{
+    const double right = w.lastColumn();
+    const double bottom = w.lastRow();
+    double t = 1;
+    int edge = -1; // 0 left, 1 right, 2 top, 3 bottom
+    const auto consider = [&](double candidate, int which) {
+        if (candidate < t) {
+            t = candidate;
+            edge = which;
+        }
+    };
+    if (to.x < 0)
+        consider(from.x / (from.x - to.x), 0);
+    if (to.x > right)
+        consider((right - from.x) / (to.x - from.x), 1);
+    if (to.y < 0)
+        consider(from.y / (from.y - to.y), 2);
+    if (to.y > bottom)
+        consider((bottom - from.y) / (to.y - from.y), 3);
+    Point p = from + std::max(t, 0.0) * (to - from);
+    p = {std::clamp(p.x, 0.0, right), std::clamp(p.y, 0.0, bottom)};
+    if (edge == 0 || edge == 1)
+        p.x = edge == 0 ? 0 : right;
+    else if (edge >= 2)
+        p.y = edge == 2 ? 0 : bottom;
+    return p;
+}
+
+class Tracer {
+public:
+    Tracer(const FieldModel& model, const Window& window) : m_model(model), m_window(window) {}
+
+    struct Line {
+        std::vector<Point> points;
+        std::ptrdiff_t endSource = -1; // the source it ended on
+        double arrivalAngle = 0;       // of its last traced point, seen from that source
+    };
+
+    // A line from source `from` leaving it at `angle`, followed along sign * F.
+    Line trace(std::ptrdiff_t from, double angle, double sign) const
+    {
+        const Source& origin = m_model.sources().sources()[static_cast<std::size_t>(from)];
+        const Point centre{static_cast<double>(origin.x), static_cast<double>(origin.y)};
+        Line line;
+        Point p = centre + kStartDistance * Vec2{std::cos(angle), std::sin(angle)};
+        if (!m_window.contains(p))
+            return line;
+        if (m_window.contains(centre))
+            line.points.push_back(centre);
+        line.points.push_back(p);
+
+        double nearest2 = 0;
+        Vec2 u;
+        if (!direction(p, sign, u, nearest2))
+            return line;
+        double h = 1;
+        double travelled = kStartDistance;
+        while (travelled < kLongestLine) {
+            h = std::min({h, stepCap(std::sqrt(nearest2)), kLongestLine - travelled});
+            Step s;
+            if (!step(p, u, h, sign, s)) {
+                h /= 4;
+                if (h < kShortestStep)
+                    break;
+                continue;
+            }
+            const double turn = std::acos(std::clamp(dot(u, s.u), -1.0, 1.0));
+            const bool turnsTooMuch = h > 1 && turn > kTurnForLongStep;
+            const double errorRatio = kTolerance * h / std::max(s.error, 1e-300);
+            if (errorRatio < 1 || h * turn > kChordBound || turnsTooMuch) {
+                double next = h * std::clamp(0.9 * std::pow(errorRatio, 0.25), 0.1, 0.5);
+                if (h * turn > kChordBound)
+                    next = std::min(next, 0.9 * h * std::sqrt(kChordBound / (h * turn)));
+                if (turnsTooMuch)
+                    next = std::min(next, std::max(1.0, 0.9 * h * kTurnForLongStep / turn));
+                h = std::min(next, 0.5 * h);
+                if (h < kShortestStep)
+                    break;
+                continue;
+            }
+            if (turn > std::numbers::pi / 2)
+                break; // the direction flipped: F passed through zero
+            if (!m_window.contains(s.p)) {
+                // Cut at the edge only a step that ends just beyond it; a longer one is
+                // taken again to end there, so that the piece kept follows the line.
+                const Point edge = clipToWindow(p, s.p, m_window);
+                const double inside = length(edge - p);
+                if (inside <= kOvershoot) {
+                    // So near the edge, the line's own direction finds it best.
+                    const Point ahead = p + 2 * kOvershoot * u;
+                    line.points.push_back(m_window.contains(ahead) ? edge : clipToWindow(p, ahead, m_window));
+                    return line;
+                }
+                if (length(s.p - edge) > kOvershoot && inside + kOvershoot / 2 < h) {
+                    h = inside + kOvershoot / 2;
+                    continue;
+                }
+                line.points.push_back(edge);
+                return line;
+            }
+            travelled += length(s.p - p);
+            p = s.p;
+            u = s.u;
+            nearest2 = s.nearest2;
+            line.points.push_back(p);
+
+            if (nearest2 <= kEndDistance * kEndDistance) {
+                // Along F the line can end only on a positive source, against it only
+                // on a negative one (so never on its own); it passes others by.
+                const std::ptrdiff_t end = m_model.sourceWithin(p, kEndDistance, sign);
+                if (end >= 0) {
+                    const Source& s2 = m_model.sources().sources()[static_cast<std::size_t>(end)];
+                    const Point target{static_cast<double>(s2.x), static_cast<double>(s2.y)};
+                    line.endSource = end;
+                    line.arrivalAngle = std::atan2(p.y - target.y, p.x - target.x);
+                    if (m_window.contains(target))
+                        line.points.push_back(target);
+                    return line;
+                }
+            }
+            h *= std::clamp(0.9 * std::pow(errorRatio, 0.25), 1.0, 4.0);
+        }
+        return line;
+    }
+
+private:
+    struct Step {
+        Point p;
+        Vec2 u; // the direction at p
+        double nearest2 = 0;
+        double error = 0;
+    };
+
+    // sign * F / |F| at p; false where F is not a finite non-zero vector.
+    bool direction(Point p, double sign, Vec2& u, double& nearest2) const
+    {
+        const Vec2 f = m_model.field(p, nearest2);
+        const double magnitude = length(f);
+        if (!(magnitude > 0 && std::isfinite(magnitude)))
+            return false;
+        u = (sign / magnitude) * f;
+        return true;
+    }
+
+    bool step(Point p, Vec2 k1, double h, double sign, Step& out) const
+    {
+        double unused = 0;
+        Vec2 k2, k3, k4, k5, k6, k7;
+        if (!direction(p + (h * a21) * k1, sign, k2, unused))
+            return false;
+        if (!direction(p + h * (a31 * k1 + a32 * k2), sign, k3, unused))
+            return false;
+        if (!direction(p + h * (a41 * k1 + a42 * k2 + a43 * k3), sign, k4, unused))
+            return false;
+        if (!direction(p + h * (a51 * k1 + a52 * k2 + a53 * k3 + a54 * k4), sign, k5, unused))
+            return false;
+        if (!direction(p + h * (a61 * k1 + a62 * k2 + a63 * k3 + a64 * k4 + a65 * k5), sign, k6, unused))
+            return false;
+        out.p = p + h * (b1 * k1 + b3 * k3 + b4 * k4 + b5 * k5 + b6 * k6);
+        if (!direction(out.p, sign, k7, out.nearest2))
+            return false;
+        out.u = k7;
+        out.error = h * length(e1 * k1 + e3 * k3 + e4 * k4 + e5 * k5 + e6 * k6 + e7 * k7);
+        return true;
+    }
+
+    const FieldModel& m_model;
+    Window m_window;
+};
+
+// Angles for `owed` more lines around a source whose present lines leave it at
+// `taken`: each goes to the gap that the lines given to it so far split into the
+// widest pieces, and spreads evenly in it.
+std::vector<double> anglesIntoGaps(std::vector<double> taken, std::int64_t owed)
+{
+    std::vector<double> angles;
+    if (owed <= 0)
+        return angles;
+    if (taken.empty()) {
+        for (std::int64_t k = 0; k < owed; ++k)
+            angles.push_back(kTwoPi * static_cast<double>(k) / static_cast<double>(owed));
+        return angles;
+    }
+    for (double& a : taken)
+        a = std::fmod(std::fmod(a, kTwoPi) + kTwoPi, kTwoPi);
+    std::sort(taken.begin(), taken.end());
+    const std::size_t m = taken.size();
+    std::vector<double> width(m);
+    for (std::size_t k = 0; k < m; ++k)
+        width[k] = (k + 1 < m ? taken[k + 1] : taken[0] + kTwoPi) - taken[k];
+    std::vector<std::int64_t> given(m, 0);
+    for (std::int64_t n = 0; n < owed; ++n) {
+        std::size_t best = 0;
+        for (std::size_t k = 1; k < m; ++k) {
+            if (width[k] / static_cast<double>(given[k] + 1) > width[best] / static_cast<double>(given[best] + 1))
+                best = k;
+        }
+        ++given[best];
+    }
+    for (std::size_t k = 0; k < m; ++k) {
+        for (std::int64_t t = 1; t <= given[k]; ++t)
+            angles.push_back(taken[k] + width[k] * static_cast<double>(t) / static_cast<double>(given[k] + 1));
+    }
+    return angles;
+}
+
+double polylineLength(const std::vector<Point>& points)
+{
+    double total = 0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+        total += length(points[k] - points[k - 1]);
+    return total;
+}
+
+std::vector<Arrow> arrowsAlong(const std::vector<Point>& points, const Sources& sources)
+{
+    std::vector<Arrow> arrows;
+    const double total = polylineLength(points);
+    if (total < 16)
+        return arrows;
+    const auto count = std::max<std::int64_t>(1, platform::roundToInt64(total / kArrowSpacing));
+    std::size_t k = 1;
+    double before = 0; // length up to points[k - 1]
+    for (std::int64_t a = 0; a < count; ++a) {
+        const double at = (static_cast<double>(a) + 0.5) * total / static_cast<double>(count);
+        while (k + 1 < points.size() && before + length(points[k] - points[k - 1]) < at) {
+            before += length(points[k] - points[k - 1]);
+            ++k;
+        }
+        const Vec2 chord = points[k] - points[k - 1];
+        const double chordLength = length(chord);
+        const double t = chordLength > 0 ? std::clamp((at - before) / chordLength, 0.0, 1.0) : 0.0;
+        const Point p = points[k - 1] + t * chord;
+        const Vec2 f = sources.field(p);
+        const double magnitude = length(f);
+        Vec2 d = (magnitude > 0 && std::isfinite(magnitude)) ? (1 / magnitude) * f : (1 / chordLength) * chord;
+        arrows.push_back({p, d});
+    }
+    return arrows;
+}
+
+} // namespace
+
+std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings)
+{
+    std::vector<FieldLine> result;
+    const auto all = sources.sources();
+    if (all.empty())
+        return result;
+    const Window w{window.lastColumn(), window.lastRow()};
+    const FieldModel model(sources, w);
+    const Tracer tracer(model, w);
+
+    const std::int32_t n = std::clamp(settings.n, kFewestLines, kMostLines);
+    std::vector<std::int64_t> owned(all.size());
+    std::int64_t positive = 0;
+    std::int64_t negative = 0;
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        owned[k] = std::max<std::int64_t>(1, platform::roundToInt64(n * std::fabs(all[k].c) / sources.largestAbsC()));
+        (all[k].c > 0 ? positive : negative) += owned[k];
+    }
+    const bool positiveFirst = positive >= negative;
+    std::vector<std::vector<double>> arrivals(all.size());
+
+    const auto keep = [&](Tracer::Line&& line, double sign) {
+        if (line.points.size() < 2)
+            return;
+        // Lines are returned along F.
+        if (sign < 0)
+            std::reverse(line.points.begin(), line.points.end());
+        FieldLine out;
+        out.points = std::move(line.points);
+        out.arrows = arrowsAlong(out.points, sources);
+        result.push_back(std::move(out));
+    };
+
+    // A positive source's lines run against F, a negative one's along it.
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if ((all[k].c > 0) != positiveFirst)
+            continue;
+        const double sign = all[k].c > 0 ? -1 : 1;
+        for (std::int64_t t = 0; t < owned[k]; ++t) {
+            Tracer::Line line =
+                tracer.trace(static_cast<std::ptrdiff_t>(k), kTwoPi * static_cast<double>(t) / static_cast<double>(owned[k]), sign);
+            if (line.endSource >= 0)
+                arrivals[static_cast<std::size_t>(line.endSource)].push_back(line.arrivalAngle);
+            keep(std::move(line), sign);
+        }
+    }
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        if ((all[k].c > 0) == positiveFirst)
+            continue;
+        const double sign = all[k].c > 0 ? -1 : 1;
+        const auto owed = owned[k] - static_cast<std::int64_t>(arrivals[k].size());
+        for (double angle : anglesIntoGaps(arrivals[k], owed))
+            keep(tracer.trace(static_cast<std::ptrdiff_t>(k), angle, sign), sign);
+    }
+    return result;
+}
+
+} // namespace zorvane::fieldlines

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "fieldlines/geometry.h"
+#include "fieldlines/sources.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zorvane::fieldlines {
+
+inline constexpr std::int32_t kFewestLines = 4;
+inline constexpr std::int32_t kMostLines = 64;
+
+struct FieldLineSettings {
+    // N: the lines of the strongest object; held to kFewestLines..kMostLines.
+    std::int32_t n = 16;
+};
+
+// An arrowhead's place on a line and its direction (a unit vector along F).
+struct Arrow {
+    Point at;
+    Vec2 direction;
+};
+
+// One field line: vertices in grid coordinates, in the direction of F (from a
+// negative object toward a positive one). A line that starts or ends on an object
+// starts or ends at that object's point.
+struct FieldLine {
+    std::vector<Point> points;
+    std::vector<Arrow> arrows;
+};
+
+inline constexpr double kStartDistance = 2;   // lines leave an object this far out...
+inline constexpr double kEndDistance = 2;     // ...and end this near one
+inline constexpr double kLongestLine = 20000; // pixels of length
+inline constexpr double kArrowSpacing = 80;   // pixels of line per arrowhead, about
+
+// The field lines of `sources` over `window`.
+//
+// Seeding: each source with c != 0 owns round(N |c| / max |c|) lines, at least one.
+// A line runs along F from a negative source and against F from a positive one. The
+// sign with more lines (positive on a tie) is traced first, each of its sources
+// sending its lines out at the angles 2 pi k / n from kStartDistance away; every
+// such line that ends on a source of the other sign uses up one of that source's
+// lines. Then each source of the other sign sends only the lines it still owes,
+// spread evenly into its largest gaps between the lines that arrived. So a line
+// between two objects is drawn once. Starts outside the window are not traced.
+//
+// Tracing: Dormand-Prince 5(4) on the unit direction F / |F|, with a local error
+// of at most 1e-5 pixel per pixel of step (so at most 0.2 pixel over the longest
+// line, and 0.25 with the chords); steps of at most 1 pixel within 10 pixels of a
+// source and where the line turns by more than 0.05 radian over the step, at most 8
+// pixels elsewhere; no step's chord strays more than 0.05 pixel from the arc it
+// stands for. A line ends within kEndDistance of a source (at the source's point),
+// on leaving the window (at its edge), where |F| vanishes (where the step would have
+// to shrink below 0.001 pixel, or the direction flips: a saddle), or after
+// kLongestLine pixels. (A line passes by a source of the sign it comes from, where
+// another source's field is stronger than that source's own 2 pixels out.)
+//
+// Arrowheads: round(length / kArrowSpacing) per line (one on a line of 16 pixels
+// or more, none on a shorter one), at equal shares of its length.
+//
+// With many sources the field away from them comes from a grid (see fieldmodel.h);
+// this uses this thread and, to fill that grid, one helper.
+std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings);
+
+} // namespace zorvane::fieldlines

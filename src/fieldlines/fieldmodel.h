@@ -1,0 +1,70 @@
+#pragma once
+
+#include "fieldlines/geometry.h"
+#include "fieldlines/sources.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zorvane::fieldlines {
+
+// The field F at any point, for tracing lines: from the sources directly when they
+// are few; otherwise split, per block of 8 x 8 cells, into the sources near the block
+// (summed directly) and the rest, whose field is smooth over the block and is
+// interpolated (bicubic Lagrange) from a grid of its values at the cells. Every
+// source left to the grid lies more than kFarMargin pixels from every grid point the
+// interpolation reads, which keeps its error below 1e-3 of the field those sources
+// make (the tests measure it). Where F is less than kCancellation of the far
+// sources' field, F is summed from all the sources directly, so that its direction
+// stays within 1e-3 / kCancellation radian. Not for use from two threads at once:
+// blocks are prepared on first use.
+class FieldModel {
+public:
+    static constexpr int kBlock = 8;
+    static constexpr int kFarMargin = 12;
+    static constexpr double kCancellation = 0.2;
+    // With more sources than this, the grid takes the far ones.
+    static constexpr std::size_t kDirectSources = 48;
+
+    FieldModel(const Sources& sources, const Window& window);
+
+    // F at p, and a lower bound on the squared distance to the nearest source that is
+    // exact when that distance is below kFarMargin.
+    Vec2 field(Point p, double& nearestSquared) const;
+    // The source (its index in sources()) with c of the sign of `sign` within
+    // `distance` of p nearest to it; -1 when there is none.
+    std::ptrdiff_t sourceWithin(Point p, double distance, double sign) const;
+
+    bool usesGrid() const { return m_blocksX > 0; }
+    // Makes every later model sum all sources directly (for the benchmarks, which
+    // compare the two); false restores the rule above. Not while lines are traced.
+    static void forceDirect(bool direct);
+    const Sources& sources() const { return m_sources; }
+
+private:
+    struct BlockNear {
+        std::uint32_t first = 0; // into m_nearIndex
+        std::uint32_t count = 0;
+    };
+    static constexpr int kStencil = kBlock + 3; // points per side a block's interpolation reads
+
+    const double* blockFar(int bx, int by) const;
+    Vec2 nearField(int bx, int by, Point p, double& nearestSquared) const;
+
+    const Sources& m_sources;
+    int m_blocksX = 0;
+    int m_blocksY = 0;
+    // The whole field at the grid points -1 .. kBlock * blocks + 1, column by column.
+    int m_gridFirst = -1;
+    int m_gridPoints = 0;
+    std::vector<double> m_gridX;
+    std::vector<double> m_gridY;
+    std::vector<BlockNear> m_near;
+    std::vector<std::uint32_t> m_nearIndex;
+    // Per block, where its far field at its kStencil x kStencil points (x then y for
+    // each) starts in m_far; -1 until first used.
+    mutable std::vector<std::int32_t> m_farSlot;
+    mutable std::vector<double> m_far;
+};
+
+} // namespace zorvane::fieldlines

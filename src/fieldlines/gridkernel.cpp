@@ -1,0 +1,280 @@
+// Compiled once per instruction set (Highway's foreach_target re-includes this file).
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "fieldlines/gridkernel.cpp"
+#include <hwy/foreach_target.h> // IWYU pragma: keep
+#include <hwy/aligned_allocator.h>
+#include <hwy/highway.h>
+
+#include "fieldlines/gridkernel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#ifndef ZORVANE_FIELDLINES_GRIDKERNEL_TABLES
+#define ZORVANE_FIELDLINES_GRIDKERNEL_TABLES
+namespace zorvane::fieldlines::detail {
+namespace {
+
+// 1 / r for every offset a grid point can have from a source inside the picture:
+// |dx| <= kMaxDx, dy in -kHalf..kHalf-1 (rows are mirrored, so a column reads them
+// forward), each within 1 double ulp (r^2 is exact, sqrt and the quotient are
+// rounded once each); 0 at the origin. 1 / r^3 is its cube, within 4 ulps. About
+// 4.8 MB, built on first use.
+class Tables {
+public:
+    static constexpr int kMaxDx = kLastPoint - kFirstPoint;
+    static constexpr int kHalf = 576;
+    static constexpr int kStride = 2 * kHalf;
+
+    Tables() : m_inverse(hwy::AllocateAligned<double>(static_cast<std::size_t>(kMaxDx + 1) * kStride))
+    {
+        if (!m_inverse)
+            std::abort();
+        for (int adx = 0; adx <= kMaxDx; ++adx) {
+            double* one = m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf;
+            for (int dy = 0; dy < kHalf; ++dy) {
+                const auto r2 = static_cast<double>(adx * adx + dy * dy);
+                one[dy] = r2 == 0 ? 0.0 : 1.0 / std::sqrt(r2);
+                one[-dy] = one[dy];
+            }
+            one[-kHalf] = 0; // never read
+        }
+    }
+
+    // Indexed by dy.
+    const double* inverse(int adx) const { return m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf; }
+
+private:
+    hwy::AlignedFreeUniquePtr<double[]> m_inverse;
+};
+
+const Tables& tables()
+{
+    static const Tables instance;
+    return instance;
+}
+
+} // namespace
+} // namespace zorvane::fieldlines::detail
+#endif
+
+HWY_BEFORE_NAMESPACE();
+namespace zorvane::fieldlines::detail {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<double>;
+
+void SumColumnImpl(const ColumnSource* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
+                   int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
+{
+    const D d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    const int padded = (rows + n - 1) / n * n;
+    const bool wantPhi = targets.phi != nullptr;
+    const bool wantField = targets.fx != nullptr || targets.fy != nullptr;
+    const auto zero = hn::Zero(d);
+    for (int k = 0; k < padded; k += n) {
+        hn::StoreU(zero, d, phi + k);
+        hn::StoreU(zero, d, fx + k);
+        hn::StoreU(zero, d, fy + k);
+    }
+    const Tables& t = tables();
+    const auto iota = hn::Iota(d, 0.0);
+
+    for (std::size_t s = 0; s < count; ++s) {
+        const ColumnSource& o = sources[s];
+        const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
+        const double dx = static_cast<double>(std::int64_t{o.x} - column);
+        // dy at row k: (o.y - firstRow) - k, exact.
+        const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);
+        const auto c = hn::Set(d, o.c);
+        if (inTable) {
+            const int adx = std::abs(o.x - column);
+            const std::ptrdiff_t offset = std::ptrdiff_t{firstRow} - o.y; // table dy at row k: offset + k
+            if (wantPhi) {
+                const double* one = t.inverse(adx) + offset;
+                for (int k = 0; k < padded; k += n)
+                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
+            }
+            if (wantField) {
+                const double* one = t.inverse(adx) + offset;
+                const auto cdx = hn::Set(d, o.c * dx);
+                for (int k = 0; k < padded; k += n) {
+                    const auto inv = hn::LoadU(d, one + k);
+                    const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
+                    const auto dy = hn::Sub(hn::Set(d, dyFirst - k), iota);
+                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
+                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
+                }
+            }
+        } else {
+            const auto dxv = hn::Set(d, dx);
+            const auto dx2 = hn::Set(d, dx * dx);
+            const auto one = hn::Set(d, 1.0);
+            for (int k = 0; k < padded; k += n) {
+                const auto dy = hn::Sub(hn::Set(d, dyFirst - k), iota);
+                const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
+                const auto atPoint = hn::Eq(r2, hn::Zero(d));
+                const auto inv = hn::IfThenZeroElse(atPoint, hn::Div(one, hn::Sqrt(r2)));
+                if (wantPhi)
+                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
+                if (wantField) {
+                    const auto cinv3 = hn::Mul(c, hn::IfThenZeroElse(atPoint, hn::Div(inv, r2)));
+                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(dxv, cinv3)), d, fx + k);
+                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(dy, cinv3)), d, fy + k);
+                }
+            }
+        }
+    }
+}
+
+// The band of one value (the vectors' rule, lane by lane).
+inline std::int32_t bandOf(double value, double step, double inverseStep, double below, double top)
+{
+    const bool nan = std::isnan(value);
+    const double v = nan ? 0.0 : value;
+    // An estimate from the quotient, off by at most one; then exact against the
+    // levels as they are formed.
+    double b = std::min(std::max(std::floor(v * inverseStep) - below, 0.0), top);
+    b += (b < top && (below + b + 1) * step <= v) ? 1 : 0;
+    b -= (b > 0 && (below + b) * step > v) ? 1 : 0;
+    return nan ? -1 : static_cast<std::int32_t>(b);
+}
+
+void LevelBandsImpl(const double* values, int count, double step, double below, std::int32_t levels,
+                    std::int32_t* bands)
+{
+    const D d;
+    const hn::Rebind<std::int32_t, D> di;
+    const int n = static_cast<int>(hn::Lanes(d));
+    const double inverseStep = 1 / step;
+    const double top = levels;
+    const auto vStep = hn::Set(d, step);
+    const auto vInverse = hn::Set(d, inverseStep);
+    const auto vBelow = hn::Set(d, below);
+    const auto vTop = hn::Set(d, top);
+    const auto zero = hn::Zero(d);
+    const auto one = hn::Set(d, 1.0);
+    int k = 0;
+    for (; k + n <= count; k += n) {
+        const auto raw = hn::LoadU(d, values + k);
+        const auto nan = hn::IsNaN(raw);
+        const auto v = hn::IfThenZeroElse(nan, raw);
+        auto b = hn::Min(hn::Max(hn::Sub(hn::Floor(hn::Mul(v, vInverse)), vBelow), zero), vTop);
+        const auto up = hn::And(hn::Lt(b, vTop), hn::Le(hn::Mul(hn::Add(hn::Add(vBelow, b), one), vStep), v));
+        b = hn::Add(b, hn::IfThenElseZero(up, one));
+        const auto down = hn::And(hn::Gt(b, zero), hn::Gt(hn::Mul(hn::Add(vBelow, b), vStep), v));
+        b = hn::Sub(b, hn::IfThenElseZero(down, one));
+        b = hn::IfThenElse(nan, hn::Set(d, -1.0), b);
+        hn::StoreU(hn::DemoteTo(di, b), di, bands + k);
+    }
+    for (; k < count; ++k)
+        bands[k] = bandOf(values[k], step, inverseStep, below, top);
+}
+
+double PotentialAtImpl(const PointSources& s, double px, double py)
+{
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    const auto x = hn::Set(d, px);
+    const auto y = hn::Set(d, py);
+    auto sum = hn::Zero(d);
+    for (std::size_t k = 0; k < s.count; k += n) {
+        const auto dx = hn::Sub(hn::LoadU(d, s.x + k), x);
+        const auto dy = hn::Sub(hn::LoadU(d, s.y + k), y);
+        const auto r2 = hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy));
+        sum = hn::Add(sum, hn::Div(hn::LoadU(d, s.c + k), hn::Sqrt(r2)));
+    }
+    return hn::GetLane(hn::SumOfLanes(d, sum));
+}
+
+void FieldAtImpl(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared)
+{
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    const auto x = hn::Set(d, px);
+    const auto y = hn::Set(d, py);
+    auto sx = hn::Zero(d);
+    auto sy = hn::Zero(d);
+    auto nearest = hn::Set(d, std::numeric_limits<double>::infinity());
+    for (std::size_t k = 0; k < s.count; k += n) {
+        const auto dx = hn::Sub(hn::LoadU(d, s.x + k), x);
+        const auto dy = hn::Sub(hn::LoadU(d, s.y + k), y);
+        const auto r2 = hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy));
+        const auto q = hn::Div(hn::LoadU(d, s.c + k), hn::Mul(hn::Sqrt(r2), r2));
+        sx = hn::Add(sx, hn::Mul(dx, q));
+        sy = hn::Add(sy, hn::Mul(dy, q));
+        nearest = hn::Min(nearest, r2);
+    }
+    fx = hn::GetLane(hn::SumOfLanes(d, sx));
+    fy = hn::GetLane(hn::SumOfLanes(d, sy));
+    nearestSquared = hn::GetLane(hn::MinOfLanes(d, nearest));
+}
+
+} // namespace HWY_NAMESPACE
+} // namespace zorvane::fieldlines::detail
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace zorvane::fieldlines::detail {
+
+HWY_EXPORT(SumColumnImpl);
+HWY_EXPORT(PotentialAtImpl);
+HWY_EXPORT(FieldAtImpl);
+HWY_EXPORT(LevelBandsImpl);
+
+ColumnScratch::ColumnScratch()
+{
+    m_rows = static_cast<double*>(hwy::AllocateAlignedBytes(3 * kRowCapacity * sizeof(double), nullptr, nullptr));
+    if (m_rows == nullptr)
+        std::abort();
+}
+
+ColumnScratch::~ColumnScratch()
+{
+    hwy::FreeAlignedBytes(m_rows, nullptr, nullptr);
+}
+
+void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::int32_t firstRow, int rows,
+               const ColumnTargets& targets, ColumnScratch& scratch)
+{
+    double* phi = scratch.row(0);
+    double* fx = scratch.row(1);
+    double* fy = scratch.row(2);
+    HWY_DYNAMIC_DISPATCH(SumColumnImpl)(sources.data(), sources.size(), column, firstRow, rows, targets, phi, fx, fy);
+    const auto copy = [rows](const double* from, double* to) {
+        if (to != nullptr)
+            std::copy(from, from + rows, to);
+    };
+    copy(phi, targets.phi);
+    copy(fx, targets.fx);
+    copy(fy, targets.fy);
+}
+
+void levelBands(const double* values, int count, double step, double below, std::int32_t levels,
+                std::int32_t* bands)
+{
+    HWY_DYNAMIC_DISPATCH(LevelBandsImpl)(values, count, step, below, levels, bands);
+}
+
+void prepareTables()
+{
+    (void)tables();
+}
+
+double potentialAt(const PointSources& s, double px, double py)
+{
+    return HWY_DYNAMIC_DISPATCH(PotentialAtImpl)(s, px, py);
+}
+
+void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared)
+{
+    HWY_DYNAMIC_DISPATCH(FieldAtImpl)(s, px, py, fx, fy, nearestSquared);
+}
+
+} // namespace zorvane::fieldlines::detail
+#endif

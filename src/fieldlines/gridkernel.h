@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+// The vectorised sums behind the potential and the field (instruction set chosen at
+// run time): over grid columns through a table of 1 / r, and at single points.
+// Internal to the library.
+namespace zorvane::fieldlines::detail {
+
+// One source for the column sums. Sources with both coordinates in
+// 0..kTableObjectMax read the tables; any other source is summed with the formula.
+struct ColumnSource {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    double c = 0;
+};
+
+inline constexpr std::int32_t kTableObjectMax = 500;
+// Grid points the column sums may cover: columns and rows kFirstPoint..kLastPoint.
+inline constexpr std::int32_t kFirstPoint = -4;
+inline constexpr std::int32_t kLastPoint = 515;
+
+// What one column sum writes: for rows firstRow .. firstRow + rows - 1 of column
+// `column`, each target (when not null) gets `rows` values:
+//     phi[k] = sum c / r,  fx[k] = sum c dx / r^3,  fy[k] = sum c dy / r^3,
+// with (dx, dy) = source - point. A source at the point itself adds nothing.
+struct ColumnTargets {
+    double* phi = nullptr;
+    double* fx = nullptr;
+    double* fy = nullptr;
+};
+
+// Scratch rows for one thread.
+class ColumnScratch {
+public:
+    ColumnScratch();
+    ~ColumnScratch();
+    ColumnScratch(const ColumnScratch&) = delete;
+    ColumnScratch& operator=(const ColumnScratch&) = delete;
+    double* row(int k) const { return m_rows + static_cast<std::ptrdiff_t>(k) * kRowCapacity; }
+
+    static constexpr int kRowCapacity = 544; // >= kLastPoint - kFirstPoint + 1, padded to whole vectors
+
+private:
+    double* m_rows = nullptr;
+};
+
+// rows: 1 .. kLastPoint - firstRow + 1; column and firstRow in kFirstPoint..kLastPoint.
+void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::int32_t firstRow, int rows,
+               const ColumnTargets& targets, ColumnScratch& scratch);
+
+// Builds the table of 1 / r (about 5 MB) if not yet built.
+void prepareTables();
+
+// Sources as arrays padded to whole vectors with far-away zero sources.
+struct PointSources {
+    const double* x = nullptr;
+    const double* y = nullptr;
+    const double* c = nullptr;
+    std::size_t count = 0; // padded
+};
+inline constexpr std::size_t kPointPadding = 16;
+inline constexpr double kFarAway = 1e100;
+
+double potentialAt(const PointSources& s, double px, double py);
+
+// The band of each of `count` values among the `levels` levels L_k = k * step, k =
+// first .. first + levels - 1 (first - 1 = below, a whole number): how many of them
+// are at or below it, with L_k formed as that product; -1 for NaN. Values are
+// finite or NaN.
+void levelBands(const double* values, int count, double step, double below, std::int32_t levels,
+                std::int32_t* bands);
+// Sets fx, fy and the squared distance to the nearest source.
+void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared);
+
+} // namespace zorvane::fieldlines::detail
+
+namespace zorvane::fieldlines::detail {
+
+// Column sums over the points (i, j), firstColumn <= i <= lastColumn and firstRow <=
+// j <= lastRow (all in kFirstPoint..kLastPoint): the value at (i, j) goes to
+// target[(i - firstColumn) * columnStride + (j - firstRow)] of each target given.
+// Large jobs run on this thread and one helper, each taking the next column from a
+// shared counter; the values do not depend on which thread summed a column.
+void sumGrid(std::span<const ColumnSource> sources, std::int32_t firstColumn, std::int32_t lastColumn,
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride);
+
+} // namespace zorvane::fieldlines::detail

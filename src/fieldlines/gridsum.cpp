@@ -1,0 +1,47 @@
+#include "fieldlines/gridkernel.h"
+
+#include <atomic>
+#include <system_error>
+#include <thread>
+
+namespace zorvane::fieldlines::detail {
+
+namespace {
+// Below this many source-point pairs (about 80 objects over the whole window, some
+// 5 milliseconds of work) one thread does it all: a helper's start, and its wait
+// for a free processor on a busy machine, would cost more than it saves.
+constexpr double kPairsForHelper = 2e7;
+} // namespace
+
+void sumGrid(std::span<const ColumnSource> sources, std::int32_t firstColumn, std::int32_t lastColumn,
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride)
+{
+    if (lastColumn < firstColumn || lastRow < firstRow)
+        return;
+    const int rows = lastRow - firstRow + 1;
+    std::atomic<std::int32_t> next{firstColumn};
+    const auto work = [&] {
+        ColumnScratch scratch;
+        for (std::int32_t i = next++; i <= lastColumn; i = next++) {
+            const std::size_t offset = static_cast<std::size_t>(i - firstColumn) * columnStride;
+            const auto at = [offset](double* target) { return target == nullptr ? nullptr : target + offset; };
+            sumColumn(sources, i, firstRow, rows, {at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
+        }
+    };
+    const double pairs = static_cast<double>(sources.size()) * rows * (lastColumn - firstColumn + 1);
+    if (pairs < kPairsForHelper) {
+        work();
+        return;
+    }
+    std::thread helper;
+    try {
+        helper = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one does all the columns.
+    }
+    work();
+    if (helper.joinable())
+        helper.join();
+}
+
+} // namespace zorvane::fieldlines::detail

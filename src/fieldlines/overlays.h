@@ -1,0 +1,33 @@
+#pragma once
+
+#include "fieldlines/equipotentials.h"
+#include "fieldlines/fieldlines.h"
+#include "objects/objecttable.h"
+#include "platform/status.h"
+
+#include <span>
+#include <vector>
+
+namespace zorvane::fieldlines {
+
+// Which overlays a computation ("Licz", or zorvane-render) makes, and how.
+struct OverlaySettings {
+    bool fieldLines = false; // "Linie pola"
+    FieldLineSettings lines = {};
+    bool equipotentials = false; // "Ekwipotencjalne"
+    EquipotentialSettings levels = {};
+};
+
+// The overlays of one computation; what was not asked for stays empty.
+struct Overlays {
+    std::vector<FieldLine> fieldLines;
+    Equipotentials equipotentials;
+};
+
+// The overlays asked for, for the objects as they stand, over the window. Fails
+// (with traceEquipotentials' message), leaving `out` untouched, when the
+// equipotentials' step is refused.
+[[nodiscard]] platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
+                                               const OverlaySettings& settings, Overlays& out);
+
+} // namespace zorvane::fieldlines

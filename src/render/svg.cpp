@@ -1,0 +1,231 @@
+#include "render/svg.h"
+
+#include "field/fieldstate.h"
+#include "render/overlays.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace zorvane::render {
+
+namespace {
+
+// Numbers are written with std::to_chars, which ignores the locale (a program with
+// a Polish locale would print a decimal comma with printf).
+void appendFixed(std::string& out, double v)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed, 4);
+    std::string_view text(buffer.data(), ec == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
+    if (text.find('.') != std::string_view::npos) {
+        while (text.back() == '0')
+            text.remove_suffix(1);
+        if (text.back() == '.')
+            text.remove_suffix(1);
+    }
+    if (text == "-0")
+        text = "0";
+    out += text;
+}
+
+void appendInteger(std::string& out, std::int64_t v)
+{
+    out += std::to_string(v);
+}
+
+// As printf's %.17g in the C locale.
+std::string general17(double v)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::general, 17);
+    return ec == std::errc{} ? std::string(buffer.data(), end) : std::string();
+}
+
+std::string colour(ColourValue v)
+{
+    const Rgb rgb = toRgb(v);
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "#%02x%02x%02x", rgb.red, rgb.green, rgb.blue);
+    return buffer;
+}
+
+void appendPoints(std::string& out, std::span<const fieldlines::Point> points)
+{
+    bool first = true;
+    for (const fieldlines::Point& p : points) {
+        if (!first)
+            out += ' ';
+        first = false;
+        appendFixed(out, p.x);
+        out += ',';
+        appendFixed(out, p.y);
+    }
+}
+
+std::string base64(std::string_view bytes)
+{
+    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t k = 0;
+    for (; k + 2 < bytes.size(); k += 3) {
+        const auto v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]) << 16 |
+                                                  static_cast<unsigned char>(bytes[k + 1]) << 8 |
+                                                  static_cast<unsigned char>(bytes[k + 2]));
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += kDigits[(v >> 6) & 63];
+        out += kDigits[v & 63];
+    }
+    if (const std::size_t rest = bytes.size() - k; rest > 0) {
+        const std::uint32_t v = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k]) << 16) |
+                                (rest == 2 ? static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k + 1]) << 8) : 0u);
+        out += kDigits[v >> 18];
+        out += kDigits[(v >> 12) & 63];
+        out += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+        out += '=';
+    }
+    return out;
+}
+
+// Text content: markup characters escaped, and every character XML 1.0 does not
+// allow (controls other than tab, line feed and carriage return; U+FFFE, U+FFFF)
+// replaced by U+FFFD. `utf8` is valid UTF-8.
+std::string xmlText(std::string_view utf8)
+{
+    std::string out;
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto b = static_cast<unsigned char>(utf8[k]);
+        switch (b) {
+        case '&': out += "&amp;"; continue;
+        case '<': out += "&lt;"; continue;
+        case '>': out += "&gt;"; continue;
+        case '"': out += "&quot;"; continue;
+        default: break;
+        }
+        if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') {
+            out += "\xEF\xBF\xBD";
+            continue;
+        }
+        // U+FFFE and U+FFFF: EF BF BE, EF BF BF.
+        if (b == 0xEF && k + 2 < utf8.size() && static_cast<unsigned char>(utf8[k + 1]) == 0xBF &&
+            (static_cast<unsigned char>(utf8[k + 2]) & 0xFE) == 0xBE) {
+            out += "\xEF\xBF\xBD";
+            k += 2;
+            continue;
+        }
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string svgDocument(const SvgPicture& picture)
+{
+    std::string out;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
+           "width=\"500\" height=\"500\" viewBox=\"0 0 500 500\">\n";
+    out += "<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"" + colour(picture.background) + "\"/>\n";
+    if (!picture.fieldImagePng.empty()) {
+        out += "<image x=\"0\" y=\"0\" width=\"500\" height=\"500\" image-rendering=\"optimizeSpeed\" "
+               "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+        out += base64(picture.fieldImagePng);
+        out += "\"/>\n";
+    }
+
+    // Grid coordinates: the cell (i, j) is the pixel whose centre is (i + 0.5, j + 0.5).
+    out += "<g transform=\"translate(0.5 0.5)\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+    if (!picture.threads.empty()) {
+        out += "<g stroke=\"" + colour(kYellow) + "\" stroke-width=\"1\">\n";
+        for (const ThreadStroke& t : picture.threads) {
+            out += "<line x1=\"";
+            appendInteger(out, t.x0);
+            out += "\" y1=\"";
+            appendInteger(out, t.y0);
+            out += "\" x2=\"";
+            appendInteger(out, t.x1);
+            out += "\" y2=\"";
+            appendInteger(out, t.y1);
+            out += "\"/>\n";
+        }
+        out += "</g>\n<g fill=\"" + colour(kAqua) + "\">\n";
+        for (const ThreadStroke& t : picture.threads) {
+            out += "<rect x=\"";
+            appendInteger(out, std::int64_t{t.x1});
+            out += "\" y=\"";
+            appendInteger(out, std::int64_t{t.y1});
+            out += "\" width=\"1\" height=\"1\" transform=\"translate(-0.5 -0.5)\"/>\n";
+        }
+        out += "</g>\n";
+    }
+    if (!picture.fieldLines.empty()) {
+        out += "<g fill=\"none\" stroke=\"" + colour(kFieldLineColour) + "\" stroke-width=\"1\">\n";
+        for (const fieldlines::FieldLine& line : picture.fieldLines) {
+            out += "<polyline class=\"field-line\" points=\"";
+            appendPoints(out, line.points);
+            out += "\"/>\n";
+        }
+        out += "</g>\n<g fill=\"" + colour(kFieldLineColour) + "\" stroke=\"none\">\n";
+        for (const fieldlines::FieldLine& line : picture.fieldLines) {
+            for (const fieldlines::Arrow& arrow : line.arrows) {
+                out += "<polygon class=\"arrowhead\" points=\"";
+                appendPoints(out, arrowHead(arrow));
+                out += "\"/>\n";
+            }
+        }
+        out += "</g>\n";
+    }
+    if (!picture.equipotentials.empty()) {
+        out += "<g fill=\"none\" stroke=\"" + colour(kEquipotentialColour) + "\" stroke-width=\"1\">\n";
+        for (const fieldlines::Equipotential& line : picture.equipotentials) {
+            out += "<polyline class=\"equipotential\" data-level=\"" + general17(line.level) + "\" points=\"";
+            appendPoints(out, line.points);
+            out += "\"/>\n";
+        }
+        out += "</g>\n";
+    }
+    bool anyDot = false;
+    for (const MarkerItem& m : picture.markers)
+        anyDot = anyDot || m.dot;
+    if (anyDot) {
+        out += "<g fill=\"" + colour(kYellow) + "\">\n";
+        for (const MarkerItem& m : picture.markers) {
+            if (!m.dot)
+                continue;
+            out += "<rect x=\"";
+            appendInteger(out, m.x);
+            out += "\" y=\"";
+            appendInteger(out, m.y);
+            out += "\" width=\"1\" height=\"1\" transform=\"translate(-0.5 -0.5)\"/>\n";
+        }
+        out += "</g>\n";
+    }
+    out += "</g>\n";
+
+    bool anyName = false;
+    for (const MarkerItem& m : picture.markers)
+        anyName = anyName || m.name;
+    if (anyName) {
+        // The name's text box has its top-left corner at (nameX, nameY); the baseline
+        // lies a font's ascent below.
+        out += "<g fill=\"" + colour(kLime) + "\" font-family=\"MS Sans Serif, sans-serif\" font-size=\"11\">\n";
+        for (const MarkerItem& m : picture.markers) {
+            if (!m.name)
+                continue;
+            out += "<text xml:space=\"preserve\" x=\"";
+            appendInteger(out, m.nameX);
+            out += "\" y=\"";
+            appendInteger(out, std::int64_t{m.nameY} + 10);
+            out += "\">" + xmlText(m.text) + "</text>\n";
+        }
+        out += "</g>\n";
+    }
+    out += "</svg>\n";
+    return out;
+}
+
+} // namespace zorvane::render

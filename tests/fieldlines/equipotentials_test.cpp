@@ -1,0 +1,330 @@
+#include "fieldlines/equipotentials.h"
+
+#include "physics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace zorvane::fieldlines {
+namespace {
+
+using testing::addObject;
+
+struct Traced {
+    platform::Status status = platform::Status::success();
+    Equipotentials result;
+};
+
+Traced trace(const objects::ObjectTable& table, EquipotentialSettings settings = {}, Window window = {})
+{
+    const Sources sources(table.inUse());
+    Traced t;
+    t.status = traceEquipotentials(sources, potentialGrid(sources, window), settings, t.result);
+    return t;
+}
+
+// How far a vertex lies from the true level line. The first-order estimate is
+// |Phi - L| / |grad Phi| (F = grad Phi). The bound is the distance to a point where
+// Phi - L has the other sign (the line passes between): looked for along grad Phi,
+// first at 1.5 times the estimate, then in steps of 1/32 pixel out to 1 pixel.
+struct VertexError {
+    double bound = 0;
+    double firstOrder = 0;
+};
+
+VertexError vertexError(const objects::ObjectTable& table, Point v, double level)
+{
+    const auto f = [&](Point p) { return testing::potentialAt(table, p.x, p.y) - level; };
+    const double atVertex = f(v);
+    if (std::fabs(atVertex) <= 1e-12 * testing::magnitudeScale(table, v.x, v.y))
+        return {0, 0}; // a sample equal to the level (up to rounding)
+    const testing::Vec g = testing::fieldAt(table, v.x, v.y);
+    const double slope = std::hypot(g.x, g.y);
+    const double firstOrder = std::fabs(atVertex) / slope;
+    // Toward the level: down the gradient when above it.
+    const Vec2 toward = (atVertex > 0 ? -1 / slope : 1 / slope) * Vec2{g.x, g.y};
+    const auto crossesAt = [&](double d) { return (f(v + d * toward) > 0) != (atVertex > 0); };
+    std::vector<double> tries{1.5 * firstOrder};
+    for (int k = 1; k <= 32; ++k)
+        tries.push_back(k / 32.0);
+    for (double d : tries) {
+        if (!crossesAt(d))
+            continue;
+        double lo = 0;
+        double hi = d;
+        for (int k = 0; k < 40; ++k)
+            (crossesAt((lo + hi) / 2) ? hi : lo) = (lo + hi) / 2;
+        return {hi, firstOrder};
+    }
+    return {INFINITY, firstOrder};
+}
+
+TEST(EquipotentialStep, AboutTwentyLevelsRoundedToOneTwoOrFive)
+{
+    struct Case {
+        double width, step;
+    };
+    for (const Case& c : {Case{20, 1}, Case{9.0909, 0.5}, Case{1.9, 0.1}, Case{3, 0.2}, Case{56, 2}, Case{70, 5},
+                          Case{141, 5}, Case{142, 10}, Case{0.00035, 0.00002}, Case{2e7, 1e6}}) {
+        EXPECT_DOUBLE_EQ(automaticStep(c.width), c.step) << c.width;
+    }
+}
+
+class ExampleEquipotentials : public ::testing::TestWithParam<const char*> {};
+// The range is summed here over every cell: the examples with few objects.
+class SmallExampleEquipotentials : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SmallExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
+{
+    const auto table = testing::loadExample(GetParam());
+    const Traced t = trace(*table);
+    ASSERT_TRUE(t.status.ok());
+
+    // The range, computed here over every cell at least 10 pixels from every object.
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (int i = 0; i <= 500; ++i) {
+        for (int j = 0; j <= 500; ++j) {
+            if (testing::nearestObject(*table, i, j) >= 10) {
+                const double v = testing::potentialAt(*table, i, j);
+                low = std::min(low, v);
+                high = std::max(high, v);
+            }
+        }
+    }
+    const double tolerance = 1e-12 * std::max(std::fabs(low), std::fabs(high));
+    EXPECT_NEAR(t.result.low, low, tolerance);
+    EXPECT_NEAR(t.result.high, high, tolerance);
+    EXPECT_EQ(t.result.step, automaticStep(high - low));
+
+    std::set<double> levels;
+    for (const Equipotential& e : t.result.lines) {
+        const double k = std::round(e.level / t.result.step);
+        EXPECT_EQ(e.level, k * t.result.step);
+        EXPECT_GE(e.level, t.result.low);
+        EXPECT_LE(e.level, t.result.high);
+        levels.insert(e.level);
+    }
+    EXPECT_GE(levels.size(), 8u);
+    EXPECT_LE(levels.size(), 50u);
+    EXPECT_EQ(static_cast<double>(levels.size()),
+              std::floor(t.result.high / t.result.step) - std::ceil(t.result.low / t.result.step) + 1);
+}
+
+TEST_P(ExampleEquipotentials, EveryVertexWithinHalfAPixelOfItsLevel)
+{
+    const auto table = testing::loadExample(GetParam());
+    const Traced t = trace(*table);
+    ASSERT_TRUE(t.status.ok());
+    ASSERT_FALSE(t.result.lines.empty());
+    // random500 has a hundred thousand vertices; a sample is plenty there.
+    const std::size_t stride = table->liczba_ob > 100 ? 13 : 1;
+    double worstBound = 0;
+    double worstFirstOrder = 0;
+    std::size_t n = 0;
+    for (const Equipotential& e : t.result.lines) {
+        for (const Point& v : e.points) {
+            if (n++ % stride != 0)
+                continue;
+            ASSERT_GT(testing::nearestObject(*table, v.x, v.y), 2.0) << v.x << "," << v.y;
+            ASSERT_TRUE(v.x == std::floor(v.x) || v.y == std::floor(v.y)) << "on a grid edge";
+            const VertexError error = vertexError(*table, v, e.level);
+            worstBound = std::max(worstBound, error.bound);
+            worstFirstOrder = std::max(worstFirstOrder, error.firstOrder);
+            ASSERT_LE(error.bound, 0.5) << v.x << "," << v.y << " level " << e.level;
+            ASSERT_LE(error.firstOrder, 0.5) << v.x << "," << v.y << " level " << e.level;
+        }
+    }
+    RecordProperty("worstBound", std::to_string(worstBound));
+    RecordProperty("worstFirstOrder", std::to_string(worstFirstOrder));
+}
+
+TEST_P(ExampleEquipotentials, HigherPotentialOnTheLeftAsThePictureShowsIt)
+{
+    const auto table = testing::loadExample(GetParam());
+    const Traced t = trace(*table);
+    const std::size_t stride = table->liczba_ob > 100 ? 13 : 1;
+    std::size_t checked = 0;
+    for (const Equipotential& e : t.result.lines) {
+        for (std::size_t k = 1; k < e.points.size(); k += stride) {
+            const Vec2 d = e.points[k] - e.points[k - 1];
+            const double len = length(d);
+            const Point mid = e.points[k - 1] + 0.5 * d;
+            if (len < 0.2 || testing::nearestObject(*table, mid.x, mid.y) < 5)
+                continue;
+            // Rows grow downward, so the left of (dx, dy) on the picture is (dy, -dx).
+            const Vec2 left{d.y / len, -d.x / len};
+            const double above = testing::potentialAt(*table, mid.x + 0.25 * left.x, mid.y + 0.25 * left.y);
+            const double below = testing::potentialAt(*table, mid.x - 0.25 * left.x, mid.y - 0.25 * left.y);
+            ASSERT_GT(above, below) << mid.x << "," << mid.y;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100u);
+}
+
+std::string exampleName(const ::testing::TestParamInfo<const char*>& example)
+{
+    const std::string name = example.param;
+    return name.substr(0, name.find('.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleEquipotentials,
+                         ::testing::Values("dipole.txt", "quadrupole.txt", "ring.txt", "1.txt", "random500.txt"),
+                         exampleName);
+INSTANTIATE_TEST_SUITE_P(Examples, SmallExampleEquipotentials,
+                         ::testing::Values("dipole.txt", "quadrupole.txt", "ring.txt", "1.txt"), exampleName);
+
+TEST(Equipotentials, DipoleMiddleLineIsTheLevelZero)
+{
+    const auto table = testing::loadExample("dipole.txt");
+    const Traced t = trace(*table);
+    std::size_t zeroLines = 0;
+    for (const Equipotential& e : t.result.lines) {
+        if (e.level != 0)
+            continue;
+        ++zeroLines;
+        // Upward on the picture: the positive object's side on its left.
+        ASSERT_EQ(e.points.size(), 501u);
+        for (std::size_t j = 0; j < e.points.size(); ++j)
+            EXPECT_EQ(e.points[j], (Point{250, static_cast<double>(500 - j)}));
+    }
+    EXPECT_EQ(zeroLines, 1u);
+}
+
+// Two equal objects whose midpoint is the centre of the square (150, 150)-(151, 151):
+// there Phi has a saddle, the corners on the line between the objects lie above the
+// centre's value and the two others below it.
+TEST(Equipotentials, SaddleSquaresFollowTheCentreValue)
+{
+    objects::ObjectTable table;
+    addObject(table, 100, 100, 100);
+    addObject(table, 201, 201, 100);
+    const double onAxis = testing::potentialAt(table, 150, 150);
+    const double across = testing::potentialAt(table, 151, 150);
+    const double centre = testing::potentialAt(table, 150.5, 150.5);
+    ASSERT_LT(across, centre);
+    ASSERT_LT(centre, onAxis);
+
+    const auto linkedEdges = [&](double level) {
+        // With the step equal to the level, level 1 is it.
+        const Traced t = trace(table, {.step = level});
+        std::set<std::string> links;
+        const auto edgeOf = [](Point p) -> std::string {
+            if (p.y == 150 && p.x > 150 && p.x < 151)
+                return "top";
+            if (p.y == 151 && p.x > 150 && p.x < 151)
+                return "bottom";
+            if (p.x == 150 && p.y > 150 && p.y < 151)
+                return "left";
+            if (p.x == 151 && p.y > 150 && p.y < 151)
+                return "right";
+            return "";
+        };
+        for (const Equipotential& e : t.result.lines) {
+            if (e.level != level)
+                continue;
+            for (std::size_t k = 1; k < e.points.size(); ++k) {
+                std::string a = edgeOf(e.points[k - 1]);
+                std::string b = edgeOf(e.points[k]);
+                if (!a.empty() && !b.empty())
+                    links.insert(std::min(a, b) + "-" + std::max(a, b));
+            }
+        }
+        return links;
+    };
+    // Centre above the level: the two corners below it are cut off on their own.
+    EXPECT_EQ(linkedEdges((across + centre) / 2), (std::set<std::string>{"right-top", "bottom-left"}));
+    // Centre below: the corners above it are.
+    EXPECT_EQ(linkedEdges((centre + onAxis) / 2), (std::set<std::string>{"left-top", "bottom-right"}));
+}
+
+TEST(Equipotentials, ClosedLinesEndWhereTheyStart)
+{
+    // One object in the middle: every level is a ring around it.
+    objects::ObjectTable table;
+    addObject(table, 250, 250, 100);
+    const Traced t = trace(table, {}, {500, 500});
+    ASSERT_FALSE(t.result.lines.empty());
+    std::size_t rings = 0;
+    for (const Equipotential& e : t.result.lines) {
+        const double r = 100 / e.level;
+        if (r < 249) { // wholly inside the window
+            ++rings;
+            EXPECT_EQ(e.points.front(), e.points.back());
+        }
+    }
+    EXPECT_GT(rings, 0u);
+}
+
+TEST(Equipotentials, NothingWithoutACellTenPixelsFromEveryObjectOrWithConstantPhi)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<std::int32_t, 3>> objects;
+        Window window;
+    };
+    for (const Case& c : {Case{"no objects", {}, {500, 500}},
+                          Case{"every cell near the object", {{4, 4, 10}}, {8, 8}},
+                          Case{"strength 0 only", {{100, 100, 0}}, {500, 500}},
+                          Case{"strengths that cancel", {{100, 100, 5}, {100, 100, -5}}, {500, 500}}}) {
+        objects::ObjectTable table;
+        for (const auto& o : c.objects)
+            addObject(table, o[0], o[1], static_cast<float>(o[2]));
+        const Traced t = trace(table, {}, c.window);
+        EXPECT_TRUE(t.status.ok()) << c.name;
+        EXPECT_TRUE(t.result.lines.empty()) << c.name;
+        EXPECT_EQ(t.result.step, 0) << c.name;
+    }
+}
+
+TEST(Equipotentials, AGivenStepIsUsedAndABadOneRefused)
+{
+    const auto table = testing::loadExample("dipole.txt");
+    const Traced fine = trace(*table, {.step = 1.5});
+    ASSERT_TRUE(fine.status.ok());
+    EXPECT_EQ(fine.result.step, 1.5);
+    std::set<double> levels;
+    for (const Equipotential& e : fine.result.lines)
+        levels.insert(e.level);
+    EXPECT_EQ(levels, (std::set<double>{-4.5, -3, -1.5, 0, 1.5, 3, 4.5}));
+
+    struct Case {
+        double step;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{0, "The equipotential step must be a positive number"},
+          Case{-1, "The equipotential step must be a positive number"},
+          Case{NAN, "The equipotential step must be a positive number"},
+          Case{INFINITY, "The equipotential step must be a positive number"},
+          Case{0.001, "The equipotential step 0.001 gives 9091 levels; at most 1000 can be drawn"}}) {
+        const Sources sources(table->inUse());
+        Equipotentials out;
+        out.step = 42;
+        const platform::Status status = traceEquipotentials(sources, potentialGrid(sources, {}), {.step = c.step}, out);
+        EXPECT_FALSE(status.ok()) << c.step;
+        EXPECT_EQ(status.message(), c.message);
+        EXPECT_EQ(out.step, 42) << "left untouched";
+    }
+}
+
+TEST(Equipotentials, StayInsideTheWindow)
+{
+    const auto table = testing::loadExample("quadrupole.txt");
+    const Traced t = trace(*table, {}, {300, 220});
+    ASSERT_FALSE(t.result.lines.empty());
+    for (const Equipotential& e : t.result.lines) {
+        for (const Point& p : e.points) {
+            EXPECT_GE(p.x, 0);
+            EXPECT_GE(p.y, 0);
+            EXPECT_LE(p.x, 300);
+            EXPECT_LE(p.y, 220);
+        }
+    }
+}
+
+} // namespace
+} // namespace zorvane::fieldlines
