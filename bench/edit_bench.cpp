@@ -43,7 +43,7 @@ void BM_DragFrame(benchmark::State& state)
     for (auto _ : state) {
         dragged.x = dragged.x == 250 ? 251 : 250;
         objects::replaceObject(model->table, 0, dragged);
-        render::liveUpdate(*model, {obraz, nitki, obiekty_i}, settings, controls);
+        (void)render::liveUpdate(*model, {obraz, nitki, obiekty_i}, settings, controls);
         render::compose(layers, render::kButtonFace, picture);
         benchmark::DoNotOptimize(picture.pixel(250, 250));
     }

@@ -15,6 +15,8 @@ struct Layers {
     Surface& obraz;
     Surface& nitki;
     Surface& obiekty_i;
+    Surface* fieldLines = nullptr;     // needed when the settings ask for field lines
+    Surface* equipotentials = nullptr; // likewise
 };
 
 // What the windows hold while the objects are being edited.
@@ -25,17 +27,22 @@ struct LiveSettings {
     MarkerSettings markers;
     bool fieldComputed = false; // "Licz" has run since the last load
     bool threadsShown = false;  // the threads layer is visible
+    // The overlays whose layers are shown, to be made again for the objects.
+    fieldlines::OverlaySettings overlays;
     bool dragging = false;      // a frame of a drag, not its end
 };
 
 // Brings the picture up to date with the objects after an edit, with the same code
 // the commands run: when the field has been computed since the last load, computes
 // it again over the current window and draws the field image ("Licz", then "Rysuj"),
-// and the threads when their layer is shown; then the markers. Captions read as
+// the threads when their layer is shown and the overlays asked for (into
+// model.overlays, which then holds only those); then the markers. Captions read as
 // those commands leave them. Unlike the commands it shows no progress, moves no
 // focus, runs no other command and changes no layer's visibility, and no layer is
 // repainted half-drawn. The memo is relisted and the slider ranges set as after
 // "Licz", except while dragging, when both stay as they are until the drag ends.
-void liveUpdate(Model& model, Layers layers, const LiveSettings& settings, platform::Controls& controls);
+// Fails only when the overlays' step is refused; the rest is drawn all the same.
+[[nodiscard]] platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& settings,
+                                          platform::Controls& controls);
 
 } // namespace zorvane::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "field/fieldstate.h"
+#include "fieldlines/overlays.h"
 #include "objects/objecttable.h"
 #include "render/fieldimage.h"
 
@@ -14,6 +15,8 @@ struct Model {
     objects::ObjectTable table;
     field::FieldState field;
     Weights weights;
+    // The field lines and equipotentials of the last computation that made them.
+    fieldlines::Overlays overlays;
 };
 
 } // namespace zorvane::render

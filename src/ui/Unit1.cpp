@@ -60,6 +60,11 @@ void Tmain_w::buildControls()
     constexpr int size = field::kPictureSize;
     obraz = place(new ImageWidget(size, size, true, false, client), "obraz", 40, 40, size, size);
     nitki = place(new ImageWidget(size, size, true, false, client), "nitki", 40, 40, size, size);
+    // The overlays start hidden: off until asked for.
+    linie_pola_i = place(new ImageWidget(size, size, true, false, client), "linie_pola_i", 40, 40, size, size);
+    linie_pola_i->hide();
+    ekwipot_i = place(new ImageWidget(size, size, true, false, client), "ekwipot_i", 40, 40, size, size);
+    ekwipot_i->hide();
     obiekty_i = place(new ImageWidget(size, size, true, true, client), "obiekty_i", 40, 40, size, size);
     obiekty_i->setToolTip(QStringLiteral("DblClick: Rysuj"));
 

@@ -35,6 +35,8 @@ public:
     // Controls, in creation order (later ones lie above earlier ones).
     ImageWidget* obraz = nullptr;
     ImageWidget* nitki = nullptr;
+    ImageWidget* linie_pola_i = nullptr; // field lines
+    ImageWidget* ekwipot_i = nullptr;    // equipotentials
     ImageWidget* obiekty_i = nullptr;
     Shape* nav = nullptr;
     Shape* nav_base = nullptr;

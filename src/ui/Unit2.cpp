@@ -1,10 +1,18 @@
 #include "ui/Unit2.h"
 
+#include "cli/npywriter.h"
+#include "cli/pngencoder.h"
 #include "field/compute.h"
+#include "fieldlines/overlays.h"
 #include "objects/loader.h"
+#include "platform/safewrite.h"
+#include "qt/qtsurface.h"
+#include "render/compose.h"
 #include "render/fieldimage.h"
 #include "render/legends.h"
 #include "render/markers.h"
+#include "render/overlays.h"
+#include "render/svg.h"
 #include "render/threads.h"
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
@@ -13,6 +21,10 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
 
 namespace zorvane::ui {
 
@@ -66,7 +78,7 @@ void Tconf::buildControls()
 {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    client->setMinimumSize(392, 400);
+    client->setMinimumSize(392, 452);
     setCentralWidget(client);
 
     plik_t = place(new QLineEdit(QStringLiteral("1.txt"), client), "plik_t", 0, 0, 361, 21);
@@ -113,6 +125,8 @@ void Tconf::buildControls()
     leg1 = place(new ImageWidget(80, 80, false, false, client), "leg1", 304, 224, 80, 80);
     leg2 = place(new ImageWidget(80, 80, false, false, client), "leg2", 304, 312, 80, 80);
 
+    buildOverlayControls(client);
+
     Open = new QFileDialog(this);
     Open->setObjectName(QStringLiteral("Open"));
     Open->setFileMode(QFileDialog::AnyFile);
@@ -128,6 +142,36 @@ void Tconf::buildControls()
                               kolornamin, lux, mnoz, poziom_step, silatla};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+}
+
+void Tconf::buildOverlayControls(QWidget* client)
+{
+    GroupBox3 = place(new QGroupBox(QStringLiteral("Linie pola i ekwipotencjalne"), client), "GroupBox3", 0, 398,
+                      385, 49);
+    linie_pola = place(new QCheckBox(QStringLiteral("Linie pola"), GroupBox3), "linie_pola", 8, 20, 80, 17);
+    ile_linii = place(new SpinEdit(fieldlines::kFewestLines, fieldlines::kMostLines, fieldlines::FieldLineSettings{}.n,
+                                   true, GroupBox3),
+                      "ile_linii", 90, 17, 41, 22);
+    ile_linii->setToolTip(QStringLiteral("Linie obiektu o największym |C|"));
+    ekwipot = place(new QCheckBox(QStringLiteral("Ekwipotencjalne"), GroupBox3), "ekwipot", 160, 20, 110, 17);
+    krok_ekwi = place(new QLineEdit(GroupBox3), "krok_ekwi", 272, 17, 105, 21);
+    krok_ekwi->setPlaceholderText(QStringLiteral("automatyczny"));
+    krok_ekwi->setToolTip(QStringLiteral("Krok potencjału między liniami (puste: automatyczny)"));
+    for (QWidget* w : std::initializer_list<QWidget*>{linie_pola, ile_linii, ekwipot, krok_ekwi})
+        w->setFocusPolicy(Qt::ClickFocus);
+
+    connect(linie_pola, &QCheckBox::clicked, this, &Tconf::linie_polaClick);
+    connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
+    connect(ile_linii, &SpinEdit::changed, this, [this] {
+        m_haveLines = false;
+        if (!m_main.linie_pola_i->isHidden())
+            showOverlays();
+    });
+    connect(krok_ekwi, &QLineEdit::editingFinished, this, [this] {
+        m_haveLevels = false;
+        if (!m_main.ekwipot_i->isHidden())
+            showOverlays();
+    });
 }
 
 void Tconf::buildMenu()
@@ -150,6 +194,13 @@ void Tconf::buildMenu()
     Zapisz1 = command(Plik1, QStringLiteral("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     Zapiszjako1 = command(Plik1, QStringLiteral("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
+    N2 = Plik1->addSeparator();
+    N2->setObjectName(QStringLiteral("N2"));
+    Zapiszobraz1 = command(Plik1, QStringLiteral("Zapisz obraz..."), "Zapiszobraz1", {});
+    Eksportujpole1 = command(Plik1, QStringLiteral("Eksportuj pole..."), "Eksportujpole1", {});
+    connect(Zapiszobraz1, &QAction::triggered, this, &Tconf::Zapiszobraz1Click);
+    connect(Eksportujpole1, &QAction::triggered, this, &Tconf::Eksportujpole1Click);
+
     Edycja1 = MainMenu1->addMenu(QStringLiteral("Edycja"));
     Edycja1->setObjectName(QStringLiteral("Edycja1"));
     Cofnij1 = command(Edycja1, QStringLiteral("Cofnij"), "Cofnij1", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
@@ -230,13 +281,115 @@ void Tconf::ladujClick()
 
 void Tconf::LiczClick()
 {
-    field::compute(m_model.field, m_model.table, computeSettings(), m_controls);
+    const field::ComputeSettings settings = computeSettings();
+    field::compute(m_model.field, m_model.table, settings, m_controls);
     m_editor.computed();
+    // The overlays belong to the computation: made with it, hidden like the threads.
+    m_overlayWindow = {.bndx = settings.bndx, .bndy = settings.bndy};
+    overlaysChanged();
+    m_main.linie_pola_i->hide();
+    m_main.ekwipot_i->hide();
+    if (linie_pola->isChecked() || ekwipot->isChecked())
+        (void)computeOverlays();
 }
 
 void Tconf::RysujClick()
 {
     render::draw(m_main.obraz->surface(), m_model.field, drawSettings(), m_model.weights, m_controls);
+    showOverlays();
+}
+
+void Tconf::linie_polaClick()
+{
+    if (m_editor.fieldComputed() || !linie_pola->isChecked())
+        showOverlays();
+}
+
+void Tconf::ekwipotClick()
+{
+    if (m_editor.fieldComputed() || !ekwipot->isChecked())
+        showOverlays();
+}
+
+void Tconf::overlaysChanged()
+{
+    m_haveLines = false;
+    m_haveLevels = false;
+}
+
+std::optional<double> Tconf::typedStep(bool& valid) const
+{
+    const std::string step = krok_ekwi->text().trimmed().toStdString();
+    valid = true;
+    if (step.empty())
+        return std::nullopt;
+    // Either decimal separator: the box is the program's own, not a locale's.
+    std::string text = step;
+    std::replace(text.begin(), text.end(), ',', '.');
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    valid = error == std::errc{} && end == text.data() + text.size();
+    return value;
+}
+
+std::optional<fieldlines::OverlaySettings> Tconf::overlaySettings()
+{
+    fieldlines::OverlaySettings settings;
+    settings.fieldLines = linie_pola->isChecked();
+    settings.lines.n = ile_linii->spinValue();
+    settings.equipotentials = ekwipot->isChecked();
+    bool valid = true;
+    settings.levels.step = typedStep(valid);
+    if (settings.equipotentials && !valid) {
+        showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not a valid floating point value");
+        return std::nullopt;
+    }
+    return settings;
+}
+
+bool Tconf::computeOverlays()
+{
+    const std::optional<fieldlines::OverlaySettings> asked = overlaySettings();
+    if (!asked)
+        return false;
+    fieldlines::OverlaySettings missing = *asked;
+    missing.fieldLines = asked->fieldLines && !m_haveLines;
+    missing.equipotentials = asked->equipotentials && !m_haveLevels;
+    if (!missing.fieldLines && !missing.equipotentials)
+        return true;
+    fieldlines::Overlays made;
+    if (platform::Status s = fieldlines::computeOverlays(m_model.table.inUse(), m_overlayWindow, missing, made);
+        !s.ok()) {
+        showErrorBox(this, s.message());
+        return false;
+    }
+    if (missing.fieldLines) {
+        m_model.overlays.fieldLines = std::move(made.fieldLines);
+        m_haveLines = true;
+    }
+    if (missing.equipotentials) {
+        m_model.overlays.equipotentials = std::move(made.equipotentials);
+        m_haveLevels = true;
+    }
+    return true;
+}
+
+void Tconf::showOverlays()
+{
+    if (linie_pola->isChecked() || ekwipot->isChecked())
+        (void)computeOverlays();
+    if (linie_pola->isChecked() && m_haveLines) {
+        render::drawFieldLines(m_main.linie_pola_i->surface(), m_model.overlays.fieldLines);
+        m_main.linie_pola_i->show();
+    } else {
+        m_main.linie_pola_i->hide();
+    }
+    if (ekwipot->isChecked() && m_haveLevels) {
+        render::drawEquipotentials(m_main.ekwipot_i->surface(), m_model.overlays.equipotentials.lines);
+        m_main.ekwipot_i->show();
+    } else {
+        m_main.ekwipot_i->hide();
+    }
 }
 
 field::ComputeSettings Tconf::computeSettings() const
@@ -264,13 +417,33 @@ render::MarkerSettings Tconf::markerSettings() const
     return {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()};
 }
 
-render::LiveSettings Tconf::liveSettings() const
+void Tconf::liveUpdate(bool fieldComputed, bool dragging)
 {
-    return {.compute = computeSettings(),
-            .draw = drawSettings(),
-            .threads = threadSettings(),
-            .markers = markerSettings(),
-            .threadsShown = !m_main.nitki->isHidden()};
+    render::LiveSettings settings{.compute = computeSettings(),
+                                  .draw = drawSettings(),
+                                  .threads = threadSettings(),
+                                  .markers = markerSettings(),
+                                  .fieldComputed = fieldComputed,
+                                  .threadsShown = !m_main.nitki->isHidden(),
+                                  .overlays = {},
+                                  .dragging = dragging};
+    // Only the overlays on show follow the objects; the others are made again when
+    // next shown. A step that is no number was reported when it was drawn last.
+    bool stepValid = true;
+    settings.overlays.fieldLines = !m_main.linie_pola_i->isHidden();
+    settings.overlays.lines.n = ile_linii->spinValue();
+    settings.overlays.levels.step = typedStep(stepValid);
+    settings.overlays.equipotentials = !m_main.ekwipot_i->isHidden() && stepValid;
+    const platform::Status drawn =
+        render::liveUpdate(m_model,
+                           {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
+                            &m_main.linie_pola_i->surface(), &m_main.ekwipot_i->surface()},
+                           settings, m_controls);
+    if (fieldComputed) {
+        m_overlayWindow = {.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
+        m_haveLines = drawn.ok() && settings.overlays.fieldLines;
+        m_haveLevels = drawn.ok() && settings.overlays.equipotentials;
+    }
 }
 
 void Tconf::kolor_bClick()
@@ -317,6 +490,75 @@ void Tconf::hide_nitkiClick()
 void Tconf::pok_obClick()
 {
     render::showObjects(m_main.obiekty_i->surface(), m_model.table, markerSettings(), m_controls);
+}
+
+namespace {
+
+// The picture's layers composed over the window's background as PNG bytes.
+std::string picturePng(std::span<const render::Surface* const> layers)
+{
+    qt::QtSurface picture(field::kPictureSize, field::kPictureSize);
+    render::compose(layers, render::kButtonFace, picture);
+    const QImage& image = picture.image(); // 0xFFRRGGBB, rows without padding
+    return cli::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height());
+}
+
+// Asks for a file name with the save dialog, offering `proposal`; empty: cancelled.
+QString askSaveName(QFileDialog& dialog, const QString& proposal)
+{
+    dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+void Tconf::Zapiszobraz1Click()
+{
+    const QString name = askSaveName(*Save, QStringLiteral("obraz.png"));
+    if (name.isEmpty())
+        return;
+    std::string bytes;
+    const auto shown = [](const ImageWidget* layer) { return !layer->isHidden(); };
+    if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
+        // The same picture with its lines as vectors: the layers' own geometry.
+        const render::Surface* field[] = {&m_main.obraz->surface()};
+        const std::string fieldPng = shown(m_main.obraz) ? picturePng(field) : std::string();
+        std::vector<render::ThreadStroke> threads;
+        if (shown(m_main.nitki))
+            threads = render::threadStrokes(m_model.field, skok_nitek->spinValue());
+        std::vector<render::MarkerItem> markers;
+        if (shown(m_main.obiekty_i))
+            markers = render::markerItems(m_model.table, markerSettings());
+        render::SvgPicture picture{.fieldImagePng = fieldPng, .threads = threads, .markers = markers};
+        if (shown(m_main.linie_pola_i))
+            picture.fieldLines = m_model.overlays.fieldLines;
+        if (shown(m_main.ekwipot_i))
+            picture.equipotentials = m_model.overlays.equipotentials.lines;
+        bytes = render::svgDocument(picture);
+    } else {
+        std::vector<const render::Surface*> layers;
+        for (const ImageWidget* layer : {m_main.obraz, m_main.nitki, m_main.linie_pola_i, m_main.ekwipot_i,
+                                         m_main.obiekty_i}) {
+            if (shown(layer))
+                layers.push_back(&layer->surface());
+        }
+        bytes = picturePng(layers);
+    }
+    if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
+        showErrorBox(this, s.message());
+}
+
+void Tconf::Eksportujpole1Click()
+{
+    const QString name = askSaveName(*Save, QStringLiteral("pole.npy"));
+    if (name.isEmpty())
+        return;
+    std::string bytes = cli::npyHeader();
+    bytes.append(reinterpret_cast<const char*>(m_model.field.pole.data()), sizeof(field::Pole));
+    if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
+        showErrorBox(this, s.message());
 }
 
 } // namespace zorvane::ui

@@ -17,6 +17,8 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 namespace zorvane::ui {
 
 class Tmain_w;
@@ -55,6 +57,13 @@ public:
     QPlainTextEdit* Memo = nullptr;
     ImageWidget* leg1 = nullptr;
     ImageWidget* leg2 = nullptr;
+    // Field lines and equipotentials, below the memo; off at start and outside the
+    // Tab order, which the commands above keep to themselves.
+    QGroupBox* GroupBox3 = nullptr;
+    QCheckBox* linie_pola = nullptr;
+    SpinEdit* ile_linii = nullptr; // N: the lines of the strongest object
+    QCheckBox* ekwipot = nullptr;
+    QLineEdit* krok_ekwi = nullptr; // the potential step; empty: automatic
     QFileDialog* Open = nullptr;
     QFileDialog* Save = nullptr; // "Zapisz jako..."
 
@@ -62,6 +71,9 @@ public:
     QMenu* Plik1 = nullptr;
     QAction* Zapisz1 = nullptr;
     QAction* Zapiszjako1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* Zapiszobraz1 = nullptr;
+    QAction* Eksportujpole1 = nullptr;
     QMenu* Edycja1 = nullptr;
     QAction* Cofnij1 = nullptr;
     QAction* Ponow1 = nullptr;
@@ -90,14 +102,22 @@ public:
     void rys_nitClick();
     void hide_nitkiClick();
     void pok_obClick();
+    void linie_polaClick();
+    void ekwipotClick();
+    void Zapiszobraz1Click();
+    void Eksportujpole1Click();
 
     // The settings every drawing command reads from the controls, gathered once.
     field::ComputeSettings computeSettings() const;
     render::DrawSettings drawSettings() const;
     render::ThreadSettings threadSettings() const;
     render::MarkerSettings markerSettings() const;
-    // All of them, for the live update after an edit.
-    render::LiveSettings liveSettings() const;
+    // The overlays asked for by the check boxes; nothing when the step is no number
+    // (the error box has said why).
+    std::optional<fieldlines::OverlaySettings> overlaySettings();
+    // Brings the picture up to date with the objects after an edit (fieldComputed:
+    // "Licz" has run since the last load).
+    void liveUpdate(bool fieldComputed, bool dragging);
 
     ObjectEditor& editor() { return m_editor; }
 
@@ -112,10 +132,26 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    void buildOverlayControls(QWidget* client);
+    // Computes the checked overlays that the last computation has not made yet, over
+    // its window, for the objects as they stand; false on a refused step.
+    bool computeOverlays();
+    // Draws the checked overlays and shows their layers; hides the others.
+    void showOverlays();
+    // What the overlay layers show changed: they are made again when next needed.
+    void overlaysChanged();
+    // The step typed for the equipotentials, none when the box is empty (automatic);
+    // `valid` tells whether the text is a number at all.
+    std::optional<double> typedStep(bool& valid) const;
 
     render::Model& m_model;
     Tmain_w& m_main;
     UiControls m_controls;
+    // Which overlays model.overlays holds for the present objects, and the window
+    // of the computation they belong to.
+    bool m_haveLines = false;
+    bool m_haveLevels = false;
+    fieldlines::Window m_overlayWindow;
     ObjectEditor m_editor;
 };
 

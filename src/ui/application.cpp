@@ -17,7 +17,7 @@ Windows::Windows() : m_model(std::make_unique<render::Model>())
     m_main->setConf(m_conf.get());
 
     m_main->move(465, 79);
-    m_conf->resize(392, 400 + m_conf->menuBar()->sizeHint().height());
+    m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height());
     m_conf->move(65, 108);
     m_conf->show();
     field::prepareCompute();

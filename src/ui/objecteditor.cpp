@@ -262,11 +262,7 @@ void ObjectEditor::removeAt(std::size_t index)
 
 void ObjectEditor::refresh(bool dragging)
 {
-    render::LiveSettings settings = m_conf.liveSettings();
-    settings.fieldComputed = m_fieldComputed;
-    settings.dragging = dragging;
-    render::liveUpdate(m_model, {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface()},
-                       settings, m_conf.controls());
+    m_conf.liveUpdate(m_fieldComputed, dragging);
 }
 
 bool ObjectEditor::save()

@@ -34,6 +34,7 @@ public:
     void loaded(const std::string& fileName, objects::LineEnd lineEnd);
     // After "Licz": from now on edits recompute the field.
     void computed() { m_fieldComputed = true; }
+    bool fieldComputed() const { return m_fieldComputed; }
 
     // Writes the objects to the file they were loaded from (asking for a name when
     // there is none); saveAs() always asks. False when nothing was saved (cancelled,

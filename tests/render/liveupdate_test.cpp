@@ -74,7 +74,7 @@ TEST_F(LiveUpdate, DrawsExactlyWhatTheCommandsDraw)
 
     Picture live;
     RecordingControls controls;
-    liveUpdate(*m_model, live.layers(), m_settings, controls);
+    ASSERT_TRUE(liveUpdate(*m_model, live.layers(), m_settings, controls).ok());
 
     EXPECT_TRUE(samePixels(live.obraz, expected.obraz));
     EXPECT_TRUE(samePixels(live.nitki, expected.nitki));
@@ -91,7 +91,7 @@ TEST_F(LiveUpdate, ShowsNoProgressMovesNoFocusAndRepaintsNothingHalfDrawn)
         Picture live;
         RecordingControls controls;
         m_settings.dragging = dragging;
-        liveUpdate(*m_model, live.layers(), m_settings, controls);
+        ASSERT_TRUE(liveUpdate(*m_model, live.layers(), m_settings, controls).ok());
         EXPECT_TRUE(controls.positions.empty());
         EXPECT_TRUE(controls.visible.empty());
         EXPECT_EQ(live.obraz.repaints(), 0);
@@ -109,7 +109,7 @@ TEST_F(LiveUpdate, BeforeAComputationOnlyTheMarkersFollowAndHiddenThreadsStayUnd
     Picture live;
     RecordingControls controls;
     m_settings.fieldComputed = false;
-    liveUpdate(*m_model, live.layers(), m_settings, controls);
+    ASSERT_TRUE(liveUpdate(*m_model, live.layers(), m_settings, controls).ok());
     EXPECT_EQ(live.obraz.writes(), 0);
     EXPECT_EQ(live.nitki.writes(), 0);
     EXPECT_EQ(live.obiekty_i.pixel(150, 250), kYellow);
@@ -117,7 +117,7 @@ TEST_F(LiveUpdate, BeforeAComputationOnlyTheMarkersFollowAndHiddenThreadsStayUnd
 
     m_settings.fieldComputed = true;
     m_settings.threadsShown = false;
-    liveUpdate(*m_model, live.layers(), m_settings, controls);
+    ASSERT_TRUE(liveUpdate(*m_model, live.layers(), m_settings, controls).ok());
     EXPECT_GT(live.obraz.writes(), 0);
     EXPECT_EQ(live.nitki.writes(), 0);
 }

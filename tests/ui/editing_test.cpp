@@ -3,6 +3,9 @@
 // timers as they open. Files live in a scratch folder.
 
 #include "field/compute.h"
+#include "fieldlines/overlays.h"
+#include "render/compose.h"
+#include "render/overlays.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
 #include "render/memorysurface.h"
@@ -16,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -136,6 +140,30 @@ private:
             for (int x = 0; x < 500; x += 7)
                 QCOMPARE(m.obraz->surface().pixel(x, y), obraz.pixel(x, y));
         QCOMPARE(std::memcmp(&field->pole, &w().model().field.pole, sizeof field->pole), 0);
+    }
+
+    // The overlay layers against the overlays made afresh for the table as it stands.
+    void expectOverlaysMatchTheObjects()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        zorvane::fieldlines::OverlaySettings settings{.fieldLines = true, .equipotentials = true};
+        settings.lines.n = c.ile_linii->spinValue();
+        zorvane::fieldlines::Overlays made;
+        const zorvane::field::ComputeSettings window = c.computeSettings();
+        QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
+                                                     made)
+                    .ok());
+        zorvane::render::MemorySurface lines(500, 500);
+        zorvane::render::MemorySurface levels(500, 500);
+        zorvane::render::drawFieldLines(lines, made.fieldLines);
+        zorvane::render::drawEquipotentials(levels, made.equipotentials.lines);
+        for (int y = 0; y < 500; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                QCOMPARE(m.linie_pola_i->surface().pixel(x, y), lines.pixel(x, y));
+                QCOMPARE(m.ekwipot_i->surface().pixel(x, y), levels.pixel(x, y));
+            }
+        }
     }
 
 private slots:
@@ -395,6 +423,93 @@ private slots:
         QFile saved(QStringLiteral("1.txt"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith("plus\n165\n"));
+    }
+
+    // The overlays: off at start; made by "Licz" and hidden with it, drawn by "Rysuj",
+    // following every edit while shown.
+    void fieldLinesAndEquipotentials()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        QVERIFY(m.linie_pola_i->isHidden() && m.ekwipot_i->isHidden());
+        c.linie_pola->click();
+        c.ekwipot->click();
+        QVERIFY(!m.linie_pola_i->isHidden() && !m.ekwipot_i->isHidden()); // the field is computed: shown at once
+        c.Licz->click();
+        QVERIFY(m.linie_pola_i->isHidden() && m.ekwipot_i->isHidden());
+        c.Rysuj->click();
+        QVERIFY(!m.linie_pola_i->isHidden() && !m.ekwipot_i->isHidden());
+        expectOverlaysMatchTheObjects();
+
+        drag({150, 250}, {150, 200});
+        expectOverlaysMatchTheObjects();
+        c.Cofnij1->trigger();
+        expectOverlaysMatchTheObjects();
+
+        c.linie_pola->click();
+        QVERIFY(m.linie_pola_i->isHidden());
+
+        c.krok_ekwi->setText(QStringLiteral("abc"));
+        c.Rysuj->click();
+        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        m_errors.clear();
+        c.krok_ekwi->setText(QStringLiteral("0,01"));
+        c.Licz->click();
+        c.Rysuj->click();
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(w().model().overlays.equipotentials.step, 0.01);
+    }
+
+    void picturesAndDataOutOfTheWindows()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        c.linie_pola->click();
+        const auto saveAs = [&](QAction* action, const QString& name) {
+            whenOpen([name](QWidget* dialog) {
+                auto* d = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(d != nullptr);
+                // Typed into the name field, as a person would.
+                auto* field = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(field != nullptr);
+                d->setDirectory(QDir::current());
+                field->setText(name);
+                static_cast<QDialog*>(d)->accept();
+            });
+            action->trigger();
+            QFile f(name);
+            if (!f.open(QIODevice::ReadOnly))
+                return QByteArray();
+            return f.readAll();
+        };
+
+        const QImage png = QImage::fromData(saveAs(c.Zapiszobraz1, QStringLiteral("obraz.png")), "PNG");
+        QCOMPARE(png.size(), QSize(500, 500));
+        zorvane::render::MemorySurface expected(500, 500);
+        const zorvane::render::Surface* layers[] = {&m.obraz->surface(), &m.nitki->surface(),
+                                                    &m.linie_pola_i->surface(), &m.obiekty_i->surface()};
+        zorvane::render::compose(layers, zorvane::render::kButtonFace, expected);
+        for (int y = 0; y < 500; y += 3) {
+            for (int x = 0; x < 500; x += 3) {
+                const QRgb p = png.pixel(x, y);
+                QCOMPARE(qBlue(p) * 65536 + qGreen(p) * 256 + qRed(p), expected.pixel(x, y));
+            }
+        }
+
+        const QByteArray svg = saveAs(c.Zapiszobraz1, QStringLiteral("obraz.svg"));
+        QVERIFY(svg.startsWith("<?xml"));
+        QCOMPARE(svg.count("class=\"field-line\""), static_cast<qsizetype>(w().model().overlays.fieldLines.size()));
+        QCOMPARE(svg.count("class=\"equipotential\""), 0);
+
+        const QByteArray npy = saveAs(c.Eksportujpole1, QStringLiteral("pole.npy"));
+        QVERIFY(npy.startsWith("\x93NUMPY"));
+        QVERIFY(npy.contains("'shape': (501, 501, 3)"));
+        QCOMPARE(npy.size() % 64, static_cast<qsizetype>((501 * 501 * 12) % 64));
+        QCOMPARE(std::memcmp(npy.constData() + npy.size() - sizeof(zorvane::field::Pole), &w().model().field.pole,
+                             sizeof(zorvane::field::Pole)),
+                 0);
     }
 
     void aFullTableRefusesAnotherObject()
