@@ -4,6 +4,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <string_view>
@@ -82,9 +83,11 @@ constexpr std::array kLayers{
     Choice{"picture", [](RenderOptions& o) { o.layer = Layer::picture; }},
     Choice{"field", [](RenderOptions& o) { o.layer = Layer::field; }},
     Choice{"threads", [](RenderOptions& o) { o.layer = Layer::threads; }},
+    Choice{"fieldlines", [](RenderOptions& o) { o.layer = Layer::fieldLines; }},
+    Choice{"equipotentials", [](RenderOptions& o) { o.layer = Layer::equipotentials; }},
     Choice{"markers", [](RenderOptions& o) { o.layer = Layer::markers; }},
 };
-constexpr std::string_view kLayersText = "picture, field, threads or markers";
+constexpr std::string_view kLayersText = "picture, field, threads, fieldlines, equipotentials or markers";
 
 std::string window(std::string_view option, const std::string& value, RenderOptions& o)
 {
@@ -107,6 +110,36 @@ std::string mnoz(std::string_view option, const std::string& value, RenderOption
         return {};
     }
     return wholeNumber<&RenderOptions::mnoz, 0, 10000>(option, value, o);
+}
+
+std::string fieldLines(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    std::int32_t n = 0;
+    if (!parseInt(value, n) || n < fieldlines::kFewestLines || n > fieldlines::kMostLines)
+        return badValue(value, option,
+                        "a whole number in " + std::to_string(fieldlines::kFewestLines) + ".." +
+                            std::to_string(fieldlines::kMostLines));
+    o.overlays.fieldLines = true;
+    o.overlays.lines.n = n;
+    return {};
+}
+
+// A step in the C locale's notation ("0.5", "2e-3"), whatever the user's locale.
+std::string equipotentials(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    o.overlays.equipotentials = true;
+    if (value == "auto") {
+        o.overlays.levels.step.reset();
+        return {};
+    }
+    double step = 0;
+    const char* first = value.data();
+    const char* last = first + value.size();
+    const auto [end, ec] = std::from_chars(first, last, step);
+    if (ec != std::errc{} || end != last || value.empty() || !std::isfinite(step) || step <= 0)
+        return badValue(value, option, "a positive number (the step between levels) or auto");
+    o.overlays.levels.step = step;
+    return {};
 }
 
 template <OutputName RenderOptions::*Member>
@@ -138,9 +171,13 @@ constexpr std::array kOptions{
     Option{"", "skok", true, wholeNumber<&RenderOptions::skok_nitek, 5, 50>},
     Option{"", "threads", false, flag<&RenderOptions::threads>},
     Option{"", "markers", true, oneOf<kMarkers, kMarkersText>},
+    Option{"", "field-lines", true, fieldLines},
+    Option{"", "equipotentials", true, equipotentials},
     Option{"", "layer", true, oneOf<kLayers, kLayersText>},
     Option{"o", "", true, outputName<&RenderOptions::png>},
     Option{"", "npy", true, outputName<&RenderOptions::npy>},
+    Option{"", "svg", true, outputName<&RenderOptions::svg>},
+    Option{"", "potential-npy", true, outputName<&RenderOptions::potentialNpy>},
     Option{"", "report", false, flag<&RenderOptions::report>},
     Option{"h", "help", false, nothing},
     Option{"", "version", false, nothing},
@@ -269,7 +306,7 @@ std::string collisions(const RenderOptions& o)
     std::map<std::string, std::string> writer;
     for (std::size_t k = 0; k < o.objectsFiles.size(); ++k) {
         const std::string& file = o.objectsFiles[k];
-        for (const OutputName* output : {&o.png, &o.npy}) {
+        for (const auto& [output, option] : o.outputs()) {
             if (!output->given() || output->standardOutput())
                 continue;
             const std::string name = output->expand(file, k + 1);
@@ -284,14 +321,24 @@ std::string collisions(const RenderOptions& o)
 
 std::string checkOutputs(const RenderOptions& o)
 {
-    for (const auto& [output, option] : {std::pair{&o.png, "-o"}, std::pair{&o.npy, "--npy"}}) {
-        if (o.objectsFiles.size() > 1 && output->given() && !output->isPattern())
+    for (const auto& [output, option] : o.outputs()) {
+        if (output->given() && output->text().empty())
+            return "an output file name is empty";
+    }
+    const char* toStandardOutput = nullptr;
+    for (const auto& [output, option] : o.outputs()) {
+        if (!output->given())
+            continue;
+        if (o.objectsFiles.size() > 1 && !output->isPattern())
             return std::to_string(o.objectsFiles.size()) + " objects files need a name pattern: " + option + " '" +
                    output->text() + "' has no {name} or {n}";
+        if (output->standardOutput()) {
+            if (toStandardOutput != nullptr)
+                return std::string(toStandardOutput) + " - and " + option + " - would both write to standard output";
+            toStandardOutput = option;
+        }
     }
-    if (o.png.standardOutput() && o.npy.standardOutput())
-        return "-o - and --npy - would both write to standard output";
-    if (o.report && (o.png.standardOutput() || o.npy.standardOutput()))
+    if (o.report && toStandardOutput != nullptr)
         return "--report and an output written to standard output (-) cannot go together";
     return collisions(o);
 }
@@ -314,10 +361,18 @@ std::string usageText()
            "  --threads            also draw the threads\n"
            "  --skok N             thread step, 5..50 (8)\n"
            "  --markers LIST       none, dots, names or dots,names (dots)\n"
-           "  --layer NAME         what the PNG shows: picture, or one layer alone on white:\n"
-           "                       field, threads, markers (picture)\n"
+           "  --field-lines N      draw field lines, N of them from the strongest object, 4..64\n"
+           "  --equipotentials STEP|auto\n"
+           "                       draw equipotentials every STEP of the potential (a positive\n"
+           "                       number), or about 20 across the window (auto)\n"
+           "  --layer NAME         what the PNG and the SVG show: picture, or one layer alone\n"
+           "                       on white: field, threads, fieldlines, equipotentials,\n"
+           "                       markers (picture)\n"
            "  -o FILE              write the 500 x 500 picture as PNG; - is standard output\n"
            "  --npy FILE           write the grid as .npy: (501, 501, 3) '<f4', [column][row][x, y, z]\n"
+           "  --svg FILE           write the picture as SVG 1.1, the lines as vector elements\n"
+           "  --potential-npy FILE write the potential as .npy: (501, 501) '<f8', [column][row],\n"
+           "                       NaN at the objects' cells and outside the window\n"
            "  --report             print the listing, the computed numbers and slider ranges\n"
            "                       (with several files, each after a line with the file's name)\n"
            "  -h, --help           show this text\n"
@@ -362,10 +417,6 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments)
     o.objectsFiles = std::move(words.files);
     if (o.objectsFiles.empty()) {
         result.error = "missing OBJECTS_FILE";
-        return result;
-    }
-    if ((o.png.given() && o.png.text().empty()) || (o.npy.given() && o.npy.text().empty())) {
-        result.error = "an output file name is empty";
         return result;
     }
     if (std::string error = checkOutputs(o); !error.empty()) {

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "cli/outputname.h"
+#include "fieldlines/overlays.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // zorvane-render's command line: the options, read from a table, into the settings
 // of one run.
 namespace zorvane::cli {
 
-enum class Layer { picture, field, threads, markers };
+enum class Layer { picture, field, threads, fieldLines, equipotentials, markers };
 
 struct RenderOptions {
     std::vector<std::string> objectsFiles; // at least one
@@ -26,10 +29,21 @@ struct RenderOptions {
     std::int32_t skok_nitek = 8;
     bool Kropki1 = true;
     bool Nazwy1 = false;
-    Layer layer = Layer::picture;
+    // --field-lines, --equipotentials: what the computation adds to the grid.
+    fieldlines::OverlaySettings overlays;
+    Layer layer = Layer::picture; // what the PNG and the SVG show
     OutputName png; // empty: none; "-": standard output
     OutputName npy;
+    OutputName svg;
+    OutputName potentialNpy;
     bool report = false;
+
+    bool overlaysAsked() const { return overlays.fieldLines || overlays.equipotentials; }
+    // Every output file, in the order they are written, with its option.
+    std::array<std::pair<const OutputName*, const char*>, 4> outputs() const
+    {
+        return {{{&png, "-o"}, {&npy, "--npy"}, {&svg, "--svg"}, {&potentialNpy, "--potential-npy"}}};
+    }
 };
 
 struct ParsedArguments {

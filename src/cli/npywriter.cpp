@@ -1,16 +1,20 @@
 #include "cli/npywriter.h"
 
+#include "fieldlines/potentialgrid.h"
+
 #include <bit>
 #include <cstdint>
 
 namespace zorvane::cli {
 
-static_assert(std::endian::native == std::endian::little, "the grid is written as it lies in memory: '<f4'");
+static_assert(std::endian::native == std::endian::little, "the grids are written as they lie in memory: '<f4', '<f8'");
 static_assert(sizeof(field::Pole) == 501u * 501u * 3u * sizeof(float), "pole has no padding");
+static_assert(fieldlines::PotentialGrid::kSize == 501, "the potential grid is the field grid's size");
 
-std::string npyHeader()
+std::string npyHeader(std::string_view descr, std::string_view shape)
 {
-    std::string dict = "{'descr': '<f4', 'fortran_order': False, 'shape': (501, 501, 3), }";
+    std::string dict = "{'descr': '" + std::string(descr) + "', 'fortran_order': False, 'shape': " +
+                       std::string(shape) + ", }";
     // Magic (6), version (2), length (2), then the dict padded with blanks and ended
     // by a newline so that the data starts on a 64-byte boundary.
     constexpr std::size_t kPrefix = 10;
@@ -21,6 +25,16 @@ std::string npyHeader()
     header += static_cast<char>(dict.size() & 0xFFu);
     header += static_cast<char>(dict.size() >> 8);
     return header + dict;
+}
+
+std::string npyHeader()
+{
+    return npyHeader("<f4", "(501, 501, 3)");
+}
+
+std::string potentialNpyHeader()
+{
+    return npyHeader("<f8", "(501, 501)");
 }
 
 } // namespace zorvane::cli

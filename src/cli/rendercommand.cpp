@@ -5,6 +5,8 @@
 #include "cli/picturesurface.h"
 #include "cli/pngencoder.h"
 #include "field/compute.h"
+#include "fieldlines/overlays.h"
+#include "fieldlines/potentialgrid.h"
 #include "objects/loader.h"
 #include "platform/ioerror.h"
 #include "platform/safewrite.h"
@@ -12,10 +14,13 @@
 #include "render/fieldimage.h"
 #include "render/markers.h"
 #include "render/model.h"
+#include "render/overlays.h"
+#include "render/svg.h"
 #include "render/threads.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -43,32 +49,56 @@ std::string formatFloat(float v)
     return buffer;
 }
 
-// The three picture layers and the picture composed from them, in one block of
-// memory (4 MB: large pages, see largepages.cpp).
+// The shortest text that reads back as the same double, in the C locale.
+std::string formatDouble(double v)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc{} ? std::string(buffer, end) : std::string();
+}
+
+constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
+
+// The picture layers and the picture composed from them, in one block of memory
+// (4 MB: large pages, see largepages.cpp); the two overlay layers only when the
+// run draws overlays into a PNG.
 struct Layers {
-    static constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
-    std::unique_ptr<std::uint32_t[]> memory{new std::uint32_t[4 * kPixels]};
+    explicit Layers(bool withOverlays) : memory(new std::uint32_t[(withOverlays ? 6 : 4) * kPixels])
+    {
+        if (withOverlays) {
+            fieldLines.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 4 * kPixels);
+            equipotentials.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 5 * kPixels);
+        }
+    }
+
+    std::unique_ptr<std::uint32_t[]> memory;
     PictureSurface obraz{field::kPictureSize, field::kPictureSize, memory.get()};
     PictureSurface nitki{field::kPictureSize, field::kPictureSize, memory.get() + kPixels};
     PictureSurface obiekty_i{field::kPictureSize, field::kPictureSize, memory.get() + 2 * kPixels};
     PictureSurface picture{field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels};
+    std::optional<PictureSurface> fieldLines;
+    std::optional<PictureSurface> equipotentials;
 };
 
 // Everything the two windows hold, in their design-time state; the picture layers
-// only when a picture is written.
+// only when a picture is written, the potential grid only when it is written.
 struct Session {
     render::Model model;
     CliControls controls;
     std::unique_ptr<Layers> layers;
+    fieldlines::Overlays overlays;
+    std::unique_ptr<fieldlines::PotentialGrid> potential;
 
     // Back to the design-time state for the next file, in place (the grid is 3 MB).
     // The layers need no clearing: each command clears the layer it draws, and a
-    // layer that no command drew is hidden.
+    // layer that no command drew is hidden. The potential grid is written whole by
+    // each computation.
     void reset()
     {
         std::destroy_at(&model);
         std::construct_at(&model);
         controls = CliControls{};
+        overlays = {};
     }
 };
 
@@ -79,30 +109,51 @@ struct FileResult {
     std::string error; // without the file's name
 };
 
-void composePicture(const Session& s, Layer layer)
-{
-    std::vector<const PictureSurface*> visible;
-    const auto add = [&](const PictureSurface& surface, Control control) {
-        if (s.controls.isVisible(control))
-            visible.push_back(&surface);
-    };
+// What a picture (the PNG or the SVG) shows of each layer, for a --layer value.
+struct Shown {
     render::ColourValue background = render::kWhite;
-    Layers& l = *s.layers;
+    bool field = false;
+    bool threads = false;
+    bool fieldLines = false;
+    bool equipotentials = false;
+    bool markers = false;
+};
+
+Shown shown(Layer layer)
+{
     switch (layer) {
-    case Layer::picture:
-        background = render::kButtonFace;
-        add(l.obraz, Control::obraz);
-        add(l.nitki, Control::nitki);
-        add(l.obiekty_i, Control::obiekty_i);
-        break;
-    case Layer::field: add(l.obraz, Control::obraz); break;
-    case Layer::threads: add(l.nitki, Control::nitki); break;
-    case Layer::markers: add(l.obiekty_i, Control::obiekty_i); break;
+    case Layer::picture: return {render::kButtonFace, true, true, true, true, true};
+    case Layer::field: return {.field = true};
+    case Layer::threads: return {.threads = true};
+    case Layer::fieldLines: return {.fieldLines = true};
+    case Layer::equipotentials: return {.equipotentials = true};
+    case Layer::markers: return {.markers = true};
     }
-    compose(visible, background, l.picture);
+    return {};
 }
 
-std::string report(const Session& s)
+// The PNG's picture. The overlay layers, drawn only when asked for, lie between the
+// threads and the markers; like every layer here their white is see-through.
+void composePicture(const Session& s, const RenderOptions& o)
+{
+    const Shown show = shown(o.layer);
+    std::vector<const PictureSurface*> visible;
+    const auto add = [&](bool wanted, const PictureSurface& surface, Control control) {
+        if (wanted && s.controls.isVisible(control))
+            visible.push_back(&surface);
+    };
+    Layers& l = *s.layers;
+    add(show.field, l.obraz, Control::obraz);
+    add(show.threads, l.nitki, Control::nitki);
+    if (show.fieldLines && o.overlays.fieldLines)
+        visible.push_back(&*l.fieldLines);
+    if (show.equipotentials && o.overlays.equipotentials)
+        visible.push_back(&*l.equipotentials);
+    add(show.markers, l.obiekty_i, Control::obiekty_i);
+    compose(visible, show.background, l.picture);
+}
+
+std::string report(const Session& s, const RenderOptions& o)
 {
     std::string text;
     for (const std::string& line : s.controls.memo())
@@ -115,6 +166,16 @@ std::string report(const Session& s)
     text += "poziom_step: " + std::to_string(s.controls.poziom_step.minimum()) + ".." +
             std::to_string(s.controls.poziom_step.maximum()) + '\n';
     text += s.controls.caption(Control::size_m) + '\n';
+    // The overlays' lines only when they were asked for: without them the report is
+    // what it always was.
+    if (o.overlays.fieldLines)
+        text += "linie_pola: " + std::to_string(s.overlays.fieldLines.size()) + '\n';
+    if (o.overlays.equipotentials) {
+        const fieldlines::Equipotentials& e = s.overlays.equipotentials;
+        text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
+        text += "krok_phi: " + formatDouble(e.step) + '\n';
+        text += "zakres_phi: " + (e.low <= e.high ? formatDouble(e.low) + ".." + formatDouble(e.high) : "brak") + '\n';
+    }
     return text;
 }
 
@@ -185,6 +246,8 @@ private:
 struct Encoded {
     std::string png;
     std::string npy;
+    std::string svg;
+    std::string potentialNpy;
 };
 
 template <typename T>
@@ -247,7 +310,7 @@ private:
                 done[k - kInFlight].wait();
             Session& s = session(k % 2);
             FileResult result = render(s, k);
-            if (result.status != kDone || (!m_o.png.given() && !m_o.npy.given())) {
+            if (result.status != kDone || !anyOutput()) {
                 std::promise<void> none;
                 none.set_value();
                 encoded[k] = none.get_future().share();
@@ -271,6 +334,11 @@ private:
         return status;
     }
 
+    bool anyOutput() const
+    {
+        return std::ranges::any_of(m_o.outputs(), [](const auto& output) { return output.first->given(); });
+    }
+
     Session& session(std::size_t k)
     {
         std::unique_ptr<Session>& s = m_sessions[k];
@@ -278,8 +346,11 @@ private:
             s = std::make_unique<Session>(); // 3 MB of grid
         else
             s->reset();
-        if (m_o.png.given() && !s->layers)
-            s->layers = std::make_unique<Layers>();
+        // The SVG needs the field image's pixels; its other layers are vector elements.
+        if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
+            s->layers = std::make_unique<Layers>(m_o.png.given() && m_o.overlaysAsked());
+        if (m_o.potentialNpy.given() && !s->potential)
+            s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
     }
 
@@ -287,13 +358,15 @@ private:
     FileResult render(Session& s, std::size_t k)
     {
         const RenderOptions& o = m_o;
-        const bool picture = o.png.given();
+        const bool picture = o.png.given() || o.svg.given();
         s.model.weights = render::chooseScheme(o.kolor_b);
         (void)s.controls.mnoz.setPosition(o.mnoz);
         s.controls.onClick = [&s, &o, picture](Control control) {
             if (!picture)
                 return;
-            if (control == Control::pok_ob)
+            // The SVG writes the names as text: without a PNG the markers layer, and
+            // Qt for its names, are not needed.
+            if (control == Control::pok_ob && o.png.given())
                 render::showObjects(s.layers->obiekty_i, s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1},
                                     s.controls);
             else if (control == Control::rys_nit)
@@ -311,6 +384,20 @@ private:
         }
         field::compute(s.model.field, s.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
                        s.controls);
+        // The overlays and the potential belong to the computation: over its window,
+        // for the objects it computed.
+        const fieldlines::Window window{o.bndx, o.bndy};
+        if (o.overlaysAsked()) {
+            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.overlays);
+                !made.ok()) {
+                // A step too fine for this file's potential: the option's value is at fault.
+                result.status = kBadUsage;
+                result.error = "--equipotentials: " + made.message();
+                return result;
+            }
+        }
+        if (s.potential)
+            s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
         if (o.mnozMax)
             (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
         if (picture) {
@@ -327,10 +414,17 @@ private:
                 result.error = textError;
                 return result;
             }
-            composePicture(s, o.layer);
+            // "Rysuj" draws the overlays after the field image.
+            if (o.png.given()) {
+                if (o.overlays.fieldLines)
+                    render::drawFieldLines(*s.layers->fieldLines, s.overlays.fieldLines);
+                if (o.overlays.equipotentials)
+                    render::drawEquipotentials(*s.layers->equipotentials, s.overlays.equipotentials.lines);
+                composePicture(s, o);
+            }
         }
         if (o.report)
-            result.report = report(s);
+            result.report = report(s, o);
         return result;
     }
 
@@ -344,17 +438,59 @@ private:
             bytes.npy = npyHeader();
             bytes.npy.append(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
         }
+        if (m_o.svg.given())
+            bytes.svg = svg(s);
+        if (m_o.potentialNpy.given()) {
+            const std::span<const double> values = s.potential->values();
+            bytes.potentialNpy = potentialNpyHeader();
+            bytes.potentialNpy.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+        }
         return bytes;
+    }
+
+    // The picture of --layer as SVG, from the geometry the layers are drawn from: the
+    // field image as the PNG would show it, the rest as vector elements.
+    std::string svg(const Session& s) const
+    {
+        const RenderOptions& o = m_o;
+        const Shown show = shown(o.layer);
+        render::SvgPicture picture{.background = show.background};
+        std::string fieldImage;
+        if (show.field && s.controls.isVisible(Control::obraz)) {
+            std::vector<std::uint32_t> memory(kPixels);
+            PictureSurface image(field::kPictureSize, field::kPictureSize, memory.data());
+            const PictureSurface* obraz = &s.layers->obraz;
+            compose({&obraz, 1}, show.background, image);
+            fieldImage = encodePng(image.pixels(), field::kPictureSize, field::kPictureSize);
+            picture.fieldImagePng = fieldImage;
+        }
+        std::vector<render::ThreadStroke> threads;
+        if (show.threads && o.threads && s.controls.isVisible(Control::nitki)) {
+            threads = render::threadStrokes(s.model.field, o.skok_nitek);
+            picture.threads = threads;
+        }
+        if (show.fieldLines)
+            picture.fieldLines = s.overlays.fieldLines;
+        if (show.equipotentials)
+            picture.equipotentials = s.overlays.equipotentials.lines;
+        std::vector<render::MarkerItem> markers;
+        if (show.markers && s.controls.isVisible(Control::obiekty_i)) {
+            markers = render::markerItems(s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});
+            picture.markers = markers;
+        }
+        return render::svgDocument(picture);
     }
 
     // Writes file k's outputs; the first that fails ends it.
     FileResult write(Encoded bytes, std::size_t k, FileResult result) const
     {
         const std::string& file = m_o.objectsFiles[k];
-        if (m_o.png.given() && !write(m_o.png, file, k, result, bytes.png))
-            return result;
-        if (m_o.npy.given())
-            (void)write(m_o.npy, file, k, result, bytes.npy);
+        const std::array<std::string*, 4> contents{&bytes.png, &bytes.npy, &bytes.svg, &bytes.potentialNpy};
+        const auto outputs = m_o.outputs();
+        for (std::size_t n = 0; n < outputs.size(); ++n) {
+            if (outputs[n].first->given() && !write(*outputs[n].first, file, k, result, *contents[n]))
+                return result;
+        }
         return result;
     }
 

@@ -9,9 +9,11 @@
 // zorvane-render's command flow: parse the options, set the controls as a person
 // would, then for each objects file load ("Ładuj plik obiektów"), compute ("Licz")
 // and draw ("Rysuj", with "Rysuj nitki" and "Pokaż obiekty" as the menu options make
-// them run), starting from the windows' design-time state; then write the PNG, the
-// .npy and the report. Only what the run asks for is made: no picture without -o,
-// and Qt (for the names) only when names are drawn.
+// them run), starting from the windows' design-time state, with the overlays asked
+// for made by the computation and drawn after the field image; then write the PNG,
+// the .npy, the SVG, the potential's .npy and the report. Only what the run asks for
+// is made: no picture without -o or --svg, no potential without --potential-npy,
+// and Qt (for the names) only when names are drawn into a PNG.
 namespace zorvane::cli {
 
 inline constexpr const char* kVersionLine = "zorvane-render 1.6.1.0";

@@ -105,6 +105,15 @@ TEST(Batch, PatternErrorsAreUsageErrors)
          "'" + kOne + "' and '" + kOne + "' would both write 'd/1.png'"},
         {{"-o", "-", "--report", kOne}, "--report and an output written to standard output (-) cannot go together"},
         {{"-o", "-", "--npy", "-", kOne}, "-o - and --npy - would both write to standard output"},
+        {{"--potential-npy", "-", "--svg", "-", kOne}, "--svg - and --potential-npy - would both write to standard output"},
+        {{"--svg", "-", "--report", kOne}, "--report and an output written to standard output (-) cannot go together"},
+        {{"--svg", "picture.svg", kOne, kDipole}, "--svg 'picture.svg' has no {name} or {n}"},
+        {{"--potential-npy", "phi.npy", kOne, kDipole}, "--potential-npy 'phi.npy' has no {name} or {n}"},
+        {{"--svg", "{nam}.svg", kOne}, "bad value '{nam}.svg': --svg knows the fields {name}, {n} and {n:0W} (W 1..20), not {nam}"},
+        {{"--npy", "d/{n}", "--svg", "d/{name}", kDipole, kOne},
+         "'" + kDipole + "' and '" + kOne + "' would both write 'd/1'"},
+        {{"--potential-npy", "{n}.npy", "-o", "{name}.npy", kOne, kDipole},
+         "'" + kOne + "' and '" + kOne + "' would both write '1.npy'"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
@@ -133,24 +142,44 @@ TEST(Batch, ReportBlocksInInputOrderEachAsARunOfItsOwn)
 TEST(Batch, EachFileDrawnAndWrittenAsARunOfItsOwn)
 {
     // A small window leaves most of the grid to what the run starts from: a file
-    // after a larger one must not see that one's field, picture or sliders.
+    // after a larger one must not see that one's field, picture, sliders or overlays.
     const ScratchDir scratch;
     const std::vector<std::string> files = {kRandom, kOne, kRandom, kDipole};
-    const std::vector<std::string> options = {"--window", "120,90", "--threads", "--markers", "dots,names",
-                                              "--mnoz", "max"};
-    std::vector<std::string> args = options;
-    args.insert(args.end(), {"-o", scratch.path("batch-{n}.png"), "--npy", scratch.path("batch-{n}.npy")});
-    args.insert(args.end(), files.begin(), files.end());
-    ASSERT_EQ(run(args).status, kDone);
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        std::vector<std::string> alone = options;
-        alone.insert(alone.end(), {"-o", scratch.path("alone.png"), "--npy", scratch.path("alone.npy"), files[k]});
-        ASSERT_EQ(run(alone).status, kDone);
-        const std::string n = std::to_string(k + 1);
-        EXPECT_TRUE(readAll(scratch.path("batch-" + n + ".npy")) == readAll(scratch.path("alone.npy"))) << files[k];
-        EXPECT_EQ(QImage(QString::fromStdString(scratch.path("batch-" + n + ".png"))),
-                  QImage(QString::fromStdString(scratch.path("alone.png"))))
-            << files[k];
+    const std::vector<std::string> common = {"--window", "120,90", "--threads", "--markers", "dots,names",
+                                             "--mnoz", "max"};
+    struct Case {
+        std::vector<std::string> options;
+        std::vector<std::string> outputs; // option, extension
+    };
+    std::vector<std::string> overlays = common;
+    overlays.insert(overlays.end(), {"--field-lines", "8", "--equipotentials", "auto"});
+    const std::vector<Case> cases = {
+        {common, {"-o", "png", "--npy", "npy"}},
+        {overlays, {"-o", "png", "--svg", "svg", "--potential-npy", "phi"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.options;
+        for (std::size_t o = 0; o < c.outputs.size(); o += 2)
+            args.insert(args.end(), {c.outputs[o], scratch.path("batch-{n}." + c.outputs[o + 1])});
+        args.insert(args.end(), files.begin(), files.end());
+        ASSERT_EQ(run(args).status, kDone);
+        for (std::size_t k = 0; k < files.size(); ++k) {
+            std::vector<std::string> alone = c.options;
+            for (std::size_t o = 0; o < c.outputs.size(); o += 2)
+                alone.insert(alone.end(), {c.outputs[o], scratch.path("alone." + c.outputs[o + 1])});
+            alone.push_back(files[k]);
+            ASSERT_EQ(run(alone).status, kDone);
+            const std::string n = std::to_string(k + 1);
+            for (std::size_t o = 2; o < c.outputs.size(); o += 2) {
+                const std::string& extension = c.outputs[o + 1];
+                EXPECT_TRUE(readAll(scratch.path("batch-" + n + "." + extension)) ==
+                            readAll(scratch.path("alone." + extension)))
+                    << files[k] << " " << c.outputs[o];
+            }
+            EXPECT_EQ(QImage(QString::fromStdString(scratch.path("batch-" + n + ".png"))),
+                      QImage(QString::fromStdString(scratch.path("alone.png"))))
+                << files[k];
+        }
     }
 }
 
