@@ -1,5 +1,6 @@
 #include "field/computeengine.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvane::field {
@@ -21,42 +22,53 @@ ComputeEngine::~ComputeEngine()
     m_helper.join();
 }
 
-void ComputeEngine::fill(Pole& pole, const objects::ObjectTable& table, std::int32_t count, float stala,
-                         std::int32_t lastColumn, std::int32_t lastRow, platform::Progress* progress)
+MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
+                                      platform::Progress& added, platform::Progress& scanned)
 {
-    for (std::int32_t k = 0; k < count; ++k) {
-        const objects::Tobiekt& o = table.obiekty[static_cast<std::size_t>(k)];
-        KernelObject& ko = m_objects[static_cast<std::size_t>(k)];
-        ko.source = &o;
-        ko.cs = static_cast<double>(stala) * static_cast<double>(o.c);
-        ko.absC = std::fabs(stala * o.c);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const objects::Tobiekt& o = objects[k];
+        KernelObject& ko = m_objects[k];
+        ko.cs = static_cast<double>(o.c);
+        ko.absC = std::fabs(o.c);
         ko.x = o.x;
         ko.y = o.y;
         ko.inTable = o.x >= 0 && o.x <= kLastCell && o.y >= 0 && o.y <= kLastCell;
     }
-    m_job = {.objects = m_objects.data(), .count = count, .stala = stala, .table = &m_table, .lastRow = lastRow};
+    m_job = {.objects = {m_objects.data(), objects.size()}, .sources = objects, .table = &m_table,
+             .lastRow = window.lastRow};
     m_pole = &pole;
     m_scratch[0].redoneCells = 0;
     m_scratch[1].redoneCells = 0;
+    platform::Progress* progress = objects.empty() ? nullptr : &added;
+    const std::int32_t lastColumn = window.lastColumn;
 
-    const std::int64_t work = std::int64_t{count} * (lastColumn + 1) * (lastRow + 1);
+    const std::int64_t work = static_cast<std::int64_t>(objects.size()) * (lastColumn + 1) * (window.lastRow + 1);
     if (lastColumn == 0 || work < kSharedWork) {
         computeColumns(0, lastColumn, m_scratch[0], progress);
-        return;
+    } else {
+        m_next.store(0, std::memory_order_relaxed);
+        m_finishedColumns.store(0, std::memory_order_relaxed);
+        m_lastColumn = lastColumn;
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_requested;
+        }
+        m_wake.notify_one();
+        claimColumns(m_scratch[0], progress);
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_finished == m_requested; });
+        if (progress != nullptr)
+            progress->set(1, 1);
     }
-    m_next.store(0, std::memory_order_relaxed);
-    m_finishedColumns.store(0, std::memory_order_relaxed);
-    m_lastColumn = lastColumn;
-    {
-        const std::lock_guard lock(m_mutex);
-        ++m_requested;
+
+    MagnitudeRange range{};
+    for (std::int32_t i = 0; i <= lastColumn; ++i) {
+        scanned.set(i, lastColumn);
+        const MagnitudeRange& column = m_extremes[static_cast<std::size_t>(i)];
+        range.largest = std::max(range.largest, column.largest);
+        range.smallest = i == 0 ? column.smallest : std::min(range.smallest, column.smallest);
     }
-    m_wake.notify_one();
-    claimColumns(m_scratch[0], progress);
-    std::unique_lock lock(m_mutex);
-    m_done.wait(lock, [this] { return m_finished == m_requested; });
-    if (progress != nullptr)
-        progress->set(1, 1);
+    return range;
 }
 
 void ComputeEngine::claimColumns(ColumnScratch& scratch, platform::Progress* progress)

@@ -11,9 +11,16 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <thread>
 
 namespace zorvane::field {
+
+// The part of the grid a computation covers: columns 0..lastColumn, rows 0..lastRow.
+struct Window {
+    std::int32_t lastColumn = 0;
+    std::int32_t lastRow = 0;
+};
 
 // Owns what the fast computation keeps for the program's life: the 1 / r^3 table
 // and one helper thread, so that a computation neither allocates nor starts a
@@ -27,18 +34,17 @@ public:
     ComputeEngine(const ComputeEngine&) = delete;
     ComputeEngine& operator=(const ComputeEngine&) = delete;
 
-    // Sets x, y and z of every cell in columns 0..lastColumn, rows 0..lastRow of pole
-    // from the first `count` objects (z: |stala * c| of the last object at the cell, or
-    // the magnitude of (x, y)). Returns when all are done. progress, when given, gets
-    // the share of the columns finished, from the calling thread only (it climbs to
-    // 100; the steps between depend on timing).
-    void fill(Pole& pole, const objects::ObjectTable& table, std::int32_t count, float stala, std::int32_t lastColumn,
-              std::int32_t lastRow, platform::Progress* progress);
+    // Sets x, y and z of every cell of the window in pole from the objects, added in
+    // their order (z: |c| of the last object at the cell, or the magnitude of (x, y)),
+    // and returns the window's largest z (0 at least) and smallest z. While the objects
+    // are added, `added` gets the share of the columns finished, from the calling
+    // thread only (it climbs to 100; the steps between depend on timing; untouched
+    // without objects). Then `scanned` climbs from 0 to 100 while the columns'
+    // extremes are combined, column by column.
+    MagnitudeRange compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
+                           platform::Progress& added, platform::Progress& scanned);
 
-    // The largest and smallest z of each column of the last fill.
-    const ColumnExtremes& extremes(std::int32_t column) const { return m_extremes[static_cast<std::size_t>(column)]; }
-
-    // Cells the last fill recomputed in long double (see fieldkernel.h).
+    // Cells the last computation recomputed in long double (see fieldkernel.h).
     std::uint64_t redoneCells() const { return m_scratch[0].redoneCells + m_scratch[1].redoneCells; }
 
 private:
@@ -51,7 +57,7 @@ private:
     ColumnJob m_job;
     Pole* m_pole = nullptr;
     std::array<ColumnScratch, 2> m_scratch{};
-    std::array<ColumnExtremes, kGridSize> m_extremes{};
+    std::array<MagnitudeRange, kGridSize> m_extremes{};
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -76,7 +76,7 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
     }
 }
 
-// An object inside the picture, through the table: contribution = (d * stala * c) / r^3.
+// An object inside the picture, through the table: contribution = (d * c) / r^3.
 void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
                     const double* upcoming)
 {
@@ -112,7 +112,7 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
         upcoming);
 }
 
-// Any other object, with the formula in double: d * stala * c / (sqrt(r2) * r2). Such
+// Any other object, with the formula in double: d * c / (sqrt(r2) * r2). Such
 // an object is never at a cell, so r2 > 0.
 void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
 {
@@ -138,7 +138,7 @@ void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t colum
         });
 }
 
-ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
 {
     const D d;
     const DF df;
@@ -149,14 +149,15 @@ ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
     std::fill(s.y, s.y + rows, 0.0);
     std::fill(s.z, s.z + rows, 0.0f);
     std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
-    for (std::int32_t k = 0; k < job.count; ++k) {
-        const KernelObject& o = job.objects[k];
+    const auto count = static_cast<std::int32_t>(job.objects.size());
+    for (std::int32_t k = 0; k < count; ++k) {
+        const KernelObject& o = job.objects[static_cast<std::size_t>(k)];
         // c = 0 adds a signed zero, which leaves every sum as it is.
         if (o.cs != 0) {
             if (o.inTable) {
                 const double* upcoming = nullptr;
-                if (k + 1 < job.count && job.objects[k + 1].inTable) {
-                    const KernelObject& next = job.objects[k + 1];
+                if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].inTable) {
+                    const KernelObject& next = job.objects[static_cast<std::size_t>(k) + 1];
                     upcoming = job.table->row(std::abs(next.x - column)) - next.y;
                 }
                 addTableObject(job, s, o, column, rows, upcoming);
@@ -184,7 +185,7 @@ ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
         const auto y = hn::Load(d, s.y + j);
         hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
     }
-    ColumnExtremes extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
+    MagnitudeRange extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
     extremes.smallest = extremes.largest;
     for (int j = 0; j <= job.lastRow; ++j) {
         const float z = s.z[j] != 0 ? s.z[j] : s.magnitude[j];
@@ -204,7 +205,7 @@ namespace zorvane::field {
 
 HWY_EXPORT(ComputeColumnImpl);
 
-ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
+MagnitudeRange computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
 {
     return HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
 }
@@ -215,8 +216,8 @@ void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, doubl
     float xf = 0;
     float yf = 0;
     float z = 0;
-    for (std::int32_t k = 0; k < job.count; ++k)
-        addContribution<long double>(xf, yf, z, *job.objects[k].source, job.stala, column, row);
+    for (const objects::Tobiekt& o : job.sources)
+        addContribution<long double>(xf, yf, z, o, 1.0f, column, row);
     *x = xf;
     *y = yf;
 }

@@ -5,6 +5,7 @@
 #include "objects/objecttable.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,19 +24,18 @@
 // that a later object's contribution swamps no longer matters.)
 namespace zorvane::field {
 
+// stala is 1 in every computation, so it is left out: multiplying by 1 is exact.
 struct KernelObject {
-    const objects::Tobiekt* source = nullptr;
-    double cs = 0;    // stala * c, exact
-    float absC = 0;   // |stala * c| as float32: z at the object's own point
+    double cs = 0;    // c, exact
+    float absC = 0;   // |c| as float32: z at the object's own point
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool inTable = false; // 0 <= x, y <= 500
 };
 
 struct ColumnJob {
-    const KernelObject* objects = nullptr;
-    std::int32_t count = 0;
-    float stala = 0;
+    std::span<const KernelObject> objects;
+    std::span<const objects::Tobiekt> sources; // the same objects as given, for the long-double redo
     const InverseCubeTable* table = nullptr;
     std::int32_t lastRow = 0; // 0..500
 };
@@ -55,14 +55,15 @@ struct ColumnScratch {
     std::uint64_t redoneCells = 0; // cells recomputed in long double, for the benchmarks
 };
 
-struct ColumnExtremes {
-    float largest = 0;  // of z over the column's rows 0..lastRow
+// The largest and smallest z of a column or of a window.
+struct MagnitudeRange {
+    float largest = 0;
     float smallest = 0;
 };
 
 // Fills cells[0..lastRow] (one column of pole) with x, y and z: the objects' sums,
-// then z = |stala * c| of the last object at a cell or the magnitude of (x, y).
-ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells);
+// then z = |c| of the last object at a cell or the magnitude of (x, y).
+MagnitudeRange computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells);
 
 // Recomputes one cell's x and y with the definition in long double, all objects in
 // table order.
