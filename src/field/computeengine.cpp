@@ -41,20 +41,22 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
     m_scratch[1].redoneCells = 0;
     platform::Progress* progress = objects.empty() ? nullptr : &added;
     const std::int32_t lastColumn = window.lastColumn;
+    m_lastColumn = lastColumn;
+    m_next.store(0, std::memory_order_relaxed);
+    m_finishedColumns.store(0, std::memory_order_relaxed);
 
+    // Small work is done by this thread alone: waking the helper would cost more.
     const std::int64_t work = static_cast<std::int64_t>(objects.size()) * (lastColumn + 1) * (window.lastRow + 1);
-    if (lastColumn == 0 || work < kSharedWork) {
-        computeColumns(0, lastColumn, m_scratch[0], progress);
-    } else {
-        m_next.store(0, std::memory_order_relaxed);
-        m_finishedColumns.store(0, std::memory_order_relaxed);
-        m_lastColumn = lastColumn;
+    const bool shared = lastColumn > 0 && work >= kSharedWork;
+    if (shared) {
         {
             const std::lock_guard lock(m_mutex);
             ++m_requested;
         }
         m_wake.notify_one();
-        claimColumns(m_scratch[0], progress);
+    }
+    claimColumns(m_scratch[0], progress);
+    if (shared) {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [this] { return m_finished == m_requested; });
         if (progress != nullptr)
@@ -81,17 +83,6 @@ void ComputeEngine::claimColumns(ColumnScratch& scratch, platform::Progress* pro
         const std::int32_t done = m_finishedColumns.fetch_add(1, std::memory_order_relaxed) + 1;
         if (progress != nullptr)
             progress->set(done, columns);
-    }
-}
-
-void ComputeEngine::computeColumns(std::int32_t first, std::int32_t last, ColumnScratch& scratch,
-                                   platform::Progress* progress)
-{
-    for (std::int32_t i = first; i <= last; ++i) {
-        m_extremes[static_cast<std::size_t>(i)] =
-            computeColumn(m_job, scratch, i, (*m_pole)[static_cast<std::size_t>(i)].data());
-        if (progress != nullptr)
-            progress->set(i - first + 1, last - first + 1);
     }
 }
 

@@ -49,7 +49,7 @@ public:
 
 private:
     void work();
-    void computeColumns(std::int32_t first, std::int32_t last, ColumnScratch& scratch, platform::Progress* progress);
+    // Computes columns taken from the shared counter until none is left.
     void claimColumns(ColumnScratch& scratch, platform::Progress* progress);
 
     InverseCubeTable m_table;
