@@ -29,7 +29,7 @@ struct ComputeSettings {
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
              platform::Controls& controls);
 
-// Builds the table and starts the helper thread that compute() uses; the program
+// Builds the 1 / r^3 table and starts the helper thread that compute() uses; the program
 // calls it at start so that the first "Licz" does not pay for them. Safe to call
 // more than once.
 void prepareCompute();

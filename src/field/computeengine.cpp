@@ -32,9 +32,9 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
         ko.absC = std::fabs(o.c);
         ko.x = o.x;
         ko.y = o.y;
-        ko.inTable = o.x >= 0 && o.x <= kLastCell && o.y >= 0 && o.y <= kLastCell;
+        ko.onGrid = o.x >= 0 && o.x <= kLastCell && o.y >= 0 && o.y <= kLastCell;
     }
-    m_job = {.objects = {m_objects.data(), objects.size()}, .sources = objects, .table = &m_table,
+    m_job = {.objects = {m_objects.data(), objects.size()}, .sources = objects, .inverseCubes = &m_inverseCubes,
              .lastRow = window.lastRow};
     m_pole = &pole;
     m_scratch[0].redoneCells = 0;

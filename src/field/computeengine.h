@@ -52,7 +52,7 @@ private:
     // Computes columns taken from the shared counter until none is left.
     void claimColumns(ColumnScratch& scratch, platform::Progress* progress);
 
-    InverseCubeTable m_table;
+    InverseCubeTable m_inverseCubes;
     std::array<KernelObject, objects::kMaxObjects> m_objects{};
     ColumnJob m_job;
     Pole* m_pole = nullptr;

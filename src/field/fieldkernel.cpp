@@ -49,7 +49,7 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
 // Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
 // the x and y contributions of the vector of rows from j in the block from row b,
 // largest(b) a bound on their magnitudes in that block.
-// upcoming, when not null, is the table row the next object will read, indexed as
+// upcoming, when not null, is the row of inverse cubes the next object will read, indexed as
 // contribution reads its own.
 template <class Contribution, class Largest>
 HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest,
@@ -59,7 +59,7 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
     const int n = static_cast<int>(hn::Lanes(d));
     constexpr int kLineDoubles = 64 / sizeof(double);
     for (int b = 0; b < rows; b += kBlockRows) {
-        // Each object jumps to another table row, which the table's size keeps out of
+        // Each object jumps to another row of inverse cubes, which their size keeps out of
         // the near caches; fetching the next one's now hides that wait behind this work.
         if (upcoming != nullptr) {
             for (int r = b; r < b + kBlockRows + kLineDoubles; r += kLineDoubles)
@@ -76,15 +76,15 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
     }
 }
 
-// An object inside the picture, through the table: contribution = (d * c) / r^3.
-void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+// An object on the grid, through the 1 / r^3 table: contribution = (d * c) * (1 / r^3).
+void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
                     const double* upcoming)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
     const int dx = o.x - column;
     const int adx = std::abs(dx);
-    const double* inverse = job.table->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
+    const double* inverse = job.inverseCubes->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
     const auto dxc = hn::Set(d, static_cast<double>(dx) * o.cs);
     // (row - first row of the block) * cs; each vector's dy * cs is formed from the
     // block's, so that no vector waits for the one before it.
@@ -107,7 +107,7 @@ void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& 
             // |contribution| <= |cs| / r^2 <= |cs| (|dx| + |dy|) / r^3 at the block's nearest
             // cell; every other cell of the block is at least 1 away from the object.
             const int ady = static_cast<int>(rowsToBlock(o.y, b));
-            return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.table->at(adx, ady);
+            return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.inverseCubes->at(adx, ady);
         },
         upcoming);
 }
@@ -154,13 +154,13 @@ MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
         const KernelObject& o = job.objects[static_cast<std::size_t>(k)];
         // c = 0 adds a signed zero, which leaves every sum as it is.
         if (o.cs != 0) {
-            if (o.inTable) {
+            if (o.onGrid) {
                 const double* upcoming = nullptr;
-                if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].inTable) {
+                if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].onGrid) {
                     const KernelObject& next = job.objects[static_cast<std::size_t>(k) + 1];
-                    upcoming = job.table->row(std::abs(next.x - column)) - next.y;
+                    upcoming = job.inverseCubes->row(std::abs(next.x - column)) - next.y;
                 }
-                addTableObject(job, s, o, column, rows, upcoming);
+                addGridObject(job, s, o, column, rows, upcoming);
             } else {
                 addDirectObject(s, o, column, rows);
             }

@@ -30,13 +30,13 @@ struct KernelObject {
     float absC = 0;   // |c| as float32: z at the object's own point
     std::int32_t x = 0;
     std::int32_t y = 0;
-    bool inTable = false; // 0 <= x, y <= 500
+    bool onGrid = false; // 0 <= x, y <= 500: within the 1 / r^3 table's reach
 };
 
 struct ColumnJob {
     std::span<const KernelObject> objects;
     std::span<const objects::Tobiekt> sources; // the same objects as given, for the long-double redo
-    const InverseCubeTable* table = nullptr;
+    const InverseCubeTable* inverseCubes = nullptr;
     std::int32_t lastRow = 0; // 0..500
 };
 
