@@ -4,6 +4,23 @@
 #include "objects/objecttable.h"
 #include "platform/controls.h"
 
+// The field library: the grid and its derived numbers (fieldstate.h) and the
+// computation that fills them. A computation runs through these layers:
+//
+//   compute()                   the steps around the sums: captions, bars, nat_max,
+//                               nat_min, skala and the slider ranges (compute.cpp)
+//   -> ComputeEngine::compute() the window's columns, shared between this thread and
+//                               one helper; combines the columns' largest and smallest z
+//                               (computeengine.h)
+//   -> computeColumn()          one column, vectorised: every object added to every
+//                               cell, each sum rounded to float32 (fieldkernel.h)
+//   -> 1 / r^3                  from InverseCubeTable for an object on the grid, or
+//                               the formula in double for any other
+//   -> redoCell()               the long-double redo of a cell whose contributions
+//                               cancelled, with the definition (contribution.h)
+//
+// computeReference() is the oracle: the definition in long double, objects outer and
+// cells inner. The tests hold compute() to it on every instruction-set path.
 namespace zorvane::field {
 
 // Read from the controls by the command handler and passed in as plain values.

@@ -10,18 +10,21 @@
 #include <vector>
 
 // The inner work of the computation, one grid column at a time, vectorised for the
-// best instruction set the processor has (chosen at run time).
+// best instruction set the processor has (chosen at run time). Per column:
 //
-// Every cell adds the objects in table order and rounds its sums to float32 after
-// each object, so its numbers do not depend on the loop order around it. A
-// contribution is (dx * stala * c) * (1 / r^3) with 1 / r^3 from InverseCubeTable for
-// objects inside the picture, or dx * stala * c / (sqrt(r2) * r2) in double for any
-// other object; both are within a few double ulps of the long-double definition,
-// which moves a float32 rounding only by rare chance. Where contributions cancel (as
-// on a symmetry line) the float32 sum is the rounding residue of a contribution and
-// those last bits decide it: a cell whose final x or y is tiny against what the
-// objects add near it is recomputed with the definition in long double. (A residue
-// that a later object's contribution swamps no longer matters.)
+// 1. Each cell adds the objects in table order and rounds its sums to float32 after
+//    each object, so its numbers do not depend on the loop order around it.
+// 2. An object on the grid contributes (d * c) * (1 / r^3), 1 / r^3 read from
+//    InverseCubeTable; any other object d * c / (sqrt(r2) * r2), in double. Both are
+//    within a few double ulps of the long-double definition, which moves a float32
+//    rounding only by rare chance.
+// 3. Where contributions cancel (as on a symmetry line), the float32 sum is the
+//    rounding residue of a contribution, and its bits beyond double decide it: a cell
+//    whose final x or y is tiny against what the objects add near it is recomputed
+//    with the definition in long double (redoCell). A residue that a later object's
+//    contribution swamps no longer matters.
+// 4. z is |c| of the last object at the cell, else the magnitude of (x, y); the
+//    column reports its largest and smallest z.
 namespace zorvane::field {
 
 // stala is 1 in every computation, so it is left out: multiplying by 1 is exact.
@@ -33,6 +36,7 @@ struct KernelObject {
     bool onGrid = false; // 0 <= x, y <= 500: within the 1 / r^3 table's reach
 };
 
+// What every column of one computation shares.
 struct ColumnJob {
     std::span<const KernelObject> objects;
     std::span<const objects::Tobiekt> sources; // the same objects as given, for the long-double redo
