@@ -125,6 +125,11 @@ std::uint64_t lastRedoneCells()
     return engine().redoneCells();
 }
 
+void shareComputeWithHelper(bool share)
+{
+    engine().setSharing(share);
+}
+
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)
 {
     // The engine writes every cell of the window, so zeroing it first would be wasted.

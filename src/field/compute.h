@@ -54,6 +54,10 @@ void prepareCompute();
 // How many cells the last compute() recomputed in long double (for the benchmarks).
 std::uint64_t lastRedoneCells();
 
+// For the benchmarks: whether compute() shares a large window's columns with the
+// helper thread (the default) or computes them all on the calling thread.
+void shareComputeWithHelper(bool share);
+
 // The same steps with every contribution formed in long double, written as plainly
 // as the definition, objects outer and cells inner, p1 per object and p2 per column:
 // the oracle that compute() is tested against. About a second for 500 objects.

@@ -47,7 +47,7 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
 
     // Small work is done by this thread alone: waking the helper would cost more.
     const std::int64_t work = static_cast<std::int64_t>(objects.size()) * (lastColumn + 1) * (window.lastRow + 1);
-    const bool shared = lastColumn > 0 && work >= kSharedWork;
+    const bool shared = m_sharing && lastColumn > 0 && work >= kSharedWork;
     if (shared) {
         {
             const std::lock_guard lock(m_mutex);

@@ -44,6 +44,10 @@ public:
     MagnitudeRange compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
                            platform::Progress& added, platform::Progress& scanned);
 
+    // Whether a large window's columns are shared with the helper (the default) or
+    // all computed on the calling thread. Not for use while a computation runs.
+    void setSharing(bool share) { m_sharing = share; }
+
     // Cells the last computation recomputed in long double (see fieldkernel.h).
     std::uint64_t redoneCells() const { return m_scratch[0].redoneCells + m_scratch[1].redoneCells; }
 
@@ -68,6 +72,7 @@ private:
     std::uint64_t m_requested = 0; // jobs handed to the helper
     std::uint64_t m_finished = 0;  // jobs it has finished
     bool m_stop = false;
+    bool m_sharing = true;
     std::thread m_helper; // last: starts once everything above exists
 };
 
