@@ -29,13 +29,17 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
         const objects::Tobiekt& o = objects[k];
         KernelObject& ko = m_objects[k];
         ko.cs = static_cast<double>(o.c);
-        ko.absC = std::fabs(o.c);
         ko.x = o.x;
         ko.y = o.y;
         ko.onGrid = o.x >= 0 && o.x <= kLastCell && o.y >= 0 && o.y <= kLastCell;
     }
-    m_job = {.objects = {m_objects.data(), objects.size()}, .sources = objects, .inverseCubes = &m_inverseCubes,
-             .lastRow = window.lastRow};
+    listObjectCells(objects, window);
+    m_job = {.objects = {m_objects.data(), objects.size()},
+             .sources = objects,
+             .inverseCubes = &m_inverseCubes,
+             .lastRow = window.lastRow,
+             .objectCells = m_objectCells.data(),
+             .cellStart = m_cellStart.data()};
     m_pole = &pole;
     m_scratch[0].redoneCells = 0;
     m_scratch[1].redoneCells = 0;
@@ -71,6 +75,26 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
         range.smallest = i == 0 ? column.smallest : std::min(range.smallest, column.smallest);
     }
     return range;
+}
+
+void ComputeEngine::listObjectCells(std::span<const objects::Tobiekt> objects, Window window)
+{
+    const auto inWindow = [&](const objects::Tobiekt& o) {
+        return o.x >= 0 && o.x <= window.lastColumn && o.y >= 0 && o.y <= window.lastRow;
+    };
+    m_cellStart.fill(0);
+    for (const objects::Tobiekt& o : objects) {
+        if (inWindow(o))
+            ++m_cellStart[static_cast<std::size_t>(o.x) + 1];
+    }
+    for (std::size_t i = 1; i < m_cellStart.size(); ++i)
+        m_cellStart[i] += m_cellStart[i - 1];
+    std::array<std::int32_t, kGridSize> next{};
+    std::copy(m_cellStart.begin(), m_cellStart.end() - 1, next.begin());
+    for (const objects::Tobiekt& o : objects) {
+        if (inWindow(o))
+            m_objectCells[static_cast<std::size_t>(next[static_cast<std::size_t>(o.x)]++)] = {o.y, std::fabs(o.c)};
+    }
 }
 
 void ComputeEngine::claimColumns(ColumnScratch& scratch, platform::Progress* progress)

@@ -55,9 +55,12 @@ private:
     void work();
     // Computes columns taken from the shared counter until none is left.
     void claimColumns(ColumnScratch& scratch, platform::Progress* progress);
+    void listObjectCells(std::span<const objects::Tobiekt> objects, Window window);
 
     InverseCubeTable m_inverseCubes;
     std::array<KernelObject, objects::kMaxObjects> m_objects{};
+    std::array<ObjectCell, objects::kMaxObjects> m_objectCells{}; // by column, then in object order
+    std::array<std::int32_t, kGridSize + 1> m_cellStart{};
     ColumnJob m_job;
     Pole* m_pole = nullptr;
     std::array<ColumnScratch, 2> m_scratch{};

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 
 HWY_BEFORE_NAMESPACE();
@@ -27,14 +28,7 @@ using DF = hn::Rebind<float, D>;
 // little to move a float32 rounding except by rare chance.
 constexpr double kCancellation = 0x1p-20;
 
-// v rounded to float32 and back: the float32 sum, held in a double.
-template <class V>
-HWY_INLINE V roundToFloat(V v)
-{
-    const hn::DFromV<V> d;
-    const hn::Rebind<float, decltype(d)> df;
-    return hn::PromoteTo(d, hn::DemoteTo(df, v));
-}
+static_assert(sizeof(Twektor) == 3 * sizeof(float), "a column of cells is its floats x, y, z in turn");
 
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
 inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
@@ -56,6 +50,7 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
                           const double* upcoming = nullptr)
 {
     const D d;
+    const DF df;
     const int n = static_cast<int>(hn::Lanes(d));
     constexpr int kLineDoubles = 64 / sizeof(double);
     for (int b = 0; b < rows; b += kBlockRows) {
@@ -68,8 +63,8 @@ HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution,
 #pragma GCC unroll 2
         for (int j = b; j < b + kBlockRows; j += n) {
             const auto [qx, qy] = contribution(b, j);
-            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.x + j), qx)), d, s.x + j);
-            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.y + j), qy)), d, s.y + j);
+            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.x + j)), qx)), df, s.x + j);
+            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.y + j)), qy)), df, s.y + j);
         }
         double& bound = s.bound[b / kBlockRows];
         bound = std::max(bound, largest(b));
@@ -138,62 +133,88 @@ void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t colum
         });
 }
 
-MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+// One pass over the column's rows 0..rows - 1 after the objects: redoes the cells
+// whose contributions cancelled, gives z, writes rows 0..lastRow to cells and leaves
+// the scratch rows at 0 for the next column. Returns the extremes of z.
+MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t column, int rows, Twektor* cells)
 {
     const D d;
     const DF df;
     const int n = static_cast<int>(hn::Lanes(d));
-    const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
+    const auto zero = hn::Zero(df);
+    auto largest = zero; // z >= 0
+    auto smallest = hn::Set(df, std::numeric_limits<float>::infinity());
+    for (std::int32_t k = job.cellStart[column]; k < job.cellStart[column + 1]; ++k)
+        s.z[job.objectCells[k].row] = job.objectCells[k].absC;
 
-    std::fill(s.x, s.x + rows, 0.0);
-    std::fill(s.y, s.y + rows, 0.0);
-    std::fill(s.z, s.z + rows, 0.0f);
+    for (int j = 0; j < rows; j += n) {
+        const int count = std::clamp(job.lastRow + 1 - j, 0, n); // rows of the window in this vector
+        if (count > 0) {
+            // Where contributions cancelled, what is left is the float32 rounding residue
+            // of a contribution, which depends on its bits beyond double: such cells are
+            // redone.
+            const double threshold = s.bound[j / kBlockRows] * kCancellation;
+            auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
+            auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
+            const auto limit = hn::Set(d, threshold);
+            const auto cancelled =
+                hn::And(hn::Or(hn::Lt(hn::Abs(x), limit), hn::Lt(hn::Abs(y), limit)), hn::FirstN(d, count));
+            if (!hn::AllFalse(d, cancelled)) {
+                for (int r = j; r < j + count; ++r) {
+                    if (std::min(std::fabs(static_cast<double>(s.x[r])), std::fabs(static_cast<double>(s.y[r]))) <
+                        threshold) {
+                        redoCell(job, column, r, s.x + r, s.y + r);
+                        ++s.redoneCells;
+                    }
+                }
+                x = hn::PromoteTo(d, hn::Load(df, s.x + j));
+                y = hn::PromoteTo(d, hn::Load(df, s.y + j));
+            }
+            const auto magnitude = hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y))));
+            const auto objectZ = hn::Load(df, s.z + j);
+            const auto z = hn::IfThenElse(hn::Eq(objectZ, zero), magnitude, objectZ);
+            const auto inWindow = hn::FirstN(df, count);
+            largest = hn::Max(largest, hn::IfThenElseZero(inWindow, z));
+            smallest = hn::Min(smallest, hn::IfThenElse(inWindow, z, smallest));
+            float* out = &cells[j].x;
+            if (count == n) {
+                hn::StoreInterleaved3(hn::Load(df, s.x + j), hn::Load(df, s.y + j), z, df, out);
+            } else {
+                alignas(64) float zRows[HWY_MAX_BYTES / sizeof(double)];
+                hn::Store(z, df, zRows);
+                for (int r = 0; r < count; ++r)
+                    cells[j + r] = {s.x[j + r], s.y[j + r], zRows[r]};
+            }
+        }
+        hn::Store(zero, df, s.x + j);
+        hn::Store(zero, df, s.y + j);
+        hn::Store(zero, df, s.z + j);
+    }
+    return {hn::GetLane(hn::MaxOfLanes(df, largest)), hn::GetLane(hn::MinOfLanes(df, smallest))};
+}
+
+MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+{
+    const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
     std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
     const auto count = static_cast<std::int32_t>(job.objects.size());
     for (std::int32_t k = 0; k < count; ++k) {
         const KernelObject& o = job.objects[static_cast<std::size_t>(k)];
         // c = 0 adds a signed zero, which leaves every sum as it is.
-        if (o.cs != 0) {
-            if (o.onGrid) {
-                const double* upcoming = nullptr;
-                if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].onGrid) {
-                    const KernelObject& next = job.objects[static_cast<std::size_t>(k) + 1];
-                    upcoming = job.inverseCubes->row(std::abs(next.x - column)) - next.y;
-                }
-                addGridObject(job, s, o, column, rows, upcoming);
-            } else {
-                addDirectObject(s, o, column, rows);
+        if (o.cs == 0)
+            continue;
+        if (o.onGrid) {
+            const double* upcoming = nullptr;
+            if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].onGrid) {
+                const KernelObject& next = job.objects[static_cast<std::size_t>(k) + 1];
+                upcoming = job.inverseCubes->row(std::abs(next.x - column)) - next.y;
             }
-        }
-        if (o.x == column && o.y >= 0 && o.y <= job.lastRow)
-            s.z[o.y] = o.absC; // the last object at a point wins
-    }
-
-    // Where contributions cancelled, what is left is the float32 rounding residue of
-    // a contribution, which depends on its bits beyond double: such cells are redone.
-    for (int b = 0; b < rows; b += kBlockRows) {
-        const double threshold = s.bound[b / kBlockRows] * kCancellation;
-        for (int j = b; j < b + kBlockRows && j <= job.lastRow; ++j) {
-            if (std::min(std::fabs(s.x[j]), std::fabs(s.y[j])) < threshold) {
-                redoCell(job, column, j, s.x + j, s.y + j);
-                ++s.redoneCells;
-            }
+            addGridObject(job, s, o, column, rows, upcoming);
+        } else {
+            addDirectObject(s, o, column, rows);
         }
     }
-    for (int j = 0; j < rows; j += n) {
-        const auto x = hn::Load(d, s.x + j);
-        const auto y = hn::Load(d, s.y + j);
-        hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
-    }
-    MagnitudeRange extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
-    extremes.smallest = extremes.largest;
-    for (int j = 0; j <= job.lastRow; ++j) {
-        const float z = s.z[j] != 0 ? s.z[j] : s.magnitude[j];
-        cells[j] = {static_cast<float>(s.x[j]), static_cast<float>(s.y[j]), z};
-        extremes.largest = std::max(extremes.largest, z);
-        extremes.smallest = std::min(extremes.smallest, z);
-    }
-    return extremes;
+    return finishColumn(job, s, column, rows, cells);
 }
 
 } // namespace HWY_NAMESPACE
@@ -210,7 +231,7 @@ MagnitudeRange computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::
     return HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
 }
 
-void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, double* x, double* y)
+void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, float* x, float* y)
 {
     // z is set with the other z values, from the object table.
     float xf = 0;

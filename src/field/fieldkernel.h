@@ -30,10 +30,16 @@ namespace zorvane::field {
 // stala is 1 in every computation, so it is left out: multiplying by 1 is exact.
 struct KernelObject {
     double cs = 0;    // c, exact
-    float absC = 0;   // |c| as float32: z at the object's own point
     std::int32_t x = 0;
     std::int32_t y = 0;
     bool onGrid = false; // 0 <= x, y <= 500: within the 1 / r^3 table's reach
+};
+
+// An object's own cell inside the window, where z takes |c| (the last object at a
+// cell wins, so the cells of a column are listed in object order).
+struct ObjectCell {
+    std::int32_t row = 0;
+    float absC = 0;
 };
 
 // What every column of one computation shares.
@@ -42,20 +48,23 @@ struct ColumnJob {
     std::span<const objects::Tobiekt> sources; // the same objects as given, for the long-double redo
     const InverseCubeTable* inverseCubes = nullptr;
     std::int32_t lastRow = 0; // 0..500
+    // Column i's object cells are objectCells[cellStart[i] .. cellStart[i + 1]).
+    const ObjectCell* objectCells = nullptr;
+    const std::int32_t* cellStart = nullptr;
 };
 
 inline constexpr int kBlockRows = 64;
 inline constexpr int kPaddedRows = 512;
 
-// Per-thread working rows of one column.
+// Per-thread working rows of one column. Between columns x, y and z are all 0.
 struct ColumnScratch {
-    // The running sums, each a float32 value held in a double.
-    alignas(64) double x[kPaddedRows];
-    alignas(64) double y[kPaddedRows];
+    // The running sums, float32 as the definition rounds them.
+    alignas(64) float x[kPaddedRows];
+    alignas(64) float y[kPaddedRows];
+    // |c| at the column's object cells, else 0.
     alignas(64) float z[kPaddedRows];
     // Per block of rows, the largest contribution any object can make there.
-    double bound[kPaddedRows / kBlockRows];
-    alignas(64) float magnitude[kPaddedRows];
+    alignas(64) double bound[kPaddedRows / kBlockRows];
     std::uint64_t redoneCells = 0; // cells recomputed in long double, for the benchmarks
 };
 
@@ -71,7 +80,7 @@ MagnitudeRange computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::
 
 // Recomputes one cell's x and y with the definition in long double, all objects in
 // table order.
-void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, double* x, double* y);
+void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, float* x, float* y);
 
 // The instruction-set paths this build has and this processor runs, best first; for
 // the tests, which run each of them.
