@@ -12,7 +12,24 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <utility>
+
+#ifndef ZORVANE_FIELD_KERNEL_ONCE
+#define ZORVANE_FIELD_KERNEL_ONCE
+namespace zorvane::field {
+namespace {
+// 0, 1, 2, ...: the rows of a column as doubles.
+struct RowNumbers {
+    constexpr RowNumbers()
+    {
+        for (int j = 0; j < kPaddedRows; ++j)
+            value[j] = j;
+    }
+    alignas(64) double value[kPaddedRows]{};
+};
+constexpr RowNumbers kRowNumbers;
+} // namespace
+} // namespace zorvane::field
+#endif
 
 HWY_BEFORE_NAMESPACE();
 namespace zorvane::field {
@@ -30,6 +47,15 @@ constexpr double kCancellation = 0x1p-20;
 
 static_assert(sizeof(Twektor) == 3 * sizeof(float), "a column of cells is its floats x, y, z in turn");
 
+constexpr int kLineDoubles = 64 / sizeof(double);
+// Vectors of doubles have one size on every target this file is built for, so that
+// the loops over a cache line unroll fully.
+#if HWY_HAVE_SCALABLE
+#error "the field kernel assumes vectors of a fixed size"
+#endif
+constexpr int kLanes = static_cast<int>(hn::MaxLanes(D()));
+static_assert(kLineDoubles % kLanes == 0);
+
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
 inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
 {
@@ -40,71 +66,56 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
     return 0;
 }
 
-// Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
-// the x and y contributions of the vector of rows from j in the block from row b,
-// largest(b) a bound on their magnitudes in that block.
-// upcoming, when not null, is the row of inverse cubes the next object will read, indexed as
-// contribution reads its own.
-template <class Contribution, class Largest>
-HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest,
-                          const double* upcoming = nullptr)
+// Raises each block's bound to largest(b), a bound on the object's contributions in
+// the block from row b.
+template <class Largest>
+HWY_INLINE void raiseBounds(ColumnScratch& s, int rows, Largest largest)
 {
-    const D d;
-    const DF df;
-    const int n = static_cast<int>(hn::Lanes(d));
-    constexpr int kLineDoubles = 64 / sizeof(double);
     for (int b = 0; b < rows; b += kBlockRows) {
-        // Each object jumps to another row of inverse cubes, which their size keeps out of
-        // the near caches; fetching the next one's now hides that wait behind this work.
-        if (upcoming != nullptr) {
-            for (int r = b; r < b + kBlockRows + kLineDoubles; r += kLineDoubles)
-                hwy::Prefetch(upcoming + r);
-        }
-#pragma GCC unroll 2
-        for (int j = b; j < b + kBlockRows; j += n) {
-            const auto [qx, qy] = contribution(b, j);
-            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.x + j)), qx)), df, s.x + j);
-            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.y + j)), qy)), df, s.y + j);
-        }
         double& bound = s.bound[b / kBlockRows];
         bound = std::max(bound, largest(b));
     }
 }
 
 // An object on the grid, through the 1 / r^3 table: contribution = (d * c) * (1 / r^3).
+// upcoming is the row of inverse cubes the next object will read, indexed as this
+// one's: each object jumps to another row, which the table's size keeps out of the
+// near caches, so fetching the next one's line by line hides that wait behind this
+// work.
 void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
-                    const double* upcoming)
+                   const double* upcoming)
 {
     const D d;
-    const int n = static_cast<int>(hn::Lanes(d));
+    const DF df;
     const int dx = o.x - column;
     const int adx = std::abs(dx);
     const double* inverse = job.inverseCubes->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
     const auto dxc = hn::Set(d, static_cast<double>(dx) * o.cs);
-    // (row - first row of the block) * cs; each vector's dy * cs is formed from the
-    // block's, so that no vector waits for the one before it.
-    alignas(64) double rowCs[kBlockRows];
     const auto cs = hn::Set(d, o.cs);
-    for (int r = 0; r < kBlockRows; r += n)
-        hn::Store(hn::Mul(hn::Add(hn::Iota(d, 0.0), hn::Set(d, static_cast<double>(r))), cs), d, rowCs + r);
+    const auto ycs = hn::Set(d, static_cast<double>(o.y) * o.cs);
+    float* HWY_RESTRICT x = s.x;
+    float* HWY_RESTRICT y = s.y;
+#pragma GCC unroll 2
+    for (int j = 0; j < rows; j += kLineDoubles) {
+        hwy::Prefetch(upcoming + j);
+#pragma GCC unroll 8
+        for (int v = 0; v < kLineDoubles / kLanes; ++v) {
+            const int k = j + v * kLanes;
+            const auto inv = hn::LoadU(d, inverse + k);
+            // y * c - row * c is (y - row) * c exactly (both products are exact), so
+            // the fused form, which rounds once, gives the same.
+            const auto dyc = hn::NegMulAdd(cs, hn::Load(d, kRowNumbers.value + k), ycs);
+            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, x + k)), hn::Mul(dxc, inv))), df, x + k);
+            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, y + k)), hn::Mul(dyc, inv))), df, y + k);
+        }
+    }
+    // |contribution| <= |c| / r^2 <= |c| (|dx| + |dy|) / r^3 at the block's nearest cell;
+    // every other cell of the block is at least 1 away from the object.
     const double absCs = std::fabs(o.cs);
-    // Copies, so that the stores to the sums need not be assumed to change them.
-    const double csValue = o.cs;
-    const int y = o.y;
-    addObject(
-        s, rows,
-        [&](int b, int j) {
-            const auto inv = hn::LoadU(d, inverse + j);
-            const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * csValue), hn::Load(d, rowCs + (j - b)));
-            return std::pair{hn::Mul(dxc, inv), hn::Mul(dyc, inv)};
-        },
-        [&](int b) {
-            // |contribution| <= |cs| / r^2 <= |cs| (|dx| + |dy|) / r^3 at the block's nearest
-            // cell; every other cell of the block is at least 1 away from the object.
-            const int ady = static_cast<int>(rowsToBlock(o.y, b));
-            return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.inverseCubes->at(adx, ady);
-        },
-        upcoming);
+    raiseBounds(s, rows, [&](int b) {
+        const int ady = static_cast<int>(rowsToBlock(o.y, b));
+        return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.inverseCubes->at(adx, ady);
+    });
 }
 
 // Any other object, with the formula in double: d * c / (sqrt(r2) * r2). Such
@@ -112,25 +123,28 @@ void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o
 void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
 {
     const D d;
+    const DF df;
+    const int n = static_cast<int>(hn::Lanes(d));
     const double dx = static_cast<double>(std::int64_t{o.x} - column);
     const auto dx2 = hn::Set(d, dx * dx);
     const auto dxc = hn::Set(d, dx * o.cs);
     const auto cs = hn::Set(d, o.cs);
-    const auto rowsFromY = hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0));
+    const auto oy = hn::Set(d, static_cast<double>(o.y));
+    for (int j = 0; j < rows; j += n) {
+        const auto dy = hn::Sub(oy, hn::Load(d, kRowNumbers.value + j)); // exact: |dy| < 2^53
+        const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
+        const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
+        const auto qx = hn::Div(dxc, r3);
+        const auto qy = hn::Div(hn::Mul(dy, cs), r3);
+        hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.x + j)), qx)), df, s.x + j);
+        hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.y + j)), qy)), df, s.y + j);
+    }
+    // Twice |c| / r^2 at the block's nearest cell, for the rounding of r2 here.
     const double absCs = std::fabs(o.cs);
-    addObject(
-        s, rows,
-        [&](int, int j) {
-            const auto dy = hn::Sub(rowsFromY, hn::Set(d, static_cast<double>(j))); // exact: |dy| < 2^53
-            const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
-            const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
-            return std::pair{hn::Div(dxc, r3), hn::Div(hn::Mul(dy, cs), r3)};
-        },
-        [&](int b) {
-            // Twice |cs| / r^2 at the block's nearest cell, for the rounding of r2 here.
-            const double ady = static_cast<double>(rowsToBlock(o.y, b));
-            return 2 * absCs / (dx * dx + ady * ady);
-        });
+    raiseBounds(s, rows, [&](int b) {
+        const double ady = static_cast<double>(rowsToBlock(o.y, b));
+        return 2 * absCs / (dx * dx + ady * ady);
+    });
 }
 
 // One pass over the column's rows 0..rows - 1 after the objects: redoes the cells
@@ -195,7 +209,9 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
 
 MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
 {
-    const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
+    // Whole cache lines of the table's rows; the rows past lastRow are computed and
+    // dropped.
+    const int rows = (job.lastRow + kLineDoubles) / kLineDoubles * kLineDoubles;
     std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
     const auto count = static_cast<std::int32_t>(job.objects.size());
     for (std::int32_t k = 0; k < count; ++k) {
@@ -204,12 +220,9 @@ MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::in
         if (o.cs == 0)
             continue;
         if (o.onGrid) {
-            const double* upcoming = nullptr;
-            if (k + 1 < count && job.objects[static_cast<std::size_t>(k) + 1].onGrid) {
-                const KernelObject& next = job.objects[static_cast<std::size_t>(k) + 1];
-                upcoming = job.inverseCubes->row(std::abs(next.x - column)) - next.y;
-            }
-            addGridObject(job, s, o, column, rows, upcoming);
+            const KernelObject& next = k + 1 < count ? job.objects[static_cast<std::size_t>(k) + 1] : o;
+            const KernelObject& read = next.onGrid ? next : o;
+            addGridObject(job, s, o, column, rows, job.inverseCubes->row(std::abs(read.x - column)) - read.y);
         } else {
             addDirectObject(s, o, column, rows);
         }
