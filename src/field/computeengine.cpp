@@ -8,6 +8,23 @@ namespace zorvane::field {
 namespace {
 // Below this many object-cell steps the hand-over costs more than it saves.
 constexpr std::int64_t kSharedWork = 1 << 16;
+
+// The x (or y) that every object with c != 0 has, or -1 when they differ or there is
+// none (an object with c = 0 adds nothing anywhere).
+std::int32_t sharedCoordinate(std::span<const objects::Tobiekt> objects, std::int32_t objects::Tobiekt::*coordinate)
+{
+    std::int32_t shared = -1;
+    bool any = false;
+    for (const objects::Tobiekt& o : objects) {
+        if (o.c == 0)
+            continue;
+        if (any && o.*coordinate != shared)
+            return -1;
+        shared = o.*coordinate;
+        any = true;
+    }
+    return any && shared >= 0 && shared <= kLastCell ? shared : -1;
+}
 } // namespace
 
 ComputeEngine::ComputeEngine() : m_helper([this] { work(); }) {}
@@ -39,7 +56,9 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
              .inverseCubes = &m_inverseCubes,
              .lastRow = window.lastRow,
              .objectCells = m_objectCells.data(),
-             .cellStart = m_cellStart.data()};
+             .cellStart = m_cellStart.data(),
+             .zeroXColumn = sharedCoordinate(objects, &objects::Tobiekt::x),
+             .zeroYRow = sharedCoordinate(objects, &objects::Tobiekt::y)};
     m_pole = &pole;
     m_scratch[0].redoneCells = 0;
     m_scratch[1].redoneCells = 0;

@@ -160,6 +160,10 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
     auto smallest = hn::Set(df, std::numeric_limits<float>::infinity());
     for (std::int32_t k = job.cellStart[column]; k < job.cellStart[column + 1]; ++k)
         s.z[job.objectCells[k].row] = job.objectCells[k].absC;
+    // A component that is 0 because every contribution to it is exactly 0 has
+    // nothing to redo.
+    const auto xMayCancel = hn::FirstN(d, column != job.zeroXColumn ? static_cast<std::size_t>(n) : 0);
+    const auto zeroYRow = hn::Set(d, static_cast<double>(job.zeroYRow));
 
     for (int j = 0; j < rows; j += n) {
         const int count = std::clamp(job.lastRow + 1 - j, 0, n); // rows of the window in this vector
@@ -171,12 +175,14 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
             auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
             auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
             const auto limit = hn::Set(d, threshold);
-            const auto cancelled =
-                hn::And(hn::Or(hn::Lt(hn::Abs(x), limit), hn::Lt(hn::Abs(y), limit)), hn::FirstN(d, count));
+            const auto smallX = hn::And(hn::Lt(hn::Abs(x), limit), xMayCancel);
+            const auto smallY = hn::AndNot(hn::Eq(hn::Load(d, kRowNumbers.value + j), zeroYRow), hn::Lt(hn::Abs(y), limit));
+            const auto cancelled = hn::And(hn::Or(smallX, smallY), hn::FirstN(d, count));
             if (!hn::AllFalse(d, cancelled)) {
                 for (int r = j; r < j + count; ++r) {
-                    if (std::min(std::fabs(static_cast<double>(s.x[r])), std::fabs(static_cast<double>(s.y[r]))) <
-                        threshold) {
+                    const bool xSmall = column != job.zeroXColumn && std::fabs(static_cast<double>(s.x[r])) < threshold;
+                    const bool ySmall = r != job.zeroYRow && std::fabs(static_cast<double>(s.y[r])) < threshold;
+                    if (xSmall || ySmall) {
                         redoCell(job, column, r, s.x + r, s.y + r);
                         ++s.redoneCells;
                     }

@@ -51,6 +51,11 @@ struct ColumnJob {
     // Column i's object cells are objectCells[cellStart[i] .. cellStart[i + 1]).
     const ObjectCell* objectCells = nullptr;
     const std::int32_t* cellStart = nullptr;
+    // When every object with c != 0 lies on one column, each contribution to x there
+    // is exactly 0 and so is the sum: nothing cancelled, nothing to redo. The same for
+    // y on one row. -1 when the objects lie on more than one (or there are none).
+    std::int32_t zeroXColumn = -1;
+    std::int32_t zeroYRow = -1;
 };
 
 inline constexpr int kBlockRows = 64;
