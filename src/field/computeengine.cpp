@@ -64,9 +64,11 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
     m_scratch[1].redoneCells = 0;
     platform::Progress* progress = objects.empty() ? nullptr : &added;
     const std::int32_t lastColumn = window.lastColumn;
-    m_lastColumn = lastColumn;
-    m_next.store(0, std::memory_order_relaxed);
+    const auto columns = static_cast<std::uint64_t>(lastColumn + 1);
     m_finishedColumns.store(0, std::memory_order_relaxed);
+    const std::uint32_t computation = ++m_computations;
+    // Publishes the job: whoever takes a column from this counter sees it.
+    m_claim.store(std::uint64_t{computation} << 32 | columns << 16, std::memory_order_release);
 
     // Small work is done by this thread alone: waking the helper would cost more.
     const std::int64_t work = static_cast<std::int64_t>(objects.size()) * (lastColumn + 1) * (window.lastRow + 1);
@@ -74,17 +76,17 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
     if (shared) {
         {
             const std::lock_guard lock(m_mutex);
-            ++m_requested;
+            m_shared = computation;
         }
         m_wake.notify_one();
     }
-    claimColumns(m_scratch[0], progress);
-    if (shared) {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_finished == m_requested; });
-        if (progress != nullptr)
-            progress->set(1, 1);
-    }
+    claimColumns(computation, m_scratch[0], progress);
+    // The helper may still be on its last column.
+    for (std::int32_t done = m_finishedColumns.load(std::memory_order_acquire); done <= lastColumn;
+         done = m_finishedColumns.load(std::memory_order_acquire))
+        m_finishedColumns.wait(done, std::memory_order_acquire);
+    if (shared && progress != nullptr)
+        progress->set(1, 1);
 
     MagnitudeRange range{};
     for (std::int32_t i = 0; i <= lastColumn; ++i) {
@@ -116,36 +118,39 @@ void ComputeEngine::listObjectCells(std::span<const objects::Tobiekt> objects, W
     }
 }
 
-void ComputeEngine::claimColumns(ColumnScratch& scratch, platform::Progress* progress)
+void ComputeEngine::claimColumns(std::uint32_t computation, ColumnScratch& scratch, platform::Progress* progress)
 {
-    const std::int32_t columns = m_lastColumn + 1;
-    for (std::int32_t i = m_next.fetch_add(1, std::memory_order_relaxed); i < columns;
-         i = m_next.fetch_add(1, std::memory_order_relaxed)) {
-        m_extremes[static_cast<std::size_t>(i)] =
-            computeColumn(m_job, scratch, i, (*m_pole)[static_cast<std::size_t>(i)].data());
-        const std::int32_t done = m_finishedColumns.fetch_add(1, std::memory_order_relaxed) + 1;
+    std::uint64_t claim = m_claim.load(std::memory_order_acquire);
+    for (;;) {
+        const auto column = static_cast<std::int32_t>(claim & 0xffff);
+        const auto columns = static_cast<std::int32_t>(claim >> 16 & 0xffff);
+        if (claim >> 32 != computation || column >= columns)
+            return;
+        if (!m_claim.compare_exchange_weak(claim, claim + 1, std::memory_order_acquire))
+            continue;
+        m_extremes[static_cast<std::size_t>(column)] =
+            computeColumn(m_job, scratch, column, (*m_pole)[static_cast<std::size_t>(column)].data());
+        const std::int32_t done = m_finishedColumns.fetch_add(1, std::memory_order_release) + 1;
+        if (done == columns)
+            m_finishedColumns.notify_one();
         if (progress != nullptr)
             progress->set(done, columns);
+        claim = m_claim.load(std::memory_order_acquire);
     }
 }
 
 void ComputeEngine::work()
 {
-    std::uint64_t seen = 0;
+    std::uint32_t seen = 0;
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stop || m_requested != seen; });
+            m_wake.wait(lock, [&] { return m_stop || m_shared != seen; });
             if (m_stop)
                 return;
-            seen = m_requested;
+            seen = m_shared;
         }
-        claimColumns(m_scratch[1], nullptr);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_finished = seen;
-        }
-        m_done.notify_one();
+        claimColumns(seen, m_scratch[1], nullptr);
     }
 }
 

@@ -26,7 +26,9 @@ struct Window {
 // and one helper thread, so that a computation neither allocates nor starts a
 // thread. The calling thread and the helper take the window's columns one at a time
 // from a shared counter, so a busier processor does fewer; results do not depend on
-// who computed a column.
+// who computed a column. A computation ends when every column is done: the calling
+// thread never waits for a helper that has not started (it finds nothing left to
+// take, as the counter names the computation it belongs to).
 class ComputeEngine {
 public:
     ComputeEngine();
@@ -53,8 +55,9 @@ public:
 
 private:
     void work();
-    // Computes columns taken from the shared counter until none is left.
-    void claimColumns(ColumnScratch& scratch, platform::Progress* progress);
+    // Computes columns taken from the counter while it names `computation` and has
+    // columns left.
+    void claimColumns(std::uint32_t computation, ColumnScratch& scratch, platform::Progress* progress);
     void listObjectCells(std::span<const objects::Tobiekt> objects, Window window);
 
     InverseCubeTable m_inverseCubes;
@@ -66,15 +69,16 @@ private:
     std::array<ColumnScratch, 2> m_scratch{};
     std::array<MagnitudeRange, kGridSize> m_extremes{};
 
-    std::mutex m_mutex;
+    // The counter the columns are taken from: the computation's number (bits 32..63),
+    // its column count (16..31) and the next column (0..15).
+    alignas(64) std::atomic<std::uint64_t> m_claim{0};
+    alignas(64) std::atomic<std::int32_t> m_finishedColumns{0};
+    std::uint32_t m_computations = 0; // numbers the computations (the calling thread's)
+
+    alignas(64) std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::condition_variable m_done;
-    std::int32_t m_lastColumn = 0;
-    std::atomic<std::int32_t> m_next{0};            // the next column to take
-    std::atomic<std::int32_t> m_finishedColumns{0};
-    std::uint64_t m_requested = 0; // jobs handed to the helper
-    std::uint64_t m_finished = 0;  // jobs it has finished
-    bool m_stop = false;
+    std::uint32_t m_shared = 0; // the last computation shared with the helper (under m_mutex)
+    bool m_stop = false;        // under m_mutex
     bool m_sharing = true;
     std::thread m_helper; // last: starts once everything above exists
 };
