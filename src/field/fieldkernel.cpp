@@ -55,6 +55,8 @@ constexpr int kLineDoubles = 64 / sizeof(double);
 #endif
 constexpr int kLanes = static_cast<int>(hn::MaxLanes(D()));
 static_assert(kLineDoubles % kLanes == 0);
+constexpr int kBlocks = kPaddedRows / kBlockRows;
+static_assert(kBlocks % kLanes == 0);
 
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
 inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
@@ -74,6 +76,29 @@ HWY_INLINE void raiseBounds(ColumnScratch& s, int rows, Largest largest)
     for (int b = 0; b < rows; b += kBlockRows) {
         double& bound = s.bound[b / kBlockRows];
         bound = std::max(bound, largest(b));
+    }
+}
+
+// Raises the bounds of all the column's blocks by an object on the grid:
+// |contribution| <= |c| / r^2 <= |c| (|dx| + |dy|) / r^3 at the block's nearest cell
+// (|c| at the object's own), as every other cell of the block is at least 1 away.
+HWY_INLINE void raiseGridBounds(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, int adx)
+{
+    const D d;
+    const hn::RebindToSigned<D> di;
+    const double* inverse = job.inverseCubes->row(adx);
+    const auto absCs = hn::Set(d, std::fabs(o.cs));
+    const auto y = hn::Set(di, o.y);
+    for (int b = 0; b < kBlocks; b += kLanes) {
+        const auto first = hn::ShiftLeft<6>(hn::Iota(di, b)); // each block's first row
+        static_assert(kBlockRows == 1 << 6);
+        const auto last = hn::Add(first, hn::Set(di, kBlockRows - 1));
+        const auto ady = hn::Max(hn::Zero(di), hn::Max(hn::Sub(first, y), hn::Sub(y, last)));
+        const auto distance = hn::Add(hn::Set(di, adx), ady);
+        const auto largest =
+            hn::IfThenElse(hn::RebindMask(d, hn::Eq(distance, hn::Zero(di))), absCs,
+                           hn::Mul(hn::Mul(absCs, hn::ConvertTo(d, distance)), hn::GatherIndex(d, inverse, ady)));
+        hn::Store(hn::Max(hn::Load(d, s.bound + b), largest), d, s.bound + b);
     }
 }
 
@@ -109,13 +134,7 @@ void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o
             hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, y + k)), hn::Mul(dyc, inv))), df, y + k);
         }
     }
-    // |contribution| <= |c| / r^2 <= |c| (|dx| + |dy|) / r^3 at the block's nearest cell;
-    // every other cell of the block is at least 1 away from the object.
-    const double absCs = std::fabs(o.cs);
-    raiseBounds(s, rows, [&](int b) {
-        const int ady = static_cast<int>(rowsToBlock(o.y, b));
-        return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.inverseCubes->at(adx, ady);
-    });
+    raiseGridBounds(job, s, o, adx);
 }
 
 // Any other object, with the formula in double: d * c / (sqrt(r2) * r2). Such
