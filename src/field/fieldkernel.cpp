@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <span>
+#include <type_traits>
 
 #ifndef ZORVANE_FIELD_KERNEL_ONCE
 #define ZORVANE_FIELD_KERNEL_ONCE
@@ -175,60 +177,76 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
     const DF df;
     const int n = static_cast<int>(hn::Lanes(d));
     const auto zero = hn::Zero(df);
+    const auto infinity = hn::Set(df, std::numeric_limits<float>::infinity());
     auto largest = zero; // z >= 0
-    auto smallest = hn::Set(df, std::numeric_limits<float>::infinity());
-    for (std::int32_t k = job.cellStart[column]; k < job.cellStart[column + 1]; ++k)
-        s.z[job.objectCells[k].row] = job.objectCells[k].absC;
-    // A component that is 0 because every contribution to it is exactly 0 has
-    // nothing to redo.
-    const auto xMayCancel = hn::FirstN(d, column != job.zeroXColumn ? static_cast<std::size_t>(n) : 0);
-    const auto zeroYRow = hn::Set(d, static_cast<double>(job.zeroYRow));
+    auto smallest = infinity;
+    const std::span<const ObjectCell> objectCells(job.objectCells + job.cellStart[column],
+                                                  job.objectCells + job.cellStart[column + 1]);
+    for (const ObjectCell& c : objectCells)
+        s.z[c.row] = c.absC;
 
-    for (int j = 0; j < rows; j += n) {
-        const int count = std::clamp(job.lastRow + 1 - j, 0, n); // rows of the window in this vector
-        if (count > 0) {
-            // Where contributions cancelled, what is left is the float32 rounding residue
-            // of a contribution, which depends on its bits beyond double: such cells are
-            // redone.
-            const double threshold = s.bound[j / kBlockRows] * kCancellation;
-            auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
-            auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
-            const auto limit = hn::Set(d, threshold);
-            const auto smallX = hn::And(hn::Lt(hn::Abs(x), limit), xMayCancel);
-            const auto smallY = hn::AndNot(hn::Eq(hn::Load(d, kRowNumbers.value + j), zeroYRow), hn::Lt(hn::Abs(y), limit));
-            const auto cancelled = hn::And(hn::Or(smallX, smallY), hn::FirstN(d, count));
-            if (!hn::AllFalse(d, cancelled)) {
-                for (int r = j; r < j + count; ++r) {
-                    const bool xSmall = column != job.zeroXColumn && std::fabs(static_cast<double>(s.x[r])) < threshold;
-                    const bool ySmall = r != job.zeroYRow && std::fabs(static_cast<double>(s.y[r])) < threshold;
-                    if (xSmall || ySmall) {
-                        redoCell(job, column, r, s.x + r, s.y + r);
-                        ++s.redoneCells;
-                    }
+    // Rows j .. j + count - 1 (count <= n; whole: count == n).
+    const auto finish = [&](int j, int count, auto whole) {
+        // Where contributions cancelled, what is left is the float32 rounding residue of
+        // a contribution, which depends on its bits beyond double: such cells are redone.
+        // A component that is 0 because every contribution to it is exactly 0 has
+        // nothing to redo.
+        const double threshold = s.bound[j / kBlockRows] * kCancellation;
+        auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
+        auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
+        const auto limit = hn::Set(d, threshold);
+        auto small = hn::Or(hn::Lt(hn::Abs(x), limit), hn::Lt(hn::Abs(y), limit));
+        if constexpr (!whole)
+            small = hn::And(small, hn::FirstN(d, static_cast<std::size_t>(count)));
+        if (!hn::AllFalse(d, small)) {
+            bool redone = false;
+            for (int r = j; r < j + count; ++r) {
+                const bool xSmall = column != job.zeroXColumn && std::fabs(static_cast<double>(s.x[r])) < threshold;
+                const bool ySmall = r != job.zeroYRow && std::fabs(static_cast<double>(s.y[r])) < threshold;
+                if (xSmall || ySmall) {
+                    redoCell(job, column, r, s.x + r, s.y + r);
+                    ++s.redoneCells;
+                    redone = true;
                 }
+            }
+            if (redone) {
                 x = hn::PromoteTo(d, hn::Load(df, s.x + j));
                 y = hn::PromoteTo(d, hn::Load(df, s.y + j));
             }
-            const auto magnitude = hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y))));
-            const auto objectZ = hn::Load(df, s.z + j);
-            const auto z = hn::IfThenElse(hn::Eq(objectZ, zero), magnitude, objectZ);
-            const auto inWindow = hn::FirstN(df, count);
+        }
+        const auto magnitude = hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y))));
+        const auto objectZ = hn::Load(df, s.z + j);
+        const auto z = hn::IfThenElse(hn::Eq(objectZ, zero), magnitude, objectZ);
+        if constexpr (whole) {
+            largest = hn::Max(largest, z);
+            smallest = hn::Min(smallest, z);
+            hn::StoreInterleaved3(hn::Load(df, s.x + j), hn::Load(df, s.y + j), z, df, &cells[j].x);
+        } else {
+            const auto inWindow = hn::FirstN(df, static_cast<std::size_t>(count));
             largest = hn::Max(largest, hn::IfThenElseZero(inWindow, z));
-            smallest = hn::Min(smallest, hn::IfThenElse(inWindow, z, smallest));
-            float* out = &cells[j].x;
-            if (count == n) {
-                hn::StoreInterleaved3(hn::Load(df, s.x + j), hn::Load(df, s.y + j), z, df, out);
-            } else {
-                alignas(64) float zRows[HWY_MAX_BYTES / sizeof(double)];
-                hn::Store(z, df, zRows);
-                for (int r = 0; r < count; ++r)
-                    cells[j + r] = {s.x[j + r], s.y[j + r], zRows[r]};
-            }
+            smallest = hn::Min(smallest, hn::IfThenElse(inWindow, z, infinity));
+            alignas(64) float zRows[HWY_MAX_BYTES / sizeof(double)];
+            hn::Store(z, df, zRows);
+            for (int r = 0; r < count; ++r)
+                cells[j + r] = {s.x[j + r], s.y[j + r], zRows[r]};
         }
         hn::Store(zero, df, s.x + j);
         hn::Store(zero, df, s.y + j);
-        hn::Store(zero, df, s.z + j);
+    };
+    const int windowRows = job.lastRow + 1;
+    int j = 0;
+    for (; j + n <= windowRows; j += n)
+        finish(j, n, std::true_type{});
+    if (j < windowRows) {
+        finish(j, windowRows - j, std::false_type{});
+        j += n;
     }
+    for (; j < rows; j += n) {
+        hn::Store(zero, df, s.x + j);
+        hn::Store(zero, df, s.y + j);
+    }
+    for (const ObjectCell& c : objectCells)
+        s.z[c.row] = 0;
     return {hn::GetLane(hn::MaxOfLanes(df, largest)), hn::GetLane(hn::MinOfLanes(df, smallest))};
 }
 
