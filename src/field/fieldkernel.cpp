@@ -41,8 +41,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::ScalableTag<double>;
 using DF = hn::Rebind<float, D>;
 
-// A cell whose final x or y is below 2^-20 of the largest contribution any object
-// makes in its block is redone in long double. Elsewhere each step of the double
+// A cell whose final x or y is below 2^-20 of a bound on the largest contribution any
+// object makes in its block is redone in long double. Elsewhere each step of the double
 // path is a few double ulps (2^-51 of the contribution) from the definition, too
 // little to move a float32 rounding except by rare chance.
 constexpr double kCancellation = 0x1p-20;
@@ -81,26 +81,24 @@ HWY_INLINE void raiseBounds(ColumnScratch& s, int rows, Largest largest)
     }
 }
 
-// Raises the bounds of all the column's blocks by an object on the grid:
-// |contribution| <= |c| / r^2 <= |c| (|dx| + |dy|) / r^3 at the block's nearest cell
-// (|c| at the object's own), as every other cell of the block is at least 1 away.
-HWY_INLINE void raiseGridBounds(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, int adx)
+// Raises the bounds of all the column's blocks by an object on the grid: twice |c| / r^2
+// at the block's nearest cell (r^2 taken as at least 1). As |dx| + |dy| <= sqrt(2) r,
+// each contribution there is at most sqrt(2) |c| / r^2, and every other cell of the
+// block is farther away; at the object's own cell, the bound is 2 |c|.
+HWY_INLINE void raiseGridBounds(ColumnScratch& s, const KernelObject& o, int adx)
 {
     const D d;
-    const hn::RebindToSigned<D> di;
-    const double* inverse = job.inverseCubes->row(adx);
-    const auto absCs = hn::Set(d, std::fabs(o.cs));
-    const auto y = hn::Set(di, o.y);
+    const auto twiceAbsC = hn::Set(d, 2 * std::fabs(o.cs));
+    const auto dx2 = hn::Set(d, static_cast<double>(adx) * adx);
+    const auto y = hn::Set(d, static_cast<double>(o.y));
+    const auto one = hn::Set(d, 1.0);
     for (int b = 0; b < kBlocks; b += kLanes) {
-        const auto first = hn::ShiftLeft<6>(hn::Iota(di, b)); // each block's first row
-        static_assert(kBlockRows == 1 << 6);
-        const auto last = hn::Add(first, hn::Set(di, kBlockRows - 1));
-        const auto ady = hn::Max(hn::Zero(di), hn::Max(hn::Sub(first, y), hn::Sub(y, last)));
-        const auto distance = hn::Add(hn::Set(di, adx), ady);
-        const auto largest =
-            hn::IfThenElse(hn::RebindMask(d, hn::Eq(distance, hn::Zero(di))), absCs,
-                           hn::Mul(hn::Mul(absCs, hn::ConvertTo(d, distance)), hn::GatherIndex(d, inverse, ady)));
-        hn::Store(hn::Max(hn::Load(d, s.bound + b), largest), d, s.bound + b);
+        // Each block's first and last row; exact, as are dy and r^2.
+        const auto first = hn::Mul(hn::Iota(d, static_cast<double>(b)), hn::Set(d, double{kBlockRows}));
+        const auto last = hn::Add(first, hn::Set(d, double{kBlockRows - 1}));
+        const auto ady = hn::Max(hn::Zero(d), hn::Max(hn::Sub(first, y), hn::Sub(y, last)));
+        const auto r2 = hn::Max(one, hn::Add(dx2, hn::Mul(ady, ady)));
+        hn::Store(hn::Max(hn::Load(d, s.bound + b), hn::Div(twiceAbsC, r2)), d, s.bound + b);
     }
 }
 
@@ -136,7 +134,7 @@ void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o
             hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, y + k)), hn::Mul(dyc, inv))), df, y + k);
         }
     }
-    raiseGridBounds(job, s, o, adx);
+    raiseGridBounds(s, o, adx);
 }
 
 // Any other object, with the formula in double: d * c / (sqrt(r2) * r2). Such
