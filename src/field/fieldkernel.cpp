@@ -81,14 +81,14 @@ HWY_INLINE void raiseBounds(ColumnScratch& s, int rows, Largest largest)
     }
 }
 
-// Raises the bounds of all the column's blocks by an object on the grid: twice |c| / r^2
-// at the block's nearest cell (r^2 taken as at least 1). As |dx| + |dy| <= sqrt(2) r,
-// each contribution there is at most sqrt(2) |c| / r^2, and every other cell of the
-// block is farther away; at the object's own cell, the bound is 2 |c|.
+// Raises the bounds of all the column's blocks by an object on the grid: 1.5 |c| / r^2
+// at the block's nearest cell (r^2 taken as at least 1). Each contribution there is
+// at most |c| (|dx| + |dy|) / r^3 <= sqrt(2) |c| / r^2, every other cell of the block is
+// farther away, and at the object's own cell the bound is 1.5 |c|.
 HWY_INLINE void raiseGridBounds(ColumnScratch& s, const KernelObject& o, int adx)
 {
     const D d;
-    const auto twiceAbsC = hn::Set(d, 2 * std::fabs(o.cs));
+    const auto scaledC = hn::Set(d, 1.5 * std::fabs(o.cs));
     const auto dx2 = hn::Set(d, static_cast<double>(adx) * adx);
     const auto y = hn::Set(d, static_cast<double>(o.y));
     const auto one = hn::Set(d, 1.0);
@@ -98,7 +98,7 @@ HWY_INLINE void raiseGridBounds(ColumnScratch& s, const KernelObject& o, int adx
         const auto last = hn::Add(first, hn::Set(d, double{kBlockRows - 1}));
         const auto ady = hn::Max(hn::Zero(d), hn::Max(hn::Sub(first, y), hn::Sub(y, last)));
         const auto r2 = hn::Max(one, hn::Add(dx2, hn::Mul(ady, ady)));
-        hn::Store(hn::Max(hn::Load(d, s.bound + b), hn::Div(twiceAbsC, r2)), d, s.bound + b);
+        hn::Store(hn::Max(hn::Load(d, s.bound + b), hn::Div(scaledC, r2)), d, s.bound + b);
     }
 }
 
