@@ -1,6 +1,7 @@
 #include "field/computeengine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace zorvane::field {
@@ -8,6 +9,8 @@ namespace zorvane::field {
 namespace {
 // Below this many object-cell steps the hand-over costs more than it saves.
 constexpr std::int64_t kSharedWork = 1 << 16;
+// How long the calling thread watches for the helper's last column before it sleeps.
+constexpr std::chrono::microseconds kWatchHelper{200};
 
 // The x (or y) that every object with c != 0 has, or -1 when they differ or there is
 // none (an object with c = 0 adds nothing anywhere).
@@ -81,10 +84,17 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
         m_wake.notify_one();
     }
     claimColumns(computation, m_scratch[0], progress);
-    // The helper may still be on its last column.
+    // The helper may still be on its last column: about as long as one of ours, so
+    // this thread watches for it a while before it sleeps (waking a sleeping thread
+    // can take longer than the column).
+    const auto watchUntil = std::chrono::steady_clock::now() + kWatchHelper;
     for (std::int32_t done = m_finishedColumns.load(std::memory_order_acquire); done <= lastColumn;
-         done = m_finishedColumns.load(std::memory_order_acquire))
-        m_finishedColumns.wait(done, std::memory_order_acquire);
+         done = m_finishedColumns.load(std::memory_order_acquire)) {
+        if (std::chrono::steady_clock::now() < watchUntil)
+            std::this_thread::yield();
+        else
+            m_finishedColumns.wait(done, std::memory_order_acquire);
+    }
     if (shared && progress != nullptr)
         progress->set(1, 1);
 
