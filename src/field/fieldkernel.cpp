@@ -60,6 +60,17 @@ static_assert(kLineDoubles % kLanes == 0);
 constexpr int kBlocks = kPaddedRows / kBlockRows;
 static_assert(kBlocks % kLanes == 0);
 
+// sum + q in double, sum a float32 value. Written as q * 1 + sum: the product is q
+// exactly, so the one rounding of the fused form is the sum's rounding, bit for bit;
+// where the processor fuses, this runs on the multiply units, leaving the add units
+// to the conversions, which share them.
+template <class VF, class V>
+HWY_INLINE V addTo(VF sum, V q)
+{
+    const hn::DFromV<V> d;
+    return hn::MulAdd(q, hn::Set(d, 1.0), hn::PromoteTo(d, sum));
+}
+
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
 inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
 {
@@ -130,8 +141,8 @@ void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o
             // y * c - row * c is (y - row) * c exactly (both products are exact), so
             // the fused form, which rounds once, gives the same.
             const auto dyc = hn::NegMulAdd(cs, hn::Load(d, kRowNumbers.value + k), ycs);
-            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, x + k)), hn::Mul(dxc, inv))), df, x + k);
-            hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, y + k)), hn::Mul(dyc, inv))), df, y + k);
+            hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, x + k), hn::Mul(dxc, inv))), df, x + k);
+            hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, y + k), hn::Mul(dyc, inv))), df, y + k);
         }
     }
     raiseGridBounds(s, o, adx);
@@ -155,8 +166,8 @@ void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t colum
         const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
         const auto qx = hn::Div(dxc, r3);
         const auto qy = hn::Div(hn::Mul(dy, cs), r3);
-        hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.x + j)), qx)), df, s.x + j);
-        hn::Store(hn::DemoteTo(df, hn::Add(hn::PromoteTo(d, hn::Load(df, s.y + j)), qy)), df, s.y + j);
+        hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, s.x + j), qx)), df, s.x + j);
+        hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, s.y + j), qy)), df, s.y + j);
     }
     // Twice |c| / r^2 at the block's nearest cell, for the rounding of r2 here.
     const double absCs = std::fabs(o.cs);
