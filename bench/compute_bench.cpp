@@ -1,8 +1,10 @@
 // The field computation on three workloads, the fast path and the long-double
 // reference side by side, plus what the fast path costs at start-up.
 //   W1: examples/random500.txt, all 500 objects; W2: its first 10; W3: its first one.
-// All over the full 500 x 500 window. After the runs, the ratio of the reference's
-// median to the fast path's is printed per workload.
+// All over the full 500 x 500 window. W1 also runs on the calling thread alone, on
+// each instruction set the processor has (both threads and one), and as the first
+// computation of a fresh engine. After the runs, a summary of the medians: the
+// reference / fast ratio per workload and each instruction set against the best.
 #include "field/compute.h"
 #include "field/computeengine.h"
 #include "field/fieldkernel.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -58,11 +61,33 @@ void computeWorkload(benchmark::State& state)
         state.counters["redone_cells"] = static_cast<double>(field::lastRedoneCells());
 }
 
-void fastPath(benchmark::State& state, std::int64_t target)
+// target 0: the best instruction set.
+void fastPath(benchmark::State& state, std::int64_t target, bool shared)
 {
     field::forceKernelTarget(target);
+    field::shareComputeWithHelper(shared);
     computeWorkload<false>(state);
+    field::shareComputeWithHelper(true);
     field::forceKernelTarget(0);
+}
+
+// The first computation of a freshly made engine (its table and helper thread made
+// beforehand, as the program does at start), into a grid already allocated.
+void firstComputation(benchmark::State& state)
+{
+    const objects::ObjectTable& table = randomObjects();
+    NoControls controls;
+    for (auto _ : state) {
+        auto engine = std::make_unique<field::ComputeEngine>();
+        auto field = std::make_unique<field::FieldState>();
+        platform::Progress added(controls, platform::Control::p1);
+        platform::Progress scanned(controls, platform::Control::p2);
+        const auto start = std::chrono::steady_clock::now();
+        const field::MagnitudeRange range = engine->compute(field->pole, table.inUse(), {500, 500}, added, scanned);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        benchmark::DoNotOptimize(range);
+        state.SetIterationTime(elapsed.count());
+    }
 }
 
 void tableStart(benchmark::State& state)
@@ -96,16 +121,45 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
+        std::printf("\nMedians:\n");
         for (const auto& [name, objects] : {std::pair{"W1", "500"}, {"W2", "10"}, {"W3", "1"}}) {
-            const auto fast = m_medians.find(std::string("fast/") + objects);
-            const auto reference = m_medians.find(std::string("reference/") + objects);
-            if (fast != m_medians.end() && reference != m_medians.end())
+            const double fast = median(std::string("fast/") + objects);
+            const double reference = median(std::string("reference/") + objects);
+            if (fast > 0 && reference > 0)
                 std::printf("%s (%s objects): fast %.3f ms, reference %.3f ms, reference / fast = %.1f\n", name,
-                            objects, fast->second, reference->second, reference->second / fast->second);
+                            objects, fast, reference, reference / fast);
         }
+        const double oneThread = median("fast_one_thread/500");
+        if (oneThread > 0)
+            std::printf("W1 on one thread: %.3f ms\n", oneThread);
+        double best = 0;
+        double bestOneThread = 0;
+        for (const std::int64_t target : field::kernelTargets()) {
+            const std::string name = field::kernelTargetName(target);
+            const double both = median("fast_" + name + "/500");
+            const double one = median("fast_" + name + "_one_thread/500");
+            if (both <= 0 || one <= 0)
+                continue;
+            if (best == 0) {
+                best = both;
+                bestOneThread = one;
+            }
+            std::printf("W1 %s: both threads %.3f ms (%.2f x %s), one thread %.3f ms (%.2f x)\n", name.c_str(),
+                        both, both / best, field::kernelTargetName(field::kernelTargets().front()).c_str(), one,
+                        one / bestOneThread);
+        }
+        const double first = median("first/500");
+        if (first > 0)
+            std::printf("W1, first computation of a fresh engine: %.3f ms\n", first);
     }
 
 private:
+    double median(const std::string& name) const
+    {
+        const auto found = m_medians.find(name);
+        return found == m_medians.end() ? 0 : found->second;
+    }
+
     std::map<std::string, double> m_medians;
 };
 
@@ -128,14 +182,30 @@ int main(int argc, char** argv)
             ->Repetitions(objects == 500 ? 5 : 9)
             ->ReportAggregatesOnly(true);
     }
+    benchmark::RegisterBenchmark("fast_one_thread", fastPath, 0, false)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
     for (const std::int64_t target : field::kernelTargets()) {
-        benchmark::RegisterBenchmark(("fast_" + field::kernelTargetName(target)).c_str(), fastPath, target)
-            ->Arg(500)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Repetitions(5)
-            ->ReportAggregatesOnly(true);
+        const std::string name = "fast_" + field::kernelTargetName(target);
+        for (const bool shared : {true, false}) {
+            benchmark::RegisterBenchmark((name + (shared ? "" : "_one_thread")).c_str(), fastPath, target, shared)
+                ->Arg(500)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
+        }
     }
+    benchmark::RegisterBenchmark("first", firstComputation)
+        ->Arg(500)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(9)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark("start/table", tableStart)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("start/table_and_thread", engineStart)
         ->Unit(benchmark::kMillisecond)

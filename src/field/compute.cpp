@@ -107,25 +107,6 @@ void finish(FieldState& f, float smallest, const ComputeSettings& settings, Cont
     controls.setFocus(Control::Rysuj);
 }
 
-std::int32_t objectCount(const objects::ObjectTable& table)
-{
-    return static_cast<std::int32_t>(table.inUse().size());
-}
-
-// nat_max and the smallest z of the window from the engine's per-column extremes,
-// visited column by column.
-float weakest(FieldState& f, const ComputeEngine& e, Progress& p2)
-{
-    float smallest = 0;
-    for (std::int32_t i = 0; i <= f.zakres_x; ++i) {
-        p2.set(i, f.zakres_x);
-        const ColumnExtremes& column = e.extremes(i);
-        f.nat_max = std::max(f.nat_max, column.largest);
-        smallest = i == 0 ? column.smallest : std::min(smallest, column.smallest);
-    }
-    return smallest;
-}
-
 ComputeEngine& engine()
 {
     static ComputeEngine instance;
@@ -144,15 +125,20 @@ std::uint64_t lastRedoneCells()
     return engine().redoneCells();
 }
 
+void shareComputeWithHelper(bool share)
+{
+    engine().setSharing(share);
+}
+
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)
 {
     // The engine writes every cell of the window, so zeroing it first would be wasted.
     begin(field, settings, controls, false);
     Progress p1(controls, Control::p1);
     Progress p2(controls, Control::p2);
-    const std::int32_t count = objectCount(table);
-    engine().fill(field.pole, table, count, field.stala, field.zakres_x, field.zakres_y, count > 0 ? &p1 : nullptr);
-    finish(field, weakest(field, engine(), p2), settings, controls);
+    const MagnitudeRange range = engine().compute(field.pole, table.inUse(), {field.zakres_x, field.zakres_y}, p1, p2);
+    field.nat_max = range.largest;
+    finish(field, range.smallest, settings, controls);
 }
 
 void computeReference(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
@@ -161,11 +147,12 @@ void computeReference(FieldState& field, const objects::ObjectTable& table, cons
     begin(field, settings, controls, true);
     Progress p1(controls, Control::p1);
     Progress p2(controls, Control::p2);
-    const std::int32_t count = objectCount(table);
-    for (std::int32_t k = 1; k <= count; ++k) {
+    const std::span<const objects::Tobiekt> objects = table.inUse();
+    const auto count = static_cast<std::int64_t>(objects.size());
+    for (std::int64_t k = 1; k <= count; ++k) {
         p1.set(k, count);
-        addObject<long double>(field.pole, table.obiekty[static_cast<std::size_t>(k - 1)], field.stala,
-                               field.zakres_x, field.zakres_y, p2);
+        addObject<long double>(field.pole, objects[static_cast<std::size_t>(k - 1)], field.stala, field.zakres_x,
+                               field.zakres_y, p2);
     }
     finish(field, magnitudePass<long double>(field, p2), settings, controls);
 }

@@ -4,6 +4,23 @@
 #include "objects/objecttable.h"
 #include "platform/controls.h"
 
+// The field library: the grid and its derived numbers (fieldstate.h) and the
+// computation that fills them. A computation runs through these layers:
+//
+//   compute()                   the steps around the sums: captions, bars, nat_max,
+//                               nat_min, skala and the slider ranges (compute.cpp)
+//   -> ComputeEngine::compute() the window's columns, shared between this thread and
+//                               one helper; combines the columns' largest and smallest z
+//                               (computeengine.h)
+//   -> computeColumn()          one column, vectorised: every object added to every
+//                               cell, each sum rounded to float32 (fieldkernel.h)
+//   -> 1 / r^3                  from InverseCubeTable for an object on the grid, or
+//                               the formula in double for any other
+//   -> redoCell()               the long-double redo of a cell whose contributions
+//                               cancelled, with the definition (contribution.h)
+//
+// computeReference() is the oracle: the definition in long double, objects outer and
+// cells inner. The tests hold compute() to it on every instruction-set path.
 namespace zorvane::field {
 
 // Read from the controls by the command handler and passed in as plain values.
@@ -29,13 +46,17 @@ struct ComputeSettings {
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
              platform::Controls& controls);
 
-// Builds the table and starts the helper thread that compute() uses; the program
+// Builds the 1 / r^3 table and starts the helper thread that compute() uses; the program
 // calls it at start so that the first "Licz" does not pay for them. Safe to call
 // more than once.
 void prepareCompute();
 
 // How many cells the last compute() recomputed in long double (for the benchmarks).
 std::uint64_t lastRedoneCells();
+
+// For the benchmarks: whether compute() shares a large window's columns with the
+// helper thread (the default) or computes them all on the calling thread.
+void shareComputeWithHelper(bool share);
 
 // The same steps with every contribution formed in long double, written as plainly
 // as the definition, objects outer and cells inner, p1 per object and p2 per column:

@@ -11,7 +11,27 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <utility>
+#include <limits>
+#include <span>
+#include <type_traits>
+
+#ifndef ZORVANE_FIELD_KERNEL_ONCE
+#define ZORVANE_FIELD_KERNEL_ONCE
+namespace zorvane::field {
+namespace {
+// 0, 1, 2, ...: the rows of a column as doubles.
+struct RowNumbers {
+    constexpr RowNumbers()
+    {
+        for (int j = 0; j < kPaddedRows; ++j)
+            value[j] = j;
+    }
+    alignas(64) double value[kPaddedRows]{};
+};
+constexpr RowNumbers kRowNumbers;
+} // namespace
+} // namespace zorvane::field
+#endif
 
 HWY_BEFORE_NAMESPACE();
 namespace zorvane::field {
@@ -21,19 +41,34 @@ namespace hn = hwy::HWY_NAMESPACE;
 using D = hn::ScalableTag<double>;
 using DF = hn::Rebind<float, D>;
 
-// A cell whose final x or y is below 2^-20 of the largest contribution any object
-// makes in its block is redone in long double. Elsewhere each step of the double
+// A cell whose final x or y is below 2^-20 of a bound on the largest contribution any
+// object makes in its block is redone in long double. Elsewhere each step of the double
 // path is a few double ulps (2^-51 of the contribution) from the definition, too
 // little to move a float32 rounding except by rare chance.
 constexpr double kCancellation = 0x1p-20;
 
-// v rounded to float32 and back: the float32 sum, held in a double.
-template <class V>
-HWY_INLINE V roundToFloat(V v)
+static_assert(sizeof(Twektor) == 3 * sizeof(float), "a column of cells is its floats x, y, z in turn");
+
+constexpr int kLineDoubles = 64 / sizeof(double);
+// Vectors of doubles have one size on every target this file is built for, so that
+// the loops over a cache line unroll fully.
+#if HWY_HAVE_SCALABLE
+#error "the field kernel assumes vectors of a fixed size"
+#endif
+constexpr int kLanes = static_cast<int>(hn::MaxLanes(D()));
+static_assert(kLineDoubles % kLanes == 0);
+constexpr int kBlocks = kPaddedRows / kBlockRows;
+static_assert(kBlocks % kLanes == 0);
+
+// sum + q in double, sum a float32 value. Written as q * 1 + sum: the product is q
+// exactly, so the one rounding of the fused form is the sum's rounding, bit for bit;
+// where the processor fuses, this runs on the multiply units, leaving the add units
+// to the conversions, which share them.
+template <class VF, class V>
+HWY_INLINE V addTo(VF sum, V q)
 {
     const hn::DFromV<V> d;
-    const hn::Rebind<float, decltype(d)> df;
-    return hn::PromoteTo(d, hn::DemoteTo(df, v));
+    return hn::MulAdd(q, hn::Set(d, 1.0), hn::PromoteTo(d, sum));
 }
 
 // Rows between row y and the nearest row of the block [b, b + kBlockRows).
@@ -46,153 +81,205 @@ inline std::int64_t rowsToBlock(std::int64_t y, std::int64_t b)
     return 0;
 }
 
-// Adds one object to the sums, a block of rows at a time: contribution(b, j) gives
-// the x and y contributions of the vector of rows from j in the block from row b,
-// largest(b) a bound on their magnitudes in that block.
-// upcoming, when not null, is the table row the next object will read, indexed as
-// contribution reads its own.
-template <class Contribution, class Largest>
-HWY_INLINE void addObject(ColumnScratch& s, int rows, Contribution contribution, Largest largest,
-                          const double* upcoming = nullptr)
+// Raises each block's bound to largest(b), a bound on the object's contributions in
+// the block from row b.
+template <class Largest>
+HWY_INLINE void raiseBounds(ColumnScratch& s, int rows, Largest largest)
 {
-    const D d;
-    const int n = static_cast<int>(hn::Lanes(d));
-    constexpr int kLineDoubles = 64 / sizeof(double);
     for (int b = 0; b < rows; b += kBlockRows) {
-        // Each object jumps to another table row, which the table's size keeps out of
-        // the near caches; fetching the next one's now hides that wait behind this work.
-        if (upcoming != nullptr) {
-            for (int r = b; r < b + kBlockRows + kLineDoubles; r += kLineDoubles)
-                hwy::Prefetch(upcoming + r);
-        }
-#pragma GCC unroll 2
-        for (int j = b; j < b + kBlockRows; j += n) {
-            const auto [qx, qy] = contribution(b, j);
-            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.x + j), qx)), d, s.x + j);
-            hn::Store(roundToFloat(hn::Add(hn::Load(d, s.y + j), qy)), d, s.y + j);
-        }
         double& bound = s.bound[b / kBlockRows];
         bound = std::max(bound, largest(b));
     }
 }
 
-// An object inside the picture, through the table: contribution = (d * stala * c) / r^3.
-void addTableObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
-                    const double* upcoming)
+// Raises the bounds of all the column's blocks by an object on the grid: 1.5 |c| / r^2
+// at the block's nearest cell (r^2 taken as at least 1). Each contribution there is
+// at most |c| (|dx| + |dy|) / r^3 <= sqrt(2) |c| / r^2, every other cell of the block is
+// farther away, and at the object's own cell the bound is 1.5 |c|.
+HWY_INLINE void raiseGridBounds(ColumnScratch& s, const KernelObject& o, int adx)
 {
     const D d;
-    const int n = static_cast<int>(hn::Lanes(d));
-    const int dx = o.x - column;
-    const int adx = std::abs(dx);
-    const double* inverse = job.table->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
-    const auto dxc = hn::Set(d, static_cast<double>(dx) * o.cs);
-    // (row - first row of the block) * cs; each vector's dy * cs is formed from the
-    // block's, so that no vector waits for the one before it.
-    alignas(64) double rowCs[kBlockRows];
-    const auto cs = hn::Set(d, o.cs);
-    for (int r = 0; r < kBlockRows; r += n)
-        hn::Store(hn::Mul(hn::Add(hn::Iota(d, 0.0), hn::Set(d, static_cast<double>(r))), cs), d, rowCs + r);
-    const double absCs = std::fabs(o.cs);
-    // Copies, so that the stores to the sums need not be assumed to change them.
-    const double csValue = o.cs;
-    const int y = o.y;
-    addObject(
-        s, rows,
-        [&](int b, int j) {
-            const auto inv = hn::LoadU(d, inverse + j);
-            const auto dyc = hn::Sub(hn::Set(d, static_cast<double>(y - b) * csValue), hn::Load(d, rowCs + (j - b)));
-            return std::pair{hn::Mul(dxc, inv), hn::Mul(dyc, inv)};
-        },
-        [&](int b) {
-            // |contribution| <= |cs| / r^2 <= |cs| (|dx| + |dy|) / r^3 at the block's nearest
-            // cell; every other cell of the block is at least 1 away from the object.
-            const int ady = static_cast<int>(rowsToBlock(o.y, b));
-            return (adx == 0 && ady == 0) ? absCs : absCs * (adx + ady) * job.table->at(adx, ady);
-        },
-        upcoming);
+    const auto scaledC = hn::Set(d, 1.5 * std::fabs(o.cs));
+    const auto dx2 = hn::Set(d, static_cast<double>(adx) * adx);
+    const auto y = hn::Set(d, static_cast<double>(o.y));
+    const auto one = hn::Set(d, 1.0);
+    for (int b = 0; b < kBlocks; b += kLanes) {
+        // Each block's first and last row; exact, as are dy and r^2.
+        const auto first = hn::Mul(hn::Iota(d, static_cast<double>(b)), hn::Set(d, double{kBlockRows}));
+        const auto last = hn::Add(first, hn::Set(d, double{kBlockRows - 1}));
+        const auto ady = hn::Max(hn::Zero(d), hn::Max(hn::Sub(first, y), hn::Sub(y, last)));
+        const auto r2 = hn::Max(one, hn::Add(dx2, hn::Mul(ady, ady)));
+        hn::Store(hn::Max(hn::Load(d, s.bound + b), hn::Div(scaledC, r2)), d, s.bound + b);
+    }
 }
 
-// Any other object, with the formula in double: d * stala * c / (sqrt(r2) * r2). Such
+// An object on the grid, through the 1 / r^3 table: contribution = (d * c) * (1 / r^3).
+// upcoming is the row of inverse cubes the next object will read, indexed as this
+// one's: each object jumps to another row, which the table's size keeps out of the
+// near caches, so fetching the next one's line by line hides that wait behind this
+// work.
+void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+                   const double* upcoming)
+{
+    const D d;
+    const DF df;
+    const int dx = o.x - column;
+    const int adx = std::abs(dx);
+    const double* inverse = job.inverseCubes->row(adx) - o.y; // inverse[j]: 1 / r^3 at row j
+    const auto dxc = hn::Set(d, static_cast<double>(dx) * o.cs);
+    const auto cs = hn::Set(d, o.cs);
+    const auto ycs = hn::Set(d, static_cast<double>(o.y) * o.cs);
+    float* HWY_RESTRICT x = s.x;
+    float* HWY_RESTRICT y = s.y;
+#pragma GCC unroll 2
+    for (int j = 0; j < rows; j += kLineDoubles) {
+        hwy::Prefetch(upcoming + j);
+#pragma GCC unroll 8
+        for (int v = 0; v < kLineDoubles / kLanes; ++v) {
+            const int k = j + v * kLanes;
+            const auto inv = hn::LoadU(d, inverse + k);
+            // y * c - row * c is (y - row) * c exactly (both products are exact), so
+            // the fused form, which rounds once, gives the same.
+            const auto dyc = hn::NegMulAdd(cs, hn::Load(d, kRowNumbers.value + k), ycs);
+            hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, x + k), hn::Mul(dxc, inv))), df, x + k);
+            hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, y + k), hn::Mul(dyc, inv))), df, y + k);
+        }
+    }
+    raiseGridBounds(s, o, adx);
+}
+
+// Any other object, with the formula in double: d * c / (sqrt(r2) * r2). Such
 // an object is never at a cell, so r2 > 0.
 void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
 {
     const D d;
+    const DF df;
+    const int n = static_cast<int>(hn::Lanes(d));
     const double dx = static_cast<double>(std::int64_t{o.x} - column);
     const auto dx2 = hn::Set(d, dx * dx);
     const auto dxc = hn::Set(d, dx * o.cs);
     const auto cs = hn::Set(d, o.cs);
-    const auto rowsFromY = hn::Sub(hn::Set(d, static_cast<double>(o.y)), hn::Iota(d, 0.0));
+    const auto oy = hn::Set(d, static_cast<double>(o.y));
+    for (int j = 0; j < rows; j += n) {
+        const auto dy = hn::Sub(oy, hn::Load(d, kRowNumbers.value + j)); // exact: |dy| < 2^53
+        const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
+        const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
+        const auto qx = hn::Div(dxc, r3);
+        const auto qy = hn::Div(hn::Mul(dy, cs), r3);
+        hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, s.x + j), qx)), df, s.x + j);
+        hn::Store(hn::DemoteTo(df, addTo(hn::Load(df, s.y + j), qy)), df, s.y + j);
+    }
+    // Twice |c| / r^2 at the block's nearest cell, for the rounding of r2 here.
     const double absCs = std::fabs(o.cs);
-    addObject(
-        s, rows,
-        [&](int, int j) {
-            const auto dy = hn::Sub(rowsFromY, hn::Set(d, static_cast<double>(j))); // exact: |dy| < 2^53
-            const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
-            const auto r3 = hn::Mul(hn::Sqrt(r2), r2);
-            return std::pair{hn::Div(dxc, r3), hn::Div(hn::Mul(dy, cs), r3)};
-        },
-        [&](int b) {
-            // Twice |cs| / r^2 at the block's nearest cell, for the rounding of r2 here.
-            const double ady = static_cast<double>(rowsToBlock(o.y, b));
-            return 2 * absCs / (dx * dx + ady * ady);
-        });
+    raiseBounds(s, rows, [&](int b) {
+        const double ady = static_cast<double>(rowsToBlock(o.y, b));
+        return 2 * absCs / (dx * dx + ady * ady);
+    });
 }
 
-ColumnExtremes ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+// One pass over the column's rows 0..rows - 1 after the objects: redoes the cells
+// whose contributions cancelled, gives z, writes rows 0..lastRow to cells and leaves
+// the scratch rows at 0 for the next column. Returns the extremes of z.
+MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t column, int rows, Twektor* cells)
 {
     const D d;
     const DF df;
     const int n = static_cast<int>(hn::Lanes(d));
-    const int rows = (job.lastRow + kBlockRows) / kBlockRows * kBlockRows;
+    const auto zero = hn::Zero(df);
+    const auto infinity = hn::Set(df, std::numeric_limits<float>::infinity());
+    auto largest = zero; // z >= 0
+    auto smallest = infinity;
+    const std::span<const ObjectCell> objectCells(job.objectCells + job.cellStart[column],
+                                                  job.objectCells + job.cellStart[column + 1]);
+    for (const ObjectCell& c : objectCells)
+        s.z[c.row] = c.absC;
 
-    std::fill(s.x, s.x + rows, 0.0);
-    std::fill(s.y, s.y + rows, 0.0);
-    std::fill(s.z, s.z + rows, 0.0f);
-    std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
-    for (std::int32_t k = 0; k < job.count; ++k) {
-        const KernelObject& o = job.objects[k];
-        // c = 0 adds a signed zero, which leaves every sum as it is.
-        if (o.cs != 0) {
-            if (o.inTable) {
-                const double* upcoming = nullptr;
-                if (k + 1 < job.count && job.objects[k + 1].inTable) {
-                    const KernelObject& next = job.objects[k + 1];
-                    upcoming = job.table->row(std::abs(next.x - column)) - next.y;
+    // Rows j .. j + count - 1 (count <= n; whole: count == n).
+    const auto finish = [&](int j, int count, auto whole) {
+        // Where contributions cancelled, what is left is the float32 rounding residue of
+        // a contribution, which depends on its bits beyond double: such cells are redone.
+        // A component that is 0 because every contribution to it is exactly 0 has
+        // nothing to redo.
+        const double threshold = s.bound[j / kBlockRows] * kCancellation;
+        auto x = hn::PromoteTo(d, hn::Load(df, s.x + j));
+        auto y = hn::PromoteTo(d, hn::Load(df, s.y + j));
+        const auto limit = hn::Set(d, threshold);
+        auto small = hn::Or(hn::Lt(hn::Abs(x), limit), hn::Lt(hn::Abs(y), limit));
+        if constexpr (!whole)
+            small = hn::And(small, hn::FirstN(d, static_cast<std::size_t>(count)));
+        if (!hn::AllFalse(d, small)) {
+            bool redone = false;
+            for (int r = j; r < j + count; ++r) {
+                const bool xSmall = column != job.zeroXColumn && std::fabs(static_cast<double>(s.x[r])) < threshold;
+                const bool ySmall = r != job.zeroYRow && std::fabs(static_cast<double>(s.y[r])) < threshold;
+                if (xSmall || ySmall) {
+                    redoCell(job, column, r, s.x + r, s.y + r);
+                    ++s.redoneCells;
+                    redone = true;
                 }
-                addTableObject(job, s, o, column, rows, upcoming);
-            } else {
-                addDirectObject(s, o, column, rows);
+            }
+            if (redone) {
+                x = hn::PromoteTo(d, hn::Load(df, s.x + j));
+                y = hn::PromoteTo(d, hn::Load(df, s.y + j));
             }
         }
-        if (o.x == column && o.y >= 0 && o.y <= job.lastRow)
-            s.z[o.y] = o.absC; // the last object at a point wins
+        const auto magnitude = hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y))));
+        const auto objectZ = hn::Load(df, s.z + j);
+        const auto z = hn::IfThenElse(hn::Eq(objectZ, zero), magnitude, objectZ);
+        if constexpr (whole) {
+            largest = hn::Max(largest, z);
+            smallest = hn::Min(smallest, z);
+            hn::StoreInterleaved3(hn::Load(df, s.x + j), hn::Load(df, s.y + j), z, df, &cells[j].x);
+        } else {
+            const auto inWindow = hn::FirstN(df, static_cast<std::size_t>(count));
+            largest = hn::Max(largest, hn::IfThenElseZero(inWindow, z));
+            smallest = hn::Min(smallest, hn::IfThenElse(inWindow, z, infinity));
+            alignas(64) float zRows[HWY_MAX_BYTES / sizeof(double)];
+            hn::Store(z, df, zRows);
+            for (int r = 0; r < count; ++r)
+                cells[j + r] = {s.x[j + r], s.y[j + r], zRows[r]};
+        }
+        hn::Store(zero, df, s.x + j);
+        hn::Store(zero, df, s.y + j);
+    };
+    const int windowRows = job.lastRow + 1;
+    int j = 0;
+    for (; j + n <= windowRows; j += n)
+        finish(j, n, std::true_type{});
+    if (j < windowRows) {
+        finish(j, windowRows - j, std::false_type{});
+        j += n;
     }
+    for (; j < rows; j += n) {
+        hn::Store(zero, df, s.x + j);
+        hn::Store(zero, df, s.y + j);
+    }
+    for (const ObjectCell& c : objectCells)
+        s.z[c.row] = 0;
+    return {hn::GetLane(hn::MaxOfLanes(df, largest)), hn::GetLane(hn::MinOfLanes(df, smallest))};
+}
 
-    // Where contributions cancelled, what is left is the float32 rounding residue of
-    // a contribution, which depends on its bits beyond double: such cells are redone.
-    for (int b = 0; b < rows; b += kBlockRows) {
-        const double threshold = s.bound[b / kBlockRows] * kCancellation;
-        for (int j = b; j < b + kBlockRows && j <= job.lastRow; ++j) {
-            if (std::min(std::fabs(s.x[j]), std::fabs(s.y[j])) < threshold) {
-                redoCell(job, column, j, s.x + j, s.y + j);
-                ++s.redoneCells;
-            }
+MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)
+{
+    // Whole cache lines of the table's rows; the rows past lastRow are computed and
+    // dropped.
+    const int rows = (job.lastRow + kLineDoubles) / kLineDoubles * kLineDoubles;
+    std::fill(std::begin(s.bound), std::end(s.bound), 0.0);
+    const auto count = static_cast<std::int32_t>(job.objects.size());
+    for (std::int32_t k = 0; k < count; ++k) {
+        const KernelObject& o = job.objects[static_cast<std::size_t>(k)];
+        // c = 0 adds a signed zero, which leaves every sum as it is.
+        if (o.cs == 0)
+            continue;
+        if (o.onGrid) {
+            const KernelObject& next = k + 1 < count ? job.objects[static_cast<std::size_t>(k) + 1] : o;
+            const KernelObject& read = next.onGrid ? next : o;
+            addGridObject(job, s, o, column, rows, job.inverseCubes->row(std::abs(read.x - column)) - read.y);
+        } else {
+            addDirectObject(s, o, column, rows);
         }
     }
-    for (int j = 0; j < rows; j += n) {
-        const auto x = hn::Load(d, s.x + j);
-        const auto y = hn::Load(d, s.y + j);
-        hn::Store(hn::DemoteTo(df, hn::Sqrt(hn::Add(hn::Mul(x, x), hn::Mul(y, y)))), df, s.magnitude + j);
-    }
-    ColumnExtremes extremes{s.z[0] != 0 ? s.z[0] : s.magnitude[0], 0};
-    extremes.smallest = extremes.largest;
-    for (int j = 0; j <= job.lastRow; ++j) {
-        const float z = s.z[j] != 0 ? s.z[j] : s.magnitude[j];
-        cells[j] = {static_cast<float>(s.x[j]), static_cast<float>(s.y[j]), z};
-        extremes.largest = std::max(extremes.largest, z);
-        extremes.smallest = std::min(extremes.smallest, z);
-    }
-    return extremes;
+    return finishColumn(job, s, column, rows, cells);
 }
 
 } // namespace HWY_NAMESPACE
@@ -204,19 +291,19 @@ namespace zorvane::field {
 
 HWY_EXPORT(ComputeColumnImpl);
 
-ColumnExtremes computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
+MagnitudeRange computeColumn(const ColumnJob& job, ColumnScratch& scratch, std::int32_t column, Twektor* cells)
 {
     return HWY_DYNAMIC_DISPATCH(ComputeColumnImpl)(job, scratch, column, cells);
 }
 
-void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, double* x, double* y)
+void redoCell(const ColumnJob& job, std::int32_t column, std::int32_t row, float* x, float* y)
 {
     // z is set with the other z values, from the object table.
     float xf = 0;
     float yf = 0;
     float z = 0;
-    for (std::int32_t k = 0; k < job.count; ++k)
-        addContribution<long double>(xf, yf, z, *job.objects[k].source, job.stala, column, row);
+    for (const objects::Tobiekt& o : job.sources)
+        addContribution<long double>(xf, yf, z, o, 1.0f, column, row);
     *x = xf;
     *y = yf;
 }

@@ -2,16 +2,27 @@
 
 #include <cmath>
 #include <cstddef>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace zorvane::field {
 
 InverseCubeTable::InverseCubeTable()
 {
-    constexpr std::size_t kLine = 64 / sizeof(double);
-    constexpr std::size_t size = static_cast<std::size_t>(kMaxDx + 1) * kStride + kLine;
-    m_storage = std::make_unique_for_overwrite<double[]>(size);
-    const auto address = reinterpret_cast<std::uintptr_t>(m_storage.get());
-    m_data = m_storage.get() + (kLine - (address / sizeof(double)) % kLine) % kLine;
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    constexpr std::size_t kBytes =
+        (static_cast<std::size_t>(kMaxDx + 1) * kStride * sizeof(double) + kPage - 1) / kPage * kPage;
+    m_storage.reset(static_cast<double*>(std::aligned_alloc(kPage, kBytes)));
+    if (!m_storage)
+        throw std::bad_alloc();
+#if defined(__linux__)
+    // Only advice: without 2 MB pages the table works the same, only with more TLB misses.
+    madvise(m_storage.get(), kBytes, MADV_HUGEPAGE);
+#endif
+    m_data = m_storage.get();
 
     for (int adx = 0; adx <= kMaxDx; ++adx) {
         double* r = m_data + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace zorvane::field {
@@ -8,7 +9,8 @@ namespace zorvane::field {
 // 1 / (r2 * sqrt(r2)) for every offset a cell can have from an object inside the
 // picture: |dx| <= 500 and |dy| <= 511 (the computation pads rows to whole blocks),
 // r2 = dx^2 + dy^2. Each entry is formed in long double and rounded once to double;
-// the origin holds 0. About 4 MB, built once (a few milliseconds).
+// the origin holds 0. 4 MB, built once (a few milliseconds), on 2 MB pages where the
+// system gives them: the computation jumps to another row for every object.
 class InverseCubeTable {
 public:
     static constexpr int kMaxDx = 500;
@@ -25,7 +27,10 @@ private:
     static constexpr int kCentre = 512;
     static constexpr int kStride = 1024; // doubles: rows start on cache lines
 
-    std::unique_ptr<double[]> m_storage;
+    struct Free {
+        void operator()(double* p) const { std::free(p); }
+    };
+    std::unique_ptr<double, Free> m_storage;
     double* m_data = nullptr;
 };
 

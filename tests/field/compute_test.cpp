@@ -338,5 +338,49 @@ TEST(MatchesReferenceAlso, ExactCancellationIsBitIdentical)
     });
 }
 
+// A component every contribution to which is exactly 0 (every object with c != 0 on
+// the cell's column, for x; on its row, for y) is exactly 0 on every path, so it is
+// not redone in long double; a component that cancels to a residue still is. Every
+// cell is bit-identical to the reference either way.
+TEST(MatchesReferenceAlso, OnlyCancellingComponentsAreRedone)
+{
+    struct Object {
+        std::int32_t x;
+        std::int32_t y;
+        float c;
+    };
+    const struct {
+        const char* name;
+        std::vector<Object> objects;
+        bool redone;
+    } cases[] = {
+        {"one object", {{137, 211, 7}}, false},
+        {"one object and one with c = 0", {{137, 211, 7}, {300, 50, 0}}, false},
+        {"two on one column, y cancels on row 200", {{137, 100, 7}, {137, 300, 7}}, true},
+        {"two on one row, x cancels on column 200", {{100, 211, -3}, {300, 211, -3}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObjectTable table;
+        for (const Object& o : c.objects)
+            add(table, o.x, o.y, o.c);
+        auto reference = std::make_unique<FieldState>();
+        RecordingControls controls;
+        computeReference(*reference, table, {}, controls);
+        onEveryPath([&](const std::string&) {
+            auto fast = std::make_unique<FieldState>();
+            compute(*fast, table, {}, controls);
+            EXPECT_EQ(lastRedoneCells() > 0, c.redone) << lastRedoneCells();
+            for (int i = 0; i <= kLastCell; ++i) {
+                for (int j = 0; j <= kLastCell; ++j) {
+                    const Twektor& a = cell(*fast, i, j);
+                    const Twektor& b = cell(*reference, i, j);
+                    ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i << "," << j;
+                }
+            }
+        });
+    }
+}
+
 } // namespace
 } // namespace zorvane::field
