@@ -229,9 +229,9 @@ void onEveryPath(Check check)
 }
 
 // The production path against the long-double reference, on every instruction-set
-// path: bit-identical in at least 99.999% of the window's cells, and every component
-// within 4 float ulps of the sum of the magnitudes of what is added to it (a bound
-// that does not shrink where contributions cancel).
+// path: bit-identical in every cell. A differing cell is first held to 4 float ulps of
+// the sum of the magnitudes of what is added to it (a bound that does not shrink where
+// contributions cancel), so that a failure tells a near miss from a wrong sum.
 void expectMatchesReference(const ObjectTable& table, const ComputeSettings& settings)
 {
     auto reference = std::make_unique<FieldState>();
@@ -268,8 +268,7 @@ void expectMatchesReference(const ObjectTable& table, const ComputeSettings& set
             }
         }
         const long cells = long(settings.bndx + 1) * (settings.bndy + 1);
-        ::testing::Test::RecordProperty("differing_cells_" + path, std::to_string(differing));
-        EXPECT_LE(differing * 100000, cells) << differing << " of " << cells << " cells differ";
+        EXPECT_EQ(differing, 0) << differing << " of " << cells << " cells differ on " << path;
         EXPECT_EQ(fast->nat_max, reference->nat_max);
         EXPECT_EQ(fast->nat_min, reference->nat_min);
         EXPECT_EQ(fast->skala, reference->skala);
