@@ -251,14 +251,6 @@ std::vector<double> anglesIntoGaps(std::vector<double> taken, std::int64_t owed)
     return angles;
 }
 
-double polylineLength(const std::vector<Point>& points)
-{
-    double total = 0;
-    for (std::size_t k = 1; k < points.size(); ++k)
-        total += length(points[k] - points[k - 1]);
-    return total;
-}
-
 std::vector<Arrow> arrowsAlong(const std::vector<Point>& points, const Sources& sources)
 {
     std::vector<Arrow> arrows;

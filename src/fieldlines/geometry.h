@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace zorvane::fieldlines {
 
@@ -30,6 +31,14 @@ constexpr double dot(Vec2 a, Vec2 b)
 inline double length(Vec2 a)
 {
     return std::sqrt(dot(a, a));
+}
+
+inline double polylineLength(const std::vector<Point>& points)
+{
+    double total = 0;
+    for (std::size_t k = 1; k < points.size(); ++k)
+        total += length(points[k] - points[k - 1]);
+    return total;
 }
 
 // The window of a computation: columns 0..bndx and rows 0..bndy, both inclusive, as

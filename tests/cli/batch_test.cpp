@@ -1,7 +1,7 @@
 // Several objects files in one run: output name patterns, the report blocks, failing
 // files among good ones, and every file drawn as a run of its own would draw it.
-#include "cli/names/qttextpainter.h"
 #include "cli/rendercommand.h"
+#include "inprocess.h"
 #include "scratchdir.h"
 
 #include <QImage>
@@ -18,43 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+using testing::readAll;
+using testing::listing;
 
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 const std::string kOne = kExamples + "/1.txt";
 const std::string kDipole = kExamples + "/dipole.txt";
 const std::string kRandom = kExamples + "/random500.txt";
-
-const bool kPainterLinkedIn = (useTextPainter(&qtTextPainter()), true);
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "zorvane-render");
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runRender(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> listing(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(Batch, PatternsNameEachFilesOutputs)
 {
@@ -75,7 +45,7 @@ TEST(Batch, PatternsNameEachFilesOutputs)
         const ScratchDir scratch;
         std::vector<std::string> args = {"-o", scratch.path(c.pattern)};
         args.insert(args.end(), c.files.begin(), c.files.end());
-        const Result r = run(args);
+        const Outcome r = runInProcess(args);
         EXPECT_EQ(r.status, kDone) << c.pattern << ": " << r.err;
         std::vector<std::string> expected = c.written;
         std::sort(expected.begin(), expected.end());
@@ -116,7 +86,7 @@ TEST(Batch, PatternErrorsAreUsageErrors)
          "'" + kOne + "' and '" + kOne + "' would both write '1.npy'"},
     };
     for (const Case& c : cases) {
-        const Result r = run(c.args);
+        const Outcome r = runInProcess(c.args);
         EXPECT_EQ(r.status, kBadUsage) << c.message;
         EXPECT_EQ(r.err.rfind("zorvane-render: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(c.message + "\nTry 'zorvane-render --help'.\n"), std::string::npos) << r.err;
@@ -127,11 +97,11 @@ TEST(Batch, PatternErrorsAreUsageErrors)
 TEST(Batch, ReportBlocksInInputOrderEachAsARunOfItsOwn)
 {
     const std::vector<std::string> files = {kDipole, kOne, kDipole};
-    const Result all = run({"--report", files[0], files[1], files[2]});
+    const Outcome all = runInProcess({"--report", files[0], files[1], files[2]});
     ASSERT_EQ(all.status, kDone) << all.err;
     std::string expected;
     for (const std::string& file : files) {
-        const Result alone = run({"--report", file});
+        const Outcome alone = runInProcess({"--report", file});
         ASSERT_EQ(alone.status, kDone);
         expected += file + ":\n" + alone.out;
     }
@@ -162,13 +132,13 @@ TEST(Batch, EachFileDrawnAndWrittenAsARunOfItsOwn)
         for (std::size_t o = 0; o < c.outputs.size(); o += 2)
             args.insert(args.end(), {c.outputs[o], scratch.path("batch-{n}." + c.outputs[o + 1])});
         args.insert(args.end(), files.begin(), files.end());
-        ASSERT_EQ(run(args).status, kDone);
+        ASSERT_EQ(runInProcess(args).status, kDone);
         for (std::size_t k = 0; k < files.size(); ++k) {
             std::vector<std::string> alone = c.options;
             for (std::size_t o = 0; o < c.outputs.size(); o += 2)
                 alone.insert(alone.end(), {c.outputs[o], scratch.path("alone." + c.outputs[o + 1])});
             alone.push_back(files[k]);
-            ASSERT_EQ(run(alone).status, kDone);
+            ASSERT_EQ(runInProcess(alone).status, kDone);
             const std::string n = std::to_string(k + 1);
             for (std::size_t o = 2; o < c.outputs.size(); o += 2) {
                 const std::string& extension = c.outputs[o + 1];
@@ -192,14 +162,14 @@ TEST(Batch, FailingFilesAreReportedAndTheOthersStillRun)
     fs::create_directory(scratch.dir() / "out" / "blocked.png"); // a folder where a picture goes
     const std::string blocked = scratch.write("blocked.txt", "b\n5\n6\n7\n//End\n");
 
-    const Result loads = run({"--report", "-o", scratch.path("out/{name}.png"), kOne, missing, bad, kDipole});
+    const Outcome loads = runInProcess({"--report", "-o", scratch.path("out/{name}.png"), kOne, missing, bad, kDipole});
     EXPECT_EQ(loads.status, kLoadFailed);
     EXPECT_EQ(loads.err, missing + ": File not found.\n" + bad + ": '12 ' is not a valid integer value.\n");
-    EXPECT_EQ(loads.out, kOne + ":\n" + run({"--report", kOne}).out + kDipole + ":\n" + run({"--report", kDipole}).out);
+    EXPECT_EQ(loads.out, kOne + ":\n" + runInProcess({"--report", kOne}).out + kDipole + ":\n" + runInProcess({"--report", kDipole}).out);
     EXPECT_EQ(listing(scratch.dir() / "out"), (std::vector<std::string>{"1.png", "blocked.png", "dipole.png"}));
 
     // The exit status is the highest: a write failure (3) over a load failure (1).
-    const Result writes = run({"-o", scratch.path("out/{name}.png"), blocked, missing, kOne});
+    const Outcome writes = runInProcess({"-o", scratch.path("out/{name}.png"), blocked, missing, kOne});
     EXPECT_EQ(writes.status, kWriteFailed);
     EXPECT_EQ(writes.err, blocked + ": cannot write '" + scratch.path("out/blocked.png") +
                               "': File access denied.\n" + missing + ": File not found.\n");

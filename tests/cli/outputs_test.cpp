@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+using testing::readAll;
 
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 
@@ -36,12 +37,6 @@ RunSettings settings(const QStringList& wrapper, const std::vector<std::pair<QSt
     s.environment = environment;
     s.standardOutputFile = standardOutputFile;
     return s;
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(RenderOutputs, FailedWritesAreStatus3WithOneLine)

@@ -1,7 +1,6 @@
 // zorvane-render's field lines and equipotentials: the layers and where the picture
 // shows them, the SVG picture read back with an XML parser, the potential as .npy,
 // and the report's lines for them.
-#include "cli/names/qttextpainter.h"
 #include "cli/npywriter.h"
 #include "cli/rendercommand.h"
 #include "field/compute.h"
@@ -11,6 +10,7 @@
 #include "render/memorysurface.h"
 #include "render/overlays.h"
 #include "render/threads.h"
+#include "inprocess.h"
 #include "scratchdir.h"
 #include "svgreader.h"
 
@@ -34,33 +34,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchDir;
+using testing::readAll;
 
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 const std::string kDipole = kExamples + "/dipole.txt";
 const std::string kQuadrupole = kExamples + "/quadrupole.txt";
-
-const bool kPainterLinkedIn = (useTextPainter(&qtTextPainter()), true);
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Result run(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "zorvane-render");
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runRender(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string readAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 render::ColourValue at(const QImage& image, int x, int y)
 {
@@ -73,7 +51,7 @@ QImage picture(const std::vector<std::string>& options, const std::string& file,
     const std::string png = scratch.path("picture.png");
     std::vector<std::string> args = options;
     args.insert(args.end(), {"-o", png, file});
-    const Result r = run(args);
+    const Outcome r = runInProcess(args);
     EXPECT_EQ(r.status, kDone) << r.err;
     return QImage(QString::fromStdString(png));
 }
@@ -173,8 +151,8 @@ TEST(RenderOverlays, SvgHoldsItsContract)
     const std::string pngFile = scratch.path("field.png");
     const std::vector<std::string> common = with(kBothOptions, {"--window", "400,300", "--threads", "--skok", "25",
                                                                 "--markers", "dots,names", "--mnoz", "max"});
-    ASSERT_EQ(run(with(common, {"--svg", svgFile, kDipole})).status, kDone);
-    ASSERT_EQ(run(with(common, {"--layer", "field", "-o", pngFile, kDipole})).status, kDone);
+    ASSERT_EQ(runInProcess(with(common, {"--svg", svgFile, kDipole})).status, kDone);
+    ASSERT_EQ(runInProcess(with(common, {"--layer", "field", "-o", pngFile, kDipole})).status, kDone);
     const fieldlines::Overlays overlays = overlaysOf(kDipole, {400, 300}, kBoth);
 
     const testing::Parsed doc = testing::parseXml(readAll(svgFile));
@@ -280,7 +258,7 @@ TEST(RenderOverlays, SvgShowsWhatItsLayerShows)
     };
     for (const Case& c : cases) {
         const std::string file = scratch.path("layer.svg");
-        ASSERT_EQ(run(with(c.options, {"--svg", file, kDipole})).status, kDone);
+        ASSERT_EQ(runInProcess(with(c.options, {"--svg", file, kDipole})).status, kDone);
         const testing::Parsed doc = testing::parseXml(readAll(file));
         ASSERT_TRUE(doc.ok) << doc.error;
         std::set<std::string> kinds;
@@ -313,7 +291,7 @@ TEST(RenderOverlays, PotentialNpy)
 {
     const ScratchDir scratch;
     const std::string file = scratch.path("phi.npy");
-    const Result r = run({"--window", "400,300", "--potential-npy", file, kQuadrupole});
+    const Outcome r = runInProcess({"--window", "400,300", "--potential-npy", file, kQuadrupole});
     ASSERT_EQ(r.status, kDone) << r.err;
     EXPECT_EQ(r.out, "");
     const std::string bytes = readAll(file);
@@ -341,11 +319,11 @@ TEST(RenderOverlays, PotentialNpy)
 
 TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
 {
-    const Result plain = run({"--report", kDipole});
+    const Outcome plain = runInProcess({"--report", kDipole});
     ASSERT_EQ(plain.status, kDone);
     // Writing the potential draws no overlay: the report stays as it was.
     const ScratchDir scratch;
-    EXPECT_EQ(run({"--report", "--potential-npy", scratch.path("phi.npy"), kDipole}).out, plain.out);
+    EXPECT_EQ(runInProcess({"--report", "--potential-npy", scratch.path("phi.npy"), kDipole}).out, plain.out);
 
     const fieldlines::Overlays overlays = overlaysOf(kDipole, {}, kBoth);
     const fieldlines::Equipotentials& e = overlays.equipotentials;
@@ -363,18 +341,18 @@ TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
         }
         return std::string(buffer);
     };
-    const Result both = run(with({"--report"}, with(kBothOptions, {kDipole})));
+    const Outcome both = runInProcess(with({"--report"}, with(kBothOptions, {kDipole})));
     ASSERT_EQ(both.status, kDone) << both.err;
     EXPECT_EQ(both.out, plain.out + "linie_pola: " + std::to_string(overlays.fieldLines.size()) +
                             "\nekwipotencjalne: " + std::to_string(e.lines.size()) + "\nkrok_phi: 0.5\nzakres_phi: " +
                             shortest(e.low) + ".." + shortest(e.high) + "\n");
 
-    const Result lines = run({"--report", "--field-lines", "12", kDipole});
+    const Outcome lines = runInProcess({"--report", "--field-lines", "12", kDipole});
     EXPECT_EQ(lines.out, plain.out + "linie_pola: " + std::to_string(overlays.fieldLines.size()) + "\n");
 
     // No cell 10 pixels from every object: nothing to draw, and the report says so.
     const std::string crowded = scratch.write("crowded.txt", "a\n3\n3\n5\n//End\n");
-    const Result none = run({"--report", "--equipotentials", "0.25", "--window", "8,8", crowded});
+    const Outcome none = runInProcess({"--report", "--equipotentials", "0.25", "--window", "8,8", crowded});
     ASSERT_EQ(none.status, kDone) << none.err;
     EXPECT_NE(none.out.find("\nekwipotencjalne: 0\nkrok_phi: 0\nzakres_phi: brak\n"), std::string::npos) << none.out;
 }
@@ -382,14 +360,14 @@ TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
 TEST(RenderOverlays, StepTooFineForTheFileIsItsUsageError)
 {
     const ScratchDir scratch;
-    const Result r = run({"--equipotentials", "1e-7", "-o", scratch.path("never.png"), "--report", kDipole});
+    const Outcome r = runInProcess({"--equipotentials", "1e-7", "-o", scratch.path("never.png"), "--report", kDipole});
     EXPECT_EQ(r.status, kBadUsage);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("zorvane-render: --equipotentials: The equipotential step 1e-07 gives ", 0), 0u) << r.err;
     EXPECT_FALSE(fs::exists(scratch.path("never.png")));
 
     // Among several files only that file fails.
-    const Result batch = run({"--equipotentials", "0.001", "-o", scratch.path("{name}.png"), kDipole,
+    const Outcome batch = runInProcess({"--equipotentials", "0.001", "-o", scratch.path("{name}.png"), kDipole,
                               scratch.write("weak.txt", "a\n100\n100\n1\nb\n400\n400\n-1\n//End\n")});
     EXPECT_EQ(batch.status, kBadUsage);
     EXPECT_EQ(batch.err.rfind(kDipole + ": --equipotentials: The equipotential step 0.001 gives ", 0), 0u) << batch.err;
@@ -401,19 +379,19 @@ TEST(RenderOverlays, StandardOutputAndPatterns)
 {
     const ScratchDir scratch;
     const std::vector<std::string> options = with(kBothOptions, {"--markers", "dots,names"});
-    ASSERT_EQ(run(with(options, {"--svg", scratch.path("one.svg"), kDipole})).status, kDone);
-    const Result dash = run(with(options, {"--svg", "-", kDipole}));
+    ASSERT_EQ(runInProcess(with(options, {"--svg", scratch.path("one.svg"), kDipole})).status, kDone);
+    const Outcome dash = runInProcess(with(options, {"--svg", "-", kDipole}));
     ASSERT_EQ(dash.status, kDone) << dash.err;
     EXPECT_TRUE(dash.out == readAll(scratch.path("one.svg")));
 
-    ASSERT_EQ(run({"--potential-npy", scratch.path("one.npy"), kQuadrupole}).status, kDone);
-    const Result npy = run({"--potential-npy", "-", kQuadrupole});
+    ASSERT_EQ(runInProcess({"--potential-npy", scratch.path("one.npy"), kQuadrupole}).status, kDone);
+    const Outcome npy = runInProcess({"--potential-npy", "-", kQuadrupole});
     ASSERT_EQ(npy.status, kDone) << npy.err;
     EXPECT_TRUE(npy.out == readAll(scratch.path("one.npy")));
 
     // Several files: every output named by its pattern, each as a run of its own.
     fs::create_directory(scratch.dir() / "out");
-    const Result batch = run(with(options, {"--svg", scratch.path("out/{name}.svg"), "--potential-npy",
+    const Outcome batch = runInProcess(with(options, {"--svg", scratch.path("out/{name}.svg"), "--potential-npy",
                                             scratch.path("out/{n:02}.npy"), kQuadrupole, kDipole}));
     ASSERT_EQ(batch.status, kDone) << batch.err;
     EXPECT_TRUE(readAll(scratch.path("out/dipole.svg")) == readAll(scratch.path("one.svg")));

@@ -1,10 +1,10 @@
 #include "cli/rendercommand.h"
 
-#include "cli/names/qttextpainter.h"
 #include "cli/npywriter.h"
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "recordingcontrols.h"
+#include "inprocess.h"
 #include "renderprocess.h"
 #include "scratchdir.h"
 #include "render/fieldimage.h"
@@ -32,18 +32,6 @@ namespace fs = std::filesystem;
 
 const std::string kExamples = ZORVANE_EXAMPLES_DIR;
 const std::string kOneTxt = kExamples + "/1.txt";
-
-// In-process runs draw names with the painter linked in, not the module.
-const bool kPainterLinkedIn = (useTextPainter(&qtTextPainter()), true);
-
-Outcome render(std::vector<std::string> args)
-{
-    args.insert(args.begin(), "zorvane-render");
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = runRender(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
@@ -88,7 +76,7 @@ render::ColourValue at(const QImage& image, int x, int y)
 
 TEST(RenderCommand, ReportForTheTwoObjectExample)
 {
-    const Outcome run = render({"--report", kOneTxt});
+    const Outcome run = runInProcess({"--report", kOneTxt});
     ASSERT_EQ(run.status, kDone) << run.err;
     EXPECT_EQ(run.err, "");
 
@@ -115,7 +103,7 @@ TEST(RenderCommand, ReportDecodesNamesAndFollowsTheWindow)
     // "Łódź" in Windows-1250, then the same name in UTF-8.
     const std::string file =
         scratch.write("names.txt", "\xA3\xF3\x64\x9F\n10\n20\n5\n\xC5\x81\xC3\xB3\x64\xC5\xBA\n30\n40\n-5\n//End\n");
-    const Outcome run = render({"--report", "--window", "40,7", file});
+    const Outcome run = runInProcess({"--report", "--window", "40,7", file});
     ASSERT_EQ(run.status, kDone) << run.err;
     const std::vector<std::string> got = lines(run.out);
     ASSERT_GE(got.size(), 3u);
@@ -138,7 +126,7 @@ TEST(RenderCommand, LoadFailuresShowTheErrorBoxTextAlone)
         {scratch.write("letter.txt", "a\n1\n\xB9\n4\n//End\n"), "'\xC4\x85' is not a valid integer value.\n"},
     };
     for (const Case& c : cases) {
-        const Outcome run = render({"--report", "-o", scratch.path("never.png"), c.file});
+        const Outcome run = runInProcess({"--report", "-o", scratch.path("never.png"), c.file});
         EXPECT_EQ(run.status, kLoadFailed);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
@@ -190,7 +178,7 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
         {{}, "OBJECTS_FILE"},
     };
     for (const Case& c : cases) {
-        const Outcome run = render(c.args);
+        const Outcome run = runInProcess(c.args);
         EXPECT_EQ(run.status, kBadUsage) << c.named;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -199,10 +187,10 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
 
 TEST(RenderCommand, HelpAndVersion)
 {
-    const Outcome version = render({"--version"});
+    const Outcome version = runInProcess({"--version"});
     EXPECT_EQ(version.status, kDone);
     EXPECT_EQ(version.out, "zorvane-render 1.6.1.0\n");
-    const Outcome help = render({"--help"});
+    const Outcome help = runInProcess({"--help"});
     EXPECT_EQ(help.status, kDone);
     EXPECT_EQ(help.out.rfind("Usage: zorvane-render [OPTIONS] OBJECTS_FILE\n", 0), 0u);
 }
@@ -212,7 +200,7 @@ TEST(RenderCommand, PngAndNpyReadBack)
     const Scratch scratch;
     const std::string png = scratch.path("picture.png");
     const std::string npy = scratch.path("grid.npy");
-    const Outcome run = render({"--threads", "--markers", "dots", "--mnoz", "3", "-o", png, "--npy", npy, kOneTxt});
+    const Outcome run = runInProcess({"--threads", "--markers", "dots", "--mnoz", "3", "-o", png, "--npy", npy, kOneTxt});
     ASSERT_EQ(run.status, kDone) << run.err;
     EXPECT_EQ(run.out, ""); // no report asked for
 
@@ -272,7 +260,7 @@ TEST(RenderCommand, LayersAloneOnWhite)
     for (const Case& c : cases) {
         std::vector<std::string> args = c.options;
         args.insert(args.end(), {"-o", png, kOneTxt});
-        ASSERT_EQ(render(args).status, kDone);
+        ASSERT_EQ(runInProcess(args).status, kDone);
         const QImage image(QString::fromStdString(png));
         if (c.at150x250 != kAny) {
             EXPECT_EQ(at(image, 150, 250), c.at150x250) << c.options.size();
@@ -286,7 +274,7 @@ TEST(RenderCommand, PictureShowsTheBackgroundWhereNothingWasDrawn)
 {
     const Scratch scratch;
     const std::string png = scratch.path("small.png");
-    ASSERT_EQ(render({"--window", "20,30", "--markers", "none", "-o", png, kOneTxt}).status, kDone);
+    ASSERT_EQ(runInProcess({"--window", "20,30", "--markers", "none", "-o", png, kOneTxt}).status, kDone);
     const QImage image(QString::fromStdString(png));
     EXPECT_EQ(at(image, 21, 0), render::kButtonFace);
     EXPECT_EQ(at(image, 0, 31), render::kButtonFace);
@@ -310,7 +298,7 @@ TEST(RenderCommand, MnozFollowsTheSliderAfterTheComputation)
         std::int32_t position;
     };
     for (const Case& c : {Case{"9000", maximum}, Case{"max", maximum}, Case{"20", 20}}) {
-        const Outcome run = render({"--report", "--mnoz", c.mnoz, "--layer", "field", "-o", png, file});
+        const Outcome run = runInProcess({"--report", "--mnoz", c.mnoz, "--layer", "field", "-o", png, file});
         ASSERT_EQ(run.status, kDone) << run.err;
         EXPECT_NE(run.out.find("\nmnoz: 0.." + std::to_string(maximum) + "\n"), std::string::npos);
         render::DrawSettings settings;

@@ -228,6 +228,21 @@ void onEveryPath(Check check)
     forceKernelTarget(0);
 }
 
+// The full window computed on every instruction-set path, each result checked beside
+// the long-double reference's.
+template <typename Check>
+void onEveryPathBesideReference(const ObjectTable& table, Check check)
+{
+    auto reference = std::make_unique<FieldState>();
+    RecordingControls controls;
+    computeReference(*reference, table, {}, controls);
+    onEveryPath([&](const std::string&) {
+        auto fast = std::make_unique<FieldState>();
+        compute(*fast, table, {}, controls);
+        check(*fast, *reference);
+    });
+}
+
 // The production path against the long-double reference, on every instruction-set
 // path: bit-identical in every cell. A differing cell is first held to 4 float ulps of
 // the sum of the magnitudes of what is added to it (a bound that does not shrink where
@@ -323,16 +338,11 @@ TEST(MatchesReferenceAlso, ExactCancellationIsBitIdentical)
     ObjectTable table;
     add(table, 137, 211, 7);
     add(table, 263, 211, 7);
-    auto reference = std::make_unique<FieldState>();
-    RecordingControls controls;
-    computeReference(*reference, table, {}, controls);
-    onEveryPath([&](const std::string&) {
-        auto fast = std::make_unique<FieldState>();
-        compute(*fast, table, {}, controls);
+    onEveryPathBesideReference(table, [&](const FieldState& fast, const FieldState& reference) {
         EXPECT_GT(lastRedoneCells(), 0u);
         for (int j = 0; j <= kLastCell; ++j) {
-            ASSERT_EQ(cell(*fast, 200, j).x, cell(*reference, 200, j).x) << j;
-            ASSERT_EQ(cell(*fast, 200, j).y, cell(*reference, 200, j).y) << j;
+            ASSERT_EQ(cell(fast, 200, j).x, cell(reference, 200, j).x) << j;
+            ASSERT_EQ(cell(fast, 200, j).y, cell(reference, 200, j).y) << j;
         }
     });
 }
@@ -363,17 +373,12 @@ TEST(MatchesReferenceAlso, OnlyCancellingComponentsAreRedone)
         ObjectTable table;
         for (const Object& o : c.objects)
             add(table, o.x, o.y, o.c);
-        auto reference = std::make_unique<FieldState>();
-        RecordingControls controls;
-        computeReference(*reference, table, {}, controls);
-        onEveryPath([&](const std::string&) {
-            auto fast = std::make_unique<FieldState>();
-            compute(*fast, table, {}, controls);
+        onEveryPathBesideReference(table, [&](const FieldState& fast, const FieldState& reference) {
             EXPECT_EQ(lastRedoneCells() > 0, c.redone) << lastRedoneCells();
             for (int i = 0; i <= kLastCell; ++i) {
                 for (int j = 0; j <= kLastCell; ++j) {
-                    const Twektor& a = cell(*fast, i, j);
-                    const Twektor& b = cell(*reference, i, j);
+                    const Twektor& a = cell(fast, i, j);
+                    const Twektor& b = cell(reference, i, j);
                     ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << i << "," << j;
                 }
             }

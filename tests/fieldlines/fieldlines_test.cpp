@@ -47,14 +47,6 @@ double farthestFrom(const std::vector<Point>& a, const std::vector<Point>& b)
     return worst;
 }
 
-double polylineLength(const std::vector<Point>& line)
-{
-    double total = 0;
-    for (std::size_t k = 1; k < line.size(); ++k)
-        total += length(line[k] - line[k - 1]);
-    return total;
-}
-
 class ExampleLines : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ExampleLines, SegmentsAwayFromObjectsFollowF)
