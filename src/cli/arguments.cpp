@@ -300,10 +300,14 @@ struct Words {
     }
 };
 
-// Every output name the run would write, with the file that writes it.
+// Two outputs of the run that would write one file, named as the user gave them.
 std::string collisions(const RenderOptions& o)
 {
-    std::map<std::string, std::string> writer;
+    struct Writer {
+        std::string file;
+        const char* option;
+    };
+    std::map<std::string, Writer> writer;
     for (std::size_t k = 0; k < o.objectsFiles.size(); ++k) {
         const std::string& file = o.objectsFiles[k];
         for (const auto& [output, option] : o.outputs()) {
@@ -311,9 +315,13 @@ std::string collisions(const RenderOptions& o)
                 continue;
             const std::string name = output->expand(file, k + 1);
             const std::string key = std::filesystem::path(name).lexically_normal().string();
-            const auto [it, isNew] = writer.try_emplace(key, file);
-            if (!isNew && o.objectsFiles.size() > 1)
-                return "'" + it->second + "' and '" + file + "' would both write '" + name + "'";
+            const auto [it, isNew] = writer.try_emplace(key, Writer{file, option});
+            if (isNew)
+                continue;
+            // One run's two outputs in one file would leave only the later one.
+            if (o.objectsFiles.size() == 1)
+                return std::string(it->second.option) + " and " + option + " would both write '" + name + "'";
+            return "'" + it->second.file + "' and '" + file + "' would both write '" + name + "'";
         }
     }
     return {};

@@ -84,6 +84,8 @@ TEST(Batch, PatternErrorsAreUsageErrors)
          "'" + kDipole + "' and '" + kOne + "' would both write 'd/1'"},
         {{"--potential-npy", "{n}.npy", "-o", "{name}.npy", kOne, kDipole},
          "'" + kOne + "' and '" + kOne + "' would both write '1.npy'"},
+        {{"-o", "picture", "--svg", "./picture", kOne}, "-o and --svg would both write './picture'"},
+        {{"--npy", "{name}.npy", "--potential-npy", "1.npy", kOne}, "--npy and --potential-npy would both write '1.npy'"},
     };
     for (const Case& c : cases) {
         const Outcome r = runInProcess(c.args);
