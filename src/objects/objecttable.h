@@ -25,6 +25,9 @@ struct Nazwa {
     std::string_view view() const { return {bytes.data(), length}; }
     // Stores at most the first 255 bytes of `text`.
     void assign(std::string_view text);
+
+    // The bytes past the length are whatever an earlier, longer name left there.
+    friend bool operator==(const Nazwa& a, const Nazwa& b) { return a.view() == b.view(); }
 };
 
 // One point object: column x and row y in pixels, strength c (always a whole number,
@@ -34,6 +37,8 @@ struct Tobiekt {
     std::int32_t y = 0;
     float c = 0;
     Nazwa nazwa;
+
+    friend bool operator==(const Tobiekt&, const Tobiekt&) = default;
 };
 static_assert(sizeof(Tobiekt) == 268, "the object record's size is shown to the user");
 

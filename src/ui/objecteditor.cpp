@@ -20,7 +20,6 @@
 #include <QTimer>
 #include <QUndoCommand>
 
-#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -244,7 +243,7 @@ void ObjectEditor::editAt(std::size_t index)
     if (dialog.exec() != QDialog::Accepted || !dialog.result())
         return;
     const objects::Tobiekt after = *dialog.result();
-    if (std::memcmp(&after, &before, sizeof after) == 0)
+    if (after == before)
         return;
     m_history.push(new TableCommand(
         *this, QStringLiteral("Edytuj obiekt"),

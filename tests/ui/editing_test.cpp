@@ -336,6 +336,23 @@ private slots:
         QCOMPARE(object(0).nazwa.view(), std::string_view("\xB3\xF3\xBF"));
     }
 
+    // A load reuses the table's records, so a shorter name leaves the longer one's
+    // bytes behind its length; they are no part of the object.
+    void anEditThatChangesNothingIsNoEdit()
+    {
+        m_dir->write("1.txt", "a much longer name\n1\n2\n3\n//End\n");
+        loadExample(false);
+        m_dir->write("1.txt", "b\n1\n2\n3\n//End\n");
+        loadExample(false);
+        QCOMPARE(object(0).nazwa.view(), std::string_view("b"));
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Edytuj obiekt...")); });
+        whenOpen([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->accept(); });
+        rightClick(picture(), {1, 2});
+        QTest::qWait(50);
+        QVERIFY(!w().conf().isWindowModified());
+        QVERIFY(!w().conf().Cofnij1->isEnabled());
+    }
+
     void undoKeysInTheFileNameUndoItsText()
     {
         loadExample(false);
