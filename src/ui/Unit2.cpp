@@ -503,15 +503,6 @@ std::string picturePng(std::span<const render::Surface* const> layers)
     return cli::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height());
 }
 
-// Asks for a file name with the save dialog, offering `proposal`; empty: cancelled.
-QString askSaveName(QFileDialog& dialog, const QString& proposal)
-{
-    dialog.selectFile(proposal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().constFirst();
-}
-
 } // namespace
 
 void Tconf::Zapiszobraz1Click()

@@ -70,9 +70,9 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
     m_history.setClean();
 }
 
-Cell ObjectEditor::cellAt(QPointF position) const
+Cell ObjectEditor::cellAt(const QMouseEvent& event) const
 {
-    return m_main.heldPictureCell(m_main.obiekty_i->mapTo(&m_main, position));
+    return m_main.heldPictureCell(event.scenePosition());
 }
 
 bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
@@ -93,7 +93,8 @@ bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (m_drag)
             return true;
-        contextMenu(menuEvent->globalPos(), cellAt(menuEvent->pos()));
+        contextMenu(menuEvent->globalPos(),
+                    m_main.heldPictureCell(QPointF(m_main.obiekty_i->mapTo(&m_main, menuEvent->pos()))));
         return true;
     }
     default: return QObject::eventFilter(watched, event);
@@ -104,7 +105,7 @@ bool ObjectEditor::mousePress(const QMouseEvent& event)
 {
     if (event.button() != Qt::LeftButton || m_drag)
         return false;
-    const Cell cell = cellAt(event.position());
+    const Cell cell = cellAt(event);
     const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
     if (!index)
         return false;
@@ -117,7 +118,7 @@ bool ObjectEditor::mousePress(const QMouseEvent& event)
 
 bool ObjectEditor::mouseMove(const QMouseEvent& event)
 {
-    const Cell cell = cellAt(event.position());
+    const Cell cell = cellAt(event);
     if (!m_drag) {
         const bool over = objects::objectAt(m_model.table, cell.x, cell.y).has_value();
         if (over)
@@ -151,7 +152,7 @@ bool ObjectEditor::mouseRelease(const QMouseEvent& event)
         m_drag.reset();
         return false;
     }
-    m_drag->target = cellAt(event.position());
+    m_drag->target = cellAt(event);
     endDrag(true);
     return true;
 }
@@ -273,12 +274,11 @@ bool ObjectEditor::save()
 
 bool ObjectEditor::saveAs()
 {
-    QFileDialog& dialog = *m_conf.Save;
-    if (!m_fileName.empty())
-        dialog.selectFile(QString::fromLocal8Bit(m_fileName.c_str()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The one save dialog also serves pictures and data: never offer their last name.
+    const QString chosen = askSaveName(*m_conf.Save, m_fileName.empty() ? QStringLiteral("obiekty.txt")
+                                                                        : QString::fromLocal8Bit(m_fileName.c_str()));
+    if (chosen.isEmpty())
         return false;
-    const QString chosen = dialog.selectedFiles().constFirst();
     if (!saveTo(chosen.toLocal8Bit().toStdString()))
         return false;
     m_conf.plik_t->setText(chosen);

@@ -73,9 +73,9 @@ private:
     // Brings the picture and the memo up to date with the table.
     void refresh(bool dragging);
     bool saveTo(const std::string& fileName);
-    // The picture pixel under a pointer at `position` in the picture layer, held to
-    // the picture.
-    Cell cellAt(QPointF position) const;
+    // The picture pixel under the pointer, held to the picture: from the position in
+    // the window, which keeps the screen pixel, as the readout takes it.
+    Cell cellAt(const QMouseEvent& event) const;
     void cleanChanged(bool clean);
 
     render::Model& m_model;

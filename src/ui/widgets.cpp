@@ -505,4 +505,12 @@ void showErrorBox(QWidget* parent, const std::string& message)
     box.exec();
 }
 
+QString askSaveName(QFileDialog& dialog, const QString& proposal)
+{
+    dialog.selectFile(proposal);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 } // namespace zorvane::ui

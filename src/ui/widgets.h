@@ -4,6 +4,7 @@
 #include "render/surface.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPointF>
@@ -246,5 +247,9 @@ QStringList wrapText(const QString& text, const QFont& font, int width);
 using ErrorBoxHook = std::function<void(const QString& text)>;
 void setErrorBoxHook(ErrorBoxHook hook);
 void showErrorBox(QWidget* parent, const std::string& message);
+
+// Asks for a file name with the save dialog, offering `proposal`; empty when
+// cancelled.
+QString askSaveName(QFileDialog& dialog, const QString& proposal);
 
 } // namespace zorvane::ui

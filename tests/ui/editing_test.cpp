@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QWindow>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -92,6 +93,10 @@ private:
     Windows& w() { return *m_w; }
     const zorvane::objects::Tobiekt& object(int k) { return w().model().table.obiekty[static_cast<std::size_t>(k)]; }
     QWidget* picture() { return w().main_w().obiekty_i; }
+    // Pointer events go through the window, as the window system delivers them, so
+    // that each also carries its position in the window.
+    QWindow* window() { return w().main_w().windowHandle(); }
+    QPoint inWindow(QPoint p) { return picture()->mapTo(&w().main_w(), p); }
 
     void loadExample(bool compute)
     {
@@ -105,15 +110,15 @@ private:
 
     void drag(QPoint from, QPoint to, bool escape = false)
     {
-        QTest::mouseMove(picture(), from);
-        QTest::mousePress(picture(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(window(), inWindow(from));
+        QTest::mousePress(window(), Qt::LeftButton, {}, inWindow(from));
         const QPoint step = from + (to - from) / 2;
-        QTest::mouseMove(picture(), step);
-        QTest::mouseMove(picture(), to);
+        QTest::mouseMove(window(), inWindow(step));
+        QTest::mouseMove(window(), inWindow(to));
         QCoreApplication::processEvents();
         if (escape)
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : picture(), Qt::Key_Escape);
-        QTest::mouseRelease(picture(), Qt::LeftButton, {}, to);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(to));
         QCoreApplication::processEvents();
     }
 
@@ -218,6 +223,34 @@ private slots:
         expectPictureMatchesCommands();
     }
 
+    // At screen scales above 1 a cell is several screen pixels: the drag takes the
+    // cell drawn under the screen pixel, as the readout does (also run at scale 2).
+    void aDragTakesTheCellUnderTheScreenPixel()
+    {
+        loadExample(false);
+        auto& m = w().main_w();
+        const qreal ratio = m.devicePixelRatioF();
+        const QPointF origin = QPointF(m.obiekty_i->mapTo(&m, QPoint(0, 0))) * ratio;
+        // The bottom-right screen pixel of the cell, as the window system gives it.
+        const auto lastPixelOf = [&](int x, int y) {
+            const QPointF pixel(std::ceil(origin.x() + (x + 1) * ratio) - 1, std::ceil(origin.y() + (y + 1) * ratio) - 1);
+            return pixel / ratio;
+        };
+        ulong time = 1000;
+        const auto send = [&](QPointF at, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type) {
+            qt_handleMouseEvent(m.windowHandle(), at, m.mapToGlobal(at), buttons, button, type, Qt::NoModifier,
+                                static_cast<int>(time += 20));
+            QCoreApplication::processEvents();
+        };
+        send(lastPixelOf(150, 250), Qt::NoButton, Qt::NoButton, QEvent::MouseMove);
+        send(lastPixelOf(150, 250), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        send(lastPixelOf(160, 255), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        send(lastPixelOf(170, 262), Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        send(lastPixelOf(170, 262), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QCOMPARE(object(0).x, 170);
+        QCOMPARE(object(0).y, 262);
+    }
+
     void dragIsHeldToThePictureAndEscPutsTheObjectBack()
     {
         loadExample(true);
@@ -229,10 +262,10 @@ private slots:
         expectPictureMatchesCommands();
 
         // Dragged past the edge: held to the last pixel.
-        QTest::mousePress(picture(), Qt::LeftButton, {}, {350, 250});
-        QTest::mouseMove(picture(), {420, 300});
-        QTest::mouseMove(picture(), {700, -40});
-        QTest::mouseRelease(picture(), Qt::LeftButton, {}, {700, -40});
+        QTest::mousePress(window(), Qt::LeftButton, {}, inWindow({350, 250}));
+        QTest::mouseMove(window(), inWindow({420, 300}));
+        QTest::mouseMove(window(), inWindow({700, -40}));
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow({700, -40}));
         QCoreApplication::processEvents();
         QCOMPARE(object(1).x, 499);
         QCOMPARE(object(1).y, 0);
@@ -242,11 +275,11 @@ private slots:
     {
         loadExample(false);
         auto& c = w().conf();
-        QTest::mouseClick(picture(), Qt::LeftButton, {}, {150, 250});
-        QTest::mouseMove(picture(), {151, 250}); // less than the start-drag distance
+        QTest::mouseClick(window(), Qt::LeftButton, {}, inWindow({150, 250}));
+        QTest::mouseMove(window(), inWindow({151, 250})); // less than the start-drag distance
         QCOMPARE(object(0).x, 150);
         QVERIFY(!c.Cofnij1->isEnabled());
-        QTest::mouseDClick(picture(), Qt::LeftButton, {}, {150, 250});
+        QTest::mouseDClick(window(), Qt::LeftButton, {}, inWindow({150, 250}));
         QCOMPARE(c.Rysuj->text(), QStringLiteral("Rysuj (0, 0)")); // "Rysuj" ran, before any computation
         QVERIFY(!c.Cofnij1->isEnabled());
     }
@@ -410,6 +443,24 @@ private slots:
         QCOMPARE(m_errors, QStringList{QStringLiteral("File access denied.")});
         QVERIFY(c.isWindowModified());
         QVERIFY(QFileInfo(QStringLiteral("new.txt")).isDir());
+    }
+
+    // The save dialog also serves pictures: objects never loaded or saved are not
+    // offered the picture's last name.
+    void saveAsOffersNoPictureName()
+    {
+        auto& c = w().conf();
+        whenOpen([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+        c.Zapiszobraz1->trigger();
+        QString offered;
+        whenOpen([&offered](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            offered = d->selectedFiles().value(0);
+            static_cast<QDialog*>(d)->reject();
+        });
+        QVERIFY(!c.editor().saveAs());
+        QVERIFY2(offered.endsWith(QStringLiteral("/obiekty.txt")), qPrintable(offered));
     }
 
     void unsavedEditsAskBeforeTheyAreLost()
