@@ -83,17 +83,14 @@ platform::Status objectFromFields(std::string_view name, std::string_view x, std
 {
     Tobiekt result;
     result.nazwa.assign(name);
-    std::int32_t* targets[] = {&result.x, &result.y};
-    const std::string_view texts[] = {x, y, c};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const platform::IntResult number = platform::strToInt(texts[i]);
+    const platform::IntResult numbers[] = {platform::strToInt(x), platform::strToInt(y), platform::strToInt(c)};
+    for (const platform::IntResult& number : numbers) {
         if (!number.ok)
             return platform::Status::failure(number.message);
-        if (i < 2)
-            *targets[i] = number.value;
-        else
-            result.c = static_cast<float>(number.value);
     }
+    result.x = numbers[0].value;
+    result.y = numbers[1].value;
+    result.c = static_cast<float>(numbers[2].value);
     object = result;
     return platform::Status::success();
 }

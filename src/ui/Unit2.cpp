@@ -289,8 +289,7 @@ void Tconf::LiczClick()
     overlaysChanged();
     m_main.linie_pola_i->hide();
     m_main.ekwipot_i->hide();
-    if (linie_pola->isChecked() || ekwipot->isChecked())
-        (void)computeOverlays();
+    (void)computeOverlays();
 }
 
 void Tconf::RysujClick()
@@ -332,14 +331,20 @@ std::optional<double> Tconf::typedStep(bool& valid) const
     return value;
 }
 
-std::optional<fieldlines::OverlaySettings> Tconf::overlaySettings()
+fieldlines::OverlaySettings Tconf::overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
 {
     fieldlines::OverlaySettings settings;
-    settings.fieldLines = linie_pola->isChecked();
+    settings.fieldLines = fieldLines;
     settings.lines.n = ile_linii->spinValue();
-    settings.equipotentials = ekwipot->isChecked();
-    bool valid = true;
+    settings.equipotentials = equipotentials;
     settings.levels.step = typedStep(valid);
+    return settings;
+}
+
+std::optional<fieldlines::OverlaySettings> Tconf::overlaySettings()
+{
+    bool valid = true;
+    const fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
     if (settings.equipotentials && !valid) {
         showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not a valid floating point value");
         return std::nullopt;
@@ -376,8 +381,7 @@ bool Tconf::computeOverlays()
 
 void Tconf::showOverlays()
 {
-    if (linie_pola->isChecked() || ekwipot->isChecked())
-        (void)computeOverlays();
+    (void)computeOverlays();
     if (linie_pola->isChecked() && m_haveLines) {
         render::drawFieldLines(m_main.linie_pola_i->surface(), m_model.overlays.fieldLines);
         m_main.linie_pola_i->show();
@@ -430,10 +434,8 @@ void Tconf::liveUpdate(bool fieldComputed, bool dragging)
     // Only the overlays on show follow the objects; the others are made again when
     // next shown. A step that is no number was reported when it was drawn last.
     bool stepValid = true;
-    settings.overlays.fieldLines = !m_main.linie_pola_i->isHidden();
-    settings.overlays.lines.n = ile_linii->spinValue();
-    settings.overlays.levels.step = typedStep(stepValid);
-    settings.overlays.equipotentials = !m_main.ekwipot_i->isHidden() && stepValid;
+    settings.overlays = overlayRequest(!m_main.linie_pola_i->isHidden(), !m_main.ekwipot_i->isHidden(), stepValid);
+    settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
     const platform::Status drawn =
         render::liveUpdate(m_model,
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),

@@ -143,6 +143,9 @@ private:
     // The step typed for the equipotentials, none when the box is empty (automatic);
     // `valid` tells whether the text is a number at all.
     std::optional<double> typedStep(bool& valid) const;
+    // The overlays asked for, with the line count and the step as the boxes hold them;
+    // valid: whether the step box holds an automatic step or a number.
+    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
 
     render::Model& m_model;
     Tmain_w& m_main;

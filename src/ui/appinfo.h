@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <Qt>
 
 namespace zorvane::ui {
 
@@ -9,6 +10,10 @@ inline const QString kApplicationTitle = QStringLiteral("Zorvane");
 inline const QString kConfTitle = QStringLiteral("Konfiguracja (próbny ujemny)");
 inline constexpr const char* kVersion = "1.6.1.0";
 inline constexpr const char* kProductVersionText = "Prototyp";
+
+// Small dialogs: a title and a close button, nothing to minimise or maximise.
+inline constexpr Qt::WindowFlags kCloseOnlyDialog =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 // The windows' font: an 8-point sans serif at 96 dpi, 11 pixels high. The layout
 // was made for the narrow "MS Sans Serif"; elsewhere Liberation Sans (Debian's

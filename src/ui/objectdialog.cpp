@@ -3,6 +3,7 @@
 #include "objects/editing.h"
 #include "platform/ioerror.h"
 #include "platform/textcodec.h"
+#include "ui/appinfo.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,7 +17,7 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     setObjectName(QStringLiteral("Obiekt"));
     setWindowTitle(QStringLiteral("Obiekt"));
     // A small fixed form: a close button, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kCloseOnlyDialog);
     m_shownName = QString::fromStdString(platform::displayText(object.nazwa.view()));
     nazwa = new QLineEdit(m_shownName, this);
     nazwa->setObjectName(QStringLiteral("nazwa"));

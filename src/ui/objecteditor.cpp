@@ -121,10 +121,13 @@ bool ObjectEditor::mouseMove(const QMouseEvent& event)
     const Cell cell = cellAt(event);
     if (!m_drag) {
         const bool over = objects::objectAt(m_model.table, cell.x, cell.y).has_value();
-        if (over)
-            m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
-        else
-            m_main.obiekty_i->unsetCursor();
+        // Set only on a change: each setting reaches the window system.
+        if (over != m_main.obiekty_i->testAttribute(Qt::WA_SetCursor)) {
+            if (over)
+                m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
+            else
+                m_main.obiekty_i->unsetCursor();
+        }
         return false; // the readout goes on
     }
     if (!m_drag->started) {
@@ -304,7 +307,7 @@ bool ObjectEditor::maybeSave()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_conf);
     box.setObjectName(QStringLiteral("saveChanges"));
     box.setDefaultButton(QMessageBox::Save);
-    box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    box.setWindowFlags(kCloseOnlyDialog);
     switch (box.exec()) {
     case QMessageBox::Save: return save();
     case QMessageBox::Discard: return true;

@@ -459,8 +459,7 @@ QStringList wrapText(const QString& text, const QFont& font, int width)
 ErrorBox::ErrorBox(QWidget* parent, const QString& text) : QDialog(parent)
 {
     setWindowTitle(kApplicationTitle);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(kCloseOnlyDialog | Qt::MSWindowsFixedSizeDialogHint);
 
     auto* icon = new QLabel(this);
     const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
