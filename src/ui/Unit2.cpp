@@ -277,13 +277,14 @@ void Tconf::ladujClick()
         return;
     }
     m_editor.loaded(fileName, lineEnd);
+    m_fieldComputed = false;
 }
 
 void Tconf::LiczClick()
 {
     const field::ComputeSettings settings = computeSettings();
     field::compute(m_model.field, m_model.table, settings, m_controls);
-    m_editor.computed();
+    m_fieldComputed = true;
     // The overlays belong to the computation: made with it, hidden like the threads.
     m_overlayWindow = {.bndx = settings.bndx, .bndy = settings.bndy};
     overlaysChanged();
@@ -300,13 +301,13 @@ void Tconf::RysujClick()
 
 void Tconf::linie_polaClick()
 {
-    if (m_editor.fieldComputed() || !linie_pola->isChecked())
+    if (m_fieldComputed || !linie_pola->isChecked())
         showOverlays();
 }
 
 void Tconf::ekwipotClick()
 {
-    if (m_editor.fieldComputed() || !ekwipot->isChecked())
+    if (m_fieldComputed || !ekwipot->isChecked())
         showOverlays();
 }
 
@@ -421,13 +422,13 @@ render::MarkerSettings Tconf::markerSettings() const
     return {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()};
 }
 
-void Tconf::liveUpdate(bool fieldComputed, bool dragging)
+void Tconf::liveUpdate(bool dragging)
 {
     render::LiveSettings settings{.compute = computeSettings(),
                                   .draw = drawSettings(),
                                   .threads = threadSettings(),
                                   .markers = markerSettings(),
-                                  .fieldComputed = fieldComputed,
+                                  .fieldComputed = m_fieldComputed,
                                   .threadsShown = !m_main.nitki->isHidden(),
                                   .overlays = {},
                                   .dragging = dragging};
@@ -441,7 +442,7 @@ void Tconf::liveUpdate(bool fieldComputed, bool dragging)
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
                             &m_main.linie_pola_i->surface(), &m_main.ekwipot_i->surface()},
                            settings, m_controls);
-    if (fieldComputed) {
+    if (m_fieldComputed) {
         m_overlayWindow = {.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
         m_haveLines = drawn.ok() && settings.overlays.fieldLines;
         m_haveLevels = drawn.ok() && settings.overlays.equipotentials;

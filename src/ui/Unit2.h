@@ -115,9 +115,8 @@ public:
     // The overlays asked for by the check boxes; nothing when the step is no number
     // (the error box has said why).
     std::optional<fieldlines::OverlaySettings> overlaySettings();
-    // Brings the picture up to date with the objects after an edit (fieldComputed:
-    // "Licz" has run since the last load).
-    void liveUpdate(bool fieldComputed, bool dragging);
+    // Brings the picture up to date with the objects after an edit.
+    void liveUpdate(bool dragging);
 
     ObjectEditor& editor() { return m_editor; }
 
@@ -150,6 +149,8 @@ private:
     render::Model& m_model;
     Tmain_w& m_main;
     UiControls m_controls;
+    // "Licz" has run since the last load: from then on edits recompute the field.
+    bool m_fieldComputed = false;
     // Which overlays model.overlays holds for the present objects, and the window
     // of the computation they belong to.
     bool m_haveLines = false;

@@ -65,7 +65,6 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     m_fileName = error ? fileName : absolute.string();
     m_lineEnd = lineEnd;
-    m_fieldComputed = false;
     m_history.clear();
     m_history.setClean();
 }
@@ -265,7 +264,7 @@ void ObjectEditor::removeAt(std::size_t index)
 
 void ObjectEditor::refresh(bool dragging)
 {
-    m_conf.liveUpdate(m_fieldComputed, dragging);
+    m_conf.liveUpdate(dragging);
 }
 
 bool ObjectEditor::save()

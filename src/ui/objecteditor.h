@@ -32,9 +32,6 @@ public:
 
     // After a successful load of `fileName` (as typed): a new document, no history.
     void loaded(const std::string& fileName, objects::LineEnd lineEnd);
-    // After "Licz": from now on edits recompute the field.
-    void computed() { m_fieldComputed = true; }
-    bool fieldComputed() const { return m_fieldComputed; }
 
     // Writes the objects to the file they were loaded from (asking for a name when
     // there is none); saveAs() always asks. False when nothing was saved (cancelled,
@@ -83,7 +80,6 @@ private:
     Tmain_w& m_main;
     QUndoStack m_history;
     std::optional<Drag> m_drag;
-    bool m_fieldComputed = false;
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 
