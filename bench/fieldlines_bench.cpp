@@ -94,7 +94,7 @@ void potentialGrid(benchmark::State& state)
     }
 }
 
-// A fresh grid each time, as zorvane-render makes one.
+// A fresh grid each time: what keeping one grid spares.
 void newPotentialGrid(benchmark::State& state)
 {
     const fieldlines::Sources sources = sourcesFor(state);

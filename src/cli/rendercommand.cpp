@@ -81,7 +81,8 @@ struct Layers {
 };
 
 // Everything the two windows hold, in their design-time state; the picture layers
-// only when a picture is written, the potential grid only when it is written.
+// only when a picture is written, the potential grid only when it is written or
+// the equipotentials are traced from it.
 struct Session {
     render::Model model;
     CliControls controls;
@@ -349,7 +350,7 @@ private:
         // The SVG needs the field image's pixels; its other layers are vector elements.
         if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
             s->layers = std::make_unique<Layers>(m_o.png.given() && m_o.overlaysAsked());
-        if (m_o.potentialNpy.given() && !s->potential)
+        if ((m_o.potentialNpy.given() || m_o.overlays.equipotentials) && !s->potential)
             s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
     }
@@ -388,16 +389,19 @@ private:
         // for the objects it computed.
         const fieldlines::Window window{o.bndx, o.bndy};
         if (o.overlaysAsked()) {
-            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.overlays);
+            // Fills the potential grid too, when there is one: --potential-npy and
+            // the equipotentials share one computation of it.
+            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.overlays,
+                                                          s.potential.get());
                 !made.ok()) {
                 // A step too fine for this file's potential: the option's value is at fault.
                 result.status = kBadUsage;
                 result.error = "--equipotentials: " + made.message();
                 return result;
             }
-        }
-        if (s.potential)
+        } else if (s.potential) {
             s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
+        }
         if (o.mnozMax)
             (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
         if (picture) {
