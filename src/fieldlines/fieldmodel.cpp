@@ -51,11 +51,7 @@ FieldModel::FieldModel(const Sources& sources, const Window& window) : m_sources
     const std::size_t size = static_cast<std::size_t>(lastX - m_gridFirst + 1) * static_cast<std::size_t>(m_gridPoints);
     m_gridX.assign(size, 0.0);
     m_gridY.assign(size, 0.0);
-    std::vector<detail::ColumnSource> columnSources;
-    columnSources.reserve(all.size());
-    for (const Source& s : all)
-        columnSources.push_back({s.x, s.y, s.c});
-    detail::sumGrid(columnSources, m_gridFirst, lastX, m_gridFirst, lastY, {.fx = m_gridX.data(), .fy = m_gridY.data()},
+    detail::sumGrid(all, m_gridFirst, lastX, m_gridFirst, lastY, {.fx = m_gridX.data(), .fy = m_gridY.data()},
                     static_cast<std::size_t>(m_gridPoints));
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
