@@ -94,7 +94,7 @@ void tableStart(benchmark::State& state)
 {
     for (auto _ : state) {
         field::InverseCubeTable table;
-        benchmark::DoNotOptimize(table.at(1, 1));
+        benchmark::DoNotOptimize(table.row(1)[1]);
     }
 }
 
