@@ -87,7 +87,6 @@ struct Session {
     render::Model model;
     CliControls controls;
     std::unique_ptr<Layers> layers;
-    fieldlines::Overlays overlays;
     std::unique_ptr<fieldlines::PotentialGrid> potential;
 
     // Back to the design-time state for the next file, in place (the grid is 3 MB).
@@ -99,7 +98,6 @@ struct Session {
         std::destroy_at(&model);
         std::construct_at(&model);
         controls = CliControls{};
-        overlays = {};
     }
 };
 
@@ -170,9 +168,9 @@ std::string report(const Session& s, const RenderOptions& o)
     // The overlays' lines only when they were asked for: without them the report is
     // what it always was.
     if (o.overlays.fieldLines)
-        text += "linie_pola: " + std::to_string(s.overlays.fieldLines.size()) + '\n';
+        text += "linie_pola: " + std::to_string(s.model.overlays.fieldLines.size()) + '\n';
     if (o.overlays.equipotentials) {
-        const fieldlines::Equipotentials& e = s.overlays.equipotentials;
+        const fieldlines::Equipotentials& e = s.model.overlays.equipotentials;
         text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
         text += "krok_phi: " + formatDouble(e.step) + '\n';
         text += "zakres_phi: " + (e.low <= e.high ? formatDouble(e.low) + ".." + formatDouble(e.high) : "brak") + '\n';
@@ -391,7 +389,7 @@ private:
         if (o.overlaysAsked()) {
             // Fills the potential grid too, when there is one: --potential-npy and
             // the equipotentials share one computation of it.
-            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.overlays,
+            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.model.overlays,
                                                           s.potential.get());
                 !made.ok()) {
                 // A step too fine for this file's potential: the option's value is at fault.
@@ -421,9 +419,9 @@ private:
             // "Rysuj" draws the overlays after the field image.
             if (o.png.given()) {
                 if (o.overlays.fieldLines)
-                    render::drawFieldLines(*s.layers->fieldLines, s.overlays.fieldLines);
+                    render::drawFieldLines(*s.layers->fieldLines, s.model.overlays.fieldLines);
                 if (o.overlays.equipotentials)
-                    render::drawEquipotentials(*s.layers->equipotentials, s.overlays.equipotentials.lines);
+                    render::drawEquipotentials(*s.layers->equipotentials, s.model.overlays.equipotentials.lines);
                 composePicture(s, o);
             }
         }
@@ -474,9 +472,9 @@ private:
             picture.threads = threads;
         }
         if (show.fieldLines)
-            picture.fieldLines = s.overlays.fieldLines;
+            picture.fieldLines = s.model.overlays.fieldLines;
         if (show.equipotentials)
-            picture.equipotentials = s.overlays.equipotentials.lines;
+            picture.equipotentials = s.model.overlays.equipotentials.lines;
         std::vector<render::MarkerItem> markers;
         if (show.markers && s.controls.isVisible(Control::obiekty_i)) {
             markers = render::markerItems(s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});
