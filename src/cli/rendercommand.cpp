@@ -436,17 +436,12 @@ private:
         Encoded bytes;
         if (m_o.png.given())
             bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
-        if (m_o.npy.given()) {
-            bytes.npy = npyHeader();
-            bytes.npy.append(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
-        }
+        if (m_o.npy.given())
+            bytes.npy = poleNpy(s.model.field.pole);
         if (m_o.svg.given())
             bytes.svg = svg(s);
-        if (m_o.potentialNpy.given()) {
-            const std::span<const double> values = s.potential->values();
-            bytes.potentialNpy = potentialNpyHeader();
-            bytes.potentialNpy.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
-        }
+        if (m_o.potentialNpy.given())
+            bytes.potentialNpy = potentialNpy(s.potential->values());
         return bytes;
     }
 
