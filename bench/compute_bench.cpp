@@ -9,14 +9,13 @@
 #include "field/computeengine.h"
 #include "field/fieldkernel.h"
 #include "field/inversecubetable.h"
-#include "objects/loader.h"
 #include "nullcontrols.h"
+#include "workloads.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,22 +23,9 @@
 namespace {
 
 using namespace zorvane;
+using bench::randomObjects;
 
 using NoControls = bench::NullControls;
-
-const objects::ObjectTable& randomObjects()
-{
-    static const auto table = [] {
-        auto t = std::make_unique<objects::ObjectTable>();
-        const platform::Status s = objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", *t);
-        if (!s.ok()) {
-            std::fprintf(stderr, "random500.txt: %s\n", std::string(s.message()).c_str());
-            std::exit(1);
-        }
-        return t;
-    }();
-    return *table;
-}
 
 template <bool Reference>
 void computeWorkload(benchmark::State& state)
@@ -94,7 +80,7 @@ void tableStart(benchmark::State& state)
 {
     for (auto _ : state) {
         field::InverseCubeTable table;
-        benchmark::DoNotOptimize(table.at(1, 1));
+        benchmark::DoNotOptimize(table.row(1)[1]);
     }
 }
 

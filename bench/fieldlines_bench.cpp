@@ -7,32 +7,16 @@
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/potentialgrid.h"
-#include "objects/loader.h"
+#include "workloads.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <string>
 
 namespace {
 
 using namespace zorvane;
-
-const objects::ObjectTable& randomObjects()
-{
-    static const auto table = [] {
-        auto t = std::make_unique<objects::ObjectTable>();
-        const platform::Status s = objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", *t);
-        if (!s.ok()) {
-            std::fprintf(stderr, "random500.txt: %s\n", s.message().c_str());
-            std::exit(1);
-        }
-        return t;
-    }();
-    return *table;
-}
+using bench::randomObjects;
 
 // The first state.range(0) objects.
 fieldlines::Sources sourcesFor(const benchmark::State& state)
@@ -94,7 +78,7 @@ void potentialGrid(benchmark::State& state)
     }
 }
 
-// A fresh grid each time, as zorvane-render makes one.
+// A fresh grid each time: what keeping one grid spares.
 void newPotentialGrid(benchmark::State& state)
 {
     const fieldlines::Sources sources = sourcesFor(state);

@@ -37,4 +37,18 @@ std::string potentialNpyHeader()
     return npyHeader("<f8", "(501, 501)");
 }
 
+std::string poleNpy(const field::Pole& pole)
+{
+    std::string bytes = npyHeader();
+    bytes.append(reinterpret_cast<const char*>(pole.data()), sizeof(field::Pole));
+    return bytes;
+}
+
+std::string potentialNpy(std::span<const double> values)
+{
+    std::string bytes = potentialNpyHeader();
+    bytes.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
+    return bytes;
+}
+
 } // namespace zorvane::cli

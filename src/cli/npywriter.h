@@ -2,6 +2,7 @@
 
 #include "field/fieldstate.h"
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,9 @@ std::string npyHeader();
 // as they lie in memory: dtype '<f8', C order, shape (501, 501), indexed
 // [column][row].
 std::string potentialNpyHeader();
+
+// The whole files: the header above, then the bytes.
+std::string poleNpy(const field::Pole& pole);
+std::string potentialNpy(std::span<const double> values);
 
 } // namespace zorvane::cli

@@ -81,12 +81,12 @@ struct Layers {
 };
 
 // Everything the two windows hold, in their design-time state; the picture layers
-// only when a picture is written, the potential grid only when it is written.
+// only when a picture is written, the potential grid only when it is written or
+// the equipotentials are traced from it.
 struct Session {
     render::Model model;
     CliControls controls;
     std::unique_ptr<Layers> layers;
-    fieldlines::Overlays overlays;
     std::unique_ptr<fieldlines::PotentialGrid> potential;
 
     // Back to the design-time state for the next file, in place (the grid is 3 MB).
@@ -98,7 +98,6 @@ struct Session {
         std::destroy_at(&model);
         std::construct_at(&model);
         controls = CliControls{};
-        overlays = {};
     }
 };
 
@@ -169,9 +168,9 @@ std::string report(const Session& s, const RenderOptions& o)
     // The overlays' lines only when they were asked for: without them the report is
     // what it always was.
     if (o.overlays.fieldLines)
-        text += "linie_pola: " + std::to_string(s.overlays.fieldLines.size()) + '\n';
+        text += "linie_pola: " + std::to_string(s.model.overlays.fieldLines.size()) + '\n';
     if (o.overlays.equipotentials) {
-        const fieldlines::Equipotentials& e = s.overlays.equipotentials;
+        const fieldlines::Equipotentials& e = s.model.overlays.equipotentials;
         text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
         text += "krok_phi: " + formatDouble(e.step) + '\n';
         text += "zakres_phi: " + (e.low <= e.high ? formatDouble(e.low) + ".." + formatDouble(e.high) : "brak") + '\n';
@@ -349,7 +348,7 @@ private:
         // The SVG needs the field image's pixels; its other layers are vector elements.
         if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
             s->layers = std::make_unique<Layers>(m_o.png.given() && m_o.overlaysAsked());
-        if (m_o.potentialNpy.given() && !s->potential)
+        if ((m_o.potentialNpy.given() || m_o.overlays.equipotentials) && !s->potential)
             s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
     }
@@ -388,16 +387,19 @@ private:
         // for the objects it computed.
         const fieldlines::Window window{o.bndx, o.bndy};
         if (o.overlaysAsked()) {
-            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.overlays);
+            // Fills the potential grid too, when there is one: --potential-npy and
+            // the equipotentials share one computation of it.
+            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.model.overlays,
+                                                          s.potential.get());
                 !made.ok()) {
                 // A step too fine for this file's potential: the option's value is at fault.
                 result.status = kBadUsage;
                 result.error = "--equipotentials: " + made.message();
                 return result;
             }
-        }
-        if (s.potential)
+        } else if (s.potential) {
             s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
+        }
         if (o.mnozMax)
             (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
         if (picture) {
@@ -417,9 +419,9 @@ private:
             // "Rysuj" draws the overlays after the field image.
             if (o.png.given()) {
                 if (o.overlays.fieldLines)
-                    render::drawFieldLines(*s.layers->fieldLines, s.overlays.fieldLines);
+                    render::drawFieldLines(*s.layers->fieldLines, s.model.overlays.fieldLines);
                 if (o.overlays.equipotentials)
-                    render::drawEquipotentials(*s.layers->equipotentials, s.overlays.equipotentials.lines);
+                    render::drawEquipotentials(*s.layers->equipotentials, s.model.overlays.equipotentials.lines);
                 composePicture(s, o);
             }
         }
@@ -434,17 +436,12 @@ private:
         Encoded bytes;
         if (m_o.png.given())
             bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
-        if (m_o.npy.given()) {
-            bytes.npy = npyHeader();
-            bytes.npy.append(reinterpret_cast<const char*>(s.model.field.pole.data()), sizeof(field::Pole));
-        }
+        if (m_o.npy.given())
+            bytes.npy = poleNpy(s.model.field.pole);
         if (m_o.svg.given())
             bytes.svg = svg(s);
-        if (m_o.potentialNpy.given()) {
-            const std::span<const double> values = s.potential->values();
-            bytes.potentialNpy = potentialNpyHeader();
-            bytes.potentialNpy.append(reinterpret_cast<const char*>(values.data()), values.size_bytes());
-        }
+        if (m_o.potentialNpy.given())
+            bytes.potentialNpy = potentialNpy(s.potential->values());
         return bytes;
     }
 
@@ -470,9 +467,9 @@ private:
             picture.threads = threads;
         }
         if (show.fieldLines)
-            picture.fieldLines = s.overlays.fieldLines;
+            picture.fieldLines = s.model.overlays.fieldLines;
         if (show.equipotentials)
-            picture.equipotentials = s.overlays.equipotentials.lines;
+            picture.equipotentials = s.model.overlays.equipotentials.lines;
         std::vector<render::MarkerItem> markers;
         if (show.markers && s.controls.isVisible(Control::obiekty_i)) {
             markers = render::markerItems(s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});

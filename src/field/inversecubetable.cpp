@@ -22,10 +22,9 @@ InverseCubeTable::InverseCubeTable()
     // Only advice: without 2 MB pages the table works the same, only with more TLB misses.
     madvise(m_storage.get(), kBytes, MADV_HUGEPAGE);
 #endif
-    m_data = m_storage.get();
 
     for (int adx = 0; adx <= kMaxDx; ++adx) {
-        double* r = m_data + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre;
+        double* r = m_storage.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre;
         for (int ady = 0; ady <= kMaxDy; ++ady) {
             const long double r2 = static_cast<long double>(adx * adx + ady * ady);
             const double inverse = r2 == 0 ? 0.0 : static_cast<double>(1.0L / (std::sqrt(r2) * r2));

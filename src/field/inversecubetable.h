@@ -20,8 +20,10 @@ public:
 
     // Row |dx|, indexed by a signed dy in -511..511 (the row is mirrored, so rows of
     // the grid read it forward).
-    const double* row(int adx) const { return m_data + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre; }
-    double at(int adx, int dy) const { return row(adx)[dy]; }
+    const double* row(int adx) const
+    {
+        return m_storage.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kCentre;
+    }
 
 private:
     static constexpr int kCentre = 512;
@@ -31,7 +33,6 @@ private:
         void operator()(double* p) const { std::free(p); }
     };
     std::unique_ptr<double, Free> m_storage;
-    double* m_data = nullptr;
 };
 
 } // namespace zorvane::field

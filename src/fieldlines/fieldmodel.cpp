@@ -47,15 +47,11 @@ FieldModel::FieldModel(const Sources& sources, const Window& window) : m_sources
     m_blocksY = window.lastRow() / kBlock + 1;
     const int lastX = kBlock * m_blocksX + 1;
     const int lastY = kBlock * m_blocksY + 1;
-    m_gridPoints = lastY - m_gridFirst + 1;
-    const std::size_t size = static_cast<std::size_t>(lastX - m_gridFirst + 1) * static_cast<std::size_t>(m_gridPoints);
+    m_gridPoints = lastY - kGridFirst + 1;
+    const std::size_t size = static_cast<std::size_t>(lastX - kGridFirst + 1) * static_cast<std::size_t>(m_gridPoints);
     m_gridX.assign(size, 0.0);
     m_gridY.assign(size, 0.0);
-    std::vector<detail::ColumnSource> columnSources;
-    columnSources.reserve(all.size());
-    for (const Source& s : all)
-        columnSources.push_back({s.x, s.y, s.c});
-    detail::sumGrid(columnSources, m_gridFirst, lastX, m_gridFirst, lastY, {.fx = m_gridX.data(), .fy = m_gridY.data()},
+    detail::sumGrid(all, kGridFirst, lastX, kGridFirst, lastY, {.fx = m_gridX.data(), .fy = m_gridY.data()},
                     static_cast<std::size_t>(m_gridPoints));
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
@@ -105,8 +101,8 @@ const double* FieldModel::blockFar(int bx, int by) const
             const int i = kBlock * bx - 1 + a;
             for (int c = 0; c < kStencil; ++c) {
                 const int j = kBlock * by - 1 + c;
-                const std::size_t g = static_cast<std::size_t>(i - m_gridFirst) * static_cast<std::size_t>(m_gridPoints) +
-                                      static_cast<std::size_t>(j - m_gridFirst);
+                const std::size_t g = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints) +
+                                      static_cast<std::size_t>(j - kGridFirst);
                 double fx = m_gridX[g];
                 double fy = m_gridY[g];
                 for (std::uint32_t k = near.first; k < near.first + near.count; ++k) {

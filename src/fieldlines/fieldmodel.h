@@ -55,7 +55,7 @@ private:
     int m_blocksX = 0;
     int m_blocksY = 0;
     // The whole field at the grid points -1 .. kBlock * blocks + 1, column by column.
-    int m_gridFirst = -1;
+    static constexpr int kGridFirst = -1;
     int m_gridPoints = 0;
     std::vector<double> m_gridX;
     std::vector<double> m_gridY;

@@ -68,7 +68,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using D = hn::ScalableTag<double>;
 
-void SumColumnImpl(const ColumnSource* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
+void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
                    int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
 {
     const D d;
@@ -86,7 +86,7 @@ void SumColumnImpl(const ColumnSource* sources, std::size_t count, std::int32_t 
     const auto iota = hn::Iota(d, 0.0);
 
     for (std::size_t s = 0; s < count; ++s) {
-        const ColumnSource& o = sources[s];
+        const Source& o = sources[s];
         const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
         const double dx = static_cast<double>(std::int64_t{o.x} - column);
         // dy at row k: (o.y - firstRow) - k, exact.
@@ -239,7 +239,7 @@ ColumnScratch::~ColumnScratch()
     hwy::FreeAlignedBytes(m_rows, nullptr, nullptr);
 }
 
-void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::int32_t firstRow, int rows,
+void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
                const ColumnTargets& targets, ColumnScratch& scratch)
 {
     double* phi = scratch.row(0);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fieldlines/sources.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,14 +10,6 @@
 // run time): over grid columns through a table of 1 / r, and at single points.
 // Internal to the library.
 namespace zorvane::fieldlines::detail {
-
-// One source for the column sums. Sources with both coordinates in
-// 0..kTableObjectMax read the tables; any other source is summed with the formula.
-struct ColumnSource {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    double c = 0;
-};
 
 inline constexpr std::int32_t kTableObjectMax = 500;
 // Grid points the column sums may cover: columns and rows kFirstPoint..kLastPoint.
@@ -48,7 +42,9 @@ private:
 };
 
 // rows: 1 .. kLastPoint - firstRow + 1; column and firstRow in kFirstPoint..kLastPoint.
-void sumColumn(std::span<const ColumnSource> sources, std::int32_t column, std::int32_t firstRow, int rows,
+// Sources with both coordinates in 0..kTableObjectMax read the tables; any other
+// source is summed with the formula.
+void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
                const ColumnTargets& targets, ColumnScratch& scratch);
 
 // Builds the table of 1 / r (about 5 MB) if not yet built.
@@ -84,7 +80,7 @@ namespace zorvane::fieldlines::detail {
 // target[(i - firstColumn) * columnStride + (j - firstRow)] of each target given.
 // Large jobs run on this thread and one helper, each taking the next column from a
 // shared counter; the values do not depend on which thread summed a column.
-void sumGrid(std::span<const ColumnSource> sources, std::int32_t firstColumn, std::int32_t lastColumn,
+void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
              std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride);
 
 } // namespace zorvane::fieldlines::detail

@@ -13,7 +13,7 @@ namespace {
 constexpr double kPairsForHelper = 2e7;
 } // namespace
 
-void sumGrid(std::span<const ColumnSource> sources, std::int32_t firstColumn, std::int32_t lastColumn,
+void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
              std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride)
 {
     if (lastColumn < firstColumn || lastRow < firstRow)

@@ -1,18 +1,23 @@
 #include "fieldlines/overlays.h"
 
-#include "fieldlines/potentialgrid.h"
-
 namespace zorvane::fieldlines {
 
 platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
-                                 const OverlaySettings& settings, Overlays& out)
+                                 const OverlaySettings& settings, Overlays& out, PotentialGrid* grid)
 {
     const Sources sources(objects);
+    if (grid)
+        grid->compute(sources, window);
     Overlays result;
     if (settings.equipotentials) {
-        if (platform::Status s =
-                traceEquipotentials(sources, potentialGrid(sources, window), settings.levels, result.equipotentials);
-            !s.ok())
+        // compute() writes every cell, so a grid kept from the last call serves,
+        // sparing 2 MB of fresh memory per computation.
+        thread_local PotentialGrid kept;
+        if (!grid) {
+            kept.compute(sources, window);
+            grid = &kept;
+        }
+        if (platform::Status s = traceEquipotentials(sources, *grid, settings.levels, result.equipotentials); !s.ok())
             return s;
     }
     if (settings.fieldLines)

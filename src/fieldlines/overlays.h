@@ -2,6 +2,7 @@
 
 #include "fieldlines/equipotentials.h"
 #include "fieldlines/fieldlines.h"
+#include "fieldlines/potentialgrid.h"
 #include "objects/objecttable.h"
 #include "platform/status.h"
 
@@ -26,8 +27,12 @@ struct Overlays {
 
 // The overlays asked for, for the objects as they stand, over the window. Fails
 // (with traceEquipotentials' message), leaving `out` untouched, when the
-// equipotentials' step is refused.
+// equipotentials' step is refused. Given a grid, fills it with the potential over
+// the window and traces the equipotentials from it, so that a caller who also
+// needs the potential computes it once; without one, the equipotentials use a grid
+// this thread keeps.
 [[nodiscard]] platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
-                                               const OverlaySettings& settings, Overlays& out);
+                                               const OverlaySettings& settings, Overlays& out,
+                                               PotentialGrid* grid = nullptr);
 
 } // namespace zorvane::fieldlines

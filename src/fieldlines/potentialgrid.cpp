@@ -27,11 +27,7 @@ void PotentialGrid::compute(const Sources& sources, const Window& window)
         // Outside the window; the window's cells are all written below.
         std::fill(column + (i <= m_window.bndx ? rows : 0), column + kSize, kNaN);
     }
-    std::vector<detail::ColumnSource> columnSources;
-    columnSources.reserve(sources.sources().size());
-    for (const Source& s : sources.sources())
-        columnSources.push_back({s.x, s.y, s.c});
-    detail::sumGrid(columnSources, 0, m_window.bndx, 0, m_window.bndy, {.phi = m_values.data()}, kSize);
+    detail::sumGrid(sources.sources(), 0, m_window.bndx, 0, m_window.bndy, {.phi = m_values.data()}, kSize);
     for (const Point& o : sources.objectPoints()) {
         if (m_window.contains(o))
             m_values[static_cast<std::size_t>(o.x) * kSize + static_cast<std::size_t>(o.y)] = kNaN;

@@ -5,14 +5,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace zorvane::qt {
 
 namespace {
+static_assert(std::is_same_v<QRgb, std::uint32_t>, "QImage::Format_RGB32 pixels are 0xFFRRGGBB words");
+
 QRgb toQRgb(render::ColourValue v)
 {
-    const render::Rgb c = render::toRgb(v);
-    return qRgb(c.red, c.green, c.blue);
+    return render::toArgb32(v);
 }
 } // namespace
 
@@ -54,8 +57,7 @@ render::ColourValue QtSurface::pixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width() || y >= height())
         return render::kWhite;
-    const QRgb c = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
-    return qBlue(c) * 65536 + qGreen(c) * 256 + qRed(c);
+    return render::fromArgb32(reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x]);
 }
 
 void QtSurface::setColumn(int x, int top, std::span<const render::ColourValue> colours)
@@ -92,7 +94,7 @@ void QtSurface::readRow(int y, std::span<render::ColourValue> out) const
     const auto* line = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
     const std::size_t n = std::min(out.size(), static_cast<std::size_t>(width()));
     for (std::size_t x = 0; x < n; ++x)
-        out[x] = qBlue(line[x]) * 65536 + qGreen(line[x]) * 256 + qRed(line[x]);
+        out[x] = render::fromArgb32(line[x]);
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), render::kWhite);
 }
 

@@ -18,10 +18,19 @@ std::array<Point, 3> arrowHead(const fieldlines::Arrow& arrow)
     return {arrow.at + kArrowAhead * d, base + kArrowHalfWidth * across, base - kArrowHalfWidth * across};
 }
 
+namespace {
+// The pixel of a grid point: (round(x), round(y)), ties to even.
+struct Pixel {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    friend constexpr bool operator==(Pixel, Pixel) = default;
+};
+
 Pixel pixelOf(Point p)
 {
     return {platform::low32(platform::roundToInt64(p.x)), platform::low32(platform::roundToInt64(p.y))};
 }
+} // namespace
 
 void drawPolyline(Surface& surface, std::span<const Point> points, ColourValue colour)
 {

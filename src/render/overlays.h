@@ -27,16 +27,9 @@ inline constexpr double kArrowBehind = 3;
 inline constexpr double kArrowHalfWidth = 3;
 std::array<fieldlines::Point, 3> arrowHead(const fieldlines::Arrow& arrow);
 
-// The pixel of a grid point: (round(x), round(y)), ties to even.
-struct Pixel {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    friend constexpr bool operator==(Pixel, Pixel) = default;
-};
-Pixel pixelOf(fieldlines::Point p);
-
 // One-pixel lines from vertex to vertex in the given colour, each vertex at its
-// pixel, without anti-aliasing (Surface::line), the last vertex included.
+// pixel (round(x), round(y), ties to even), without anti-aliasing (Surface::line),
+// the last vertex included.
 void drawPolyline(Surface& surface, std::span<const fieldlines::Point> points, ColourValue colour);
 // Every pixel whose grid point lies in the triangle, and its edges.
 void fillTriangle(Surface& surface, const std::array<fieldlines::Point, 3>& corners, ColourValue colour);

@@ -32,6 +32,19 @@ constexpr Rgb toRgb(ColourValue v)
             static_cast<std::uint8_t>((u >> 16) & 255u)};
 }
 
+// A pixel as 32-bit images hold it, 0xFFRRGGBB (opaque), from the value's low 24
+// bits, and back.
+constexpr std::uint32_t toArgb32(ColourValue v)
+{
+    const auto u = static_cast<std::uint32_t>(v);
+    return 0xFF000000u | (u & 0xFFu) << 16 | (u & 0xFF00u) | (u >> 16 & 0xFFu);
+}
+
+constexpr ColourValue fromArgb32(std::uint32_t p)
+{
+    return static_cast<ColourValue>((p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu));
+}
+
 constexpr ColourValue shown(ColourValue v)
 {
     return static_cast<ColourValue>(static_cast<std::uint32_t>(v) & 0xFFFFFFu);

@@ -3,6 +3,7 @@
 #include "platform/rounding.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zorvane::render {
 
@@ -10,8 +11,11 @@ using platform::Control;
 
 namespace {
 constexpr std::int32_t kSmallestStep = 5;
-}
 
+// The thread from the lattice point (i, j) with step s (already held to 5 or more):
+// none where z = 0, else the stroke to
+//     (i + round((s - 2) * x / z), j + round((s - 2) * y / z))
+// (product then quotient in double, ties to even, low 32 bits).
 std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s)
 {
     const field::Twektor& cell = field.pole[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
@@ -24,6 +28,7 @@ std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_
         platform::low32(j + platform::roundToInt64(length * static_cast<double>(cell.y) / static_cast<double>(cell.z)));
     return ThreadStroke{i, j, ex, ey};
 }
+} // namespace
 
 std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek)
 {

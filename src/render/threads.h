@@ -5,7 +5,6 @@
 #include "render/surface.h"
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace zorvane::render {
@@ -25,12 +24,6 @@ struct ThreadStroke {
     std::int32_t x1 = 0;
     std::int32_t y1 = 0;
 };
-
-// The thread from the lattice point (i, j) with step s (already held to 5 or more):
-// none where z = 0, else the stroke to
-//     (i + round((s - 2) * x / z), j + round((s - 2) * y / z))
-// (product then quotient in double, ties to even, low 32 bits).
-std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s);
 
 // The threads the last thread drawing drew, in drawing order: the lattice i = 0, s,
 // 2s, ... < zakres_x and j = 0, s, 2s, ... < zakres_y (s below 5 counts as 5), as

@@ -549,8 +549,7 @@ void Tconf::Eksportujpole1Click()
     const QString name = askSaveName(*Save, QStringLiteral("pole.npy"));
     if (name.isEmpty())
         return;
-    std::string bytes = cli::npyHeader();
-    bytes.append(reinterpret_cast<const char*>(m_model.field.pole.data()), sizeof(field::Pole));
+    const std::string bytes = cli::poleNpy(m_model.field.pole);
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
 }

@@ -83,6 +83,19 @@ TEST(MemorySurface, KeepsRawValuesAndShowsTheLow24Bits)
     EXPECT_EQ(rgb.blue, 0xFC);
 }
 
+TEST(Surface, Argb32PixelsHoldTheShownColour)
+{
+    // value (blue, green, red), pixel 0xFFRRGGBB
+    EXPECT_EQ(toArgb32(0x7F), 0xFF7F0000u);
+    EXPECT_EQ(toArgb32(0x7F00), 0xFF007F00u);
+    EXPECT_EQ(toArgb32(0x7F0000), 0xFF00007Fu);
+    EXPECT_EQ(toArgb32(0x01FC007F), 0xFF7F00FCu) << "a carry beyond 24 bits is not shown";
+    EXPECT_EQ(toArgb32(-1), 0xFFFFFFFFu);
+    for (const ColourValue v : {0, 0x7F, 0x7F00, 0x7F0000, kSkyBlue, kWhite, 0x01FC007F, -1})
+        EXPECT_EQ(fromArgb32(toArgb32(v)), shown(v)) << v;
+    EXPECT_EQ(fromArgb32(0x127F00FCu), 0xFC007F) << "the alpha byte is not read";
+}
+
 TEST(MemorySurface, TextBoxIsFilledWhiteBeforeTheLetters)
 {
     MemorySurface s(40, 20);
