@@ -66,7 +66,7 @@ struct ColumnScratch {
     // The running sums, float32 as the definition rounds them. Kept as floats, not as
     // doubles rounded in place by an exponent-scaled add: a promotion folded into the
     // load is the cheapest conversion there is (conversion_bench), and the doubles
-    // made W1 a third slower on every instruction set.
+    // made W1 a third to a half slower.
     alignas(64) float x[kPaddedRows];
     alignas(64) float y[kPaddedRows];
     // |c| at the column's object cells, else 0.
