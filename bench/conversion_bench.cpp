@@ -25,24 +25,26 @@ alignas(64) float g_floats[64];
     op " " a "," b "1\n\t" op " " a "," b "2\n\t" op " " a "," b "3\n\t" op " " a "," b "4\n\t" op " " a "," b \
        "5\n\t" op " " a "," b "6\n\t" op " " a "," b "7\n\t" op " " a "," b "8\n\t"
 
+// The same eight instructions reading g_floats, one step of bytes apart.
+#define ZV_EIGHT_FROM_MEMORY(op, step, b)                                                             \
+    op " 0*" step "(%0)," b "1\n\t" op " 1*" step "(%0)," b "2\n\t" op " 2*" step "(%0)," b "3\n\t" \
+    op " 3*" step "(%0)," b "4\n\t" op " 4*" step "(%0)," b "5\n\t" op " 5*" step "(%0)," b "6\n\t" \
+    op " 6*" step "(%0)," b "7\n\t" op " 7*" step "(%0)," b "8\n\t"
+
+// blocks: how many blocks of eight one call of block issues.
 template <typename Block>
-void run(benchmark::State& state, Block block)
+void run(benchmark::State& state, Block block, int blocks = 1)
 {
     for (auto _ : state) {
         for (int i = 0; i < kBlocks; ++i)
             block();
     }
-    state.SetItemsProcessed(state.iterations() * kBlocks * kPerBlock);
+    state.SetItemsProcessed(state.iterations() * kBlocks * blocks * kPerBlock);
 }
 
 __attribute__((target("avx2"))) void promoteFromMemory(benchmark::State& state)
 {
-    run(state, [] {
-        asm volatile("vcvtps2pd (%0),%%ymm1\n\tvcvtps2pd 16(%0),%%ymm2\n\tvcvtps2pd 32(%0),%%ymm3\n\t"
-                     "vcvtps2pd 48(%0),%%ymm4\n\tvcvtps2pd 64(%0),%%ymm5\n\tvcvtps2pd 80(%0),%%ymm6\n\t"
-                     "vcvtps2pd 96(%0),%%ymm7\n\tvcvtps2pd 112(%0),%%ymm8" ::"r"(g_floats)
-                     : ZV_CLOBBERS);
-    });
+    run(state, [] { asm volatile(ZV_EIGHT_FROM_MEMORY("vcvtps2pd", "16", "%%ymm")::"r"(g_floats) : ZV_CLOBBERS); });
 }
 
 __attribute__((target("avx2"))) void promoteFromRegister(benchmark::State& state)
@@ -65,33 +67,24 @@ __attribute__((target("avx2"))) void multiply(benchmark::State& state)
     run(state, [] { asm volatile(ZV_EIGHT("vmulpd %%ymm0,", "%%ymm0", "%%ymm")::: ZV_CLOBBERS); });
 }
 
-// Eight demotions and eight adds: 16 instructions a block.
-__attribute__((target("avx2"))) void demoteWithAdd(benchmark::State& state)
-{
-    run(state, [] {
-        asm volatile(ZV_EIGHT("vcvtpd2ps", "%%ymm0", "%%xmm") ZV_EIGHT("vaddpd %%ymm0,", "%%ymm0", "%%ymm")::
-                         : ZV_CLOBBERS);
-    });
-    state.SetItemsProcessed(state.iterations() * kBlocks * 2 * kPerBlock);
-}
-
-__attribute__((target("avx2"))) void demoteWithMultiply(benchmark::State& state)
-{
-    run(state, [] {
-        asm volatile(ZV_EIGHT("vcvtpd2ps", "%%ymm0", "%%xmm") ZV_EIGHT("vmulpd %%ymm0,", "%%ymm0", "%%ymm")::
-                         : ZV_CLOBBERS);
-    });
-    state.SetItemsProcessed(state.iterations() * kBlocks * 2 * kPerBlock);
-}
+// Eight demotions with eight adds, and with eight multiplies.
+#define ZV_DEMOTE_WITH(name, op)                                                                            \
+    __attribute__((target("avx2"))) void name(benchmark::State& state)                                      \
+    {                                                                                                       \
+        run(                                                                                                \
+            state,                                                                                          \
+            [] {                                                                                            \
+                asm volatile(ZV_EIGHT("vcvtpd2ps", "%%ymm0", "%%xmm") ZV_EIGHT(op " %%ymm0,", "%%ymm0", "%%ymm")::: \
+                                 ZV_CLOBBERS);                                                              \
+            },                                                                                              \
+            2);                                                                                             \
+    }
+ZV_DEMOTE_WITH(demoteWithAdd, "vaddpd")
+ZV_DEMOTE_WITH(demoteWithMultiply, "vmulpd")
 
 __attribute__((target("avx512f"))) void promoteFromMemory512(benchmark::State& state)
 {
-    run(state, [] {
-        asm volatile("vcvtps2pd (%0),%%zmm1\n\tvcvtps2pd 32(%0),%%zmm2\n\tvcvtps2pd 64(%0),%%zmm3\n\t"
-                     "vcvtps2pd 96(%0),%%zmm4\n\tvcvtps2pd 128(%0),%%zmm5\n\tvcvtps2pd 160(%0),%%zmm6\n\t"
-                     "vcvtps2pd 192(%0),%%zmm7\n\tvcvtps2pd 224(%0),%%zmm8" ::"r"(g_floats)
-                     : ZV_CLOBBERS);
-    });
+    run(state, [] { asm volatile(ZV_EIGHT_FROM_MEMORY("vcvtps2pd", "32", "%%zmm")::"r"(g_floats) : ZV_CLOBBERS); });
 }
 
 __attribute__((target("avx512f"))) void demote512(benchmark::State& state)
