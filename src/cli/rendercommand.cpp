@@ -1,9 +1,9 @@
 #include "cli/rendercommand.h"
 
 #include "cli/clicontrols.h"
-#include "cli/npywriter.h"
+#include "export/npywriter.h"
 #include "cli/picturesurface.h"
-#include "cli/pngencoder.h"
+#include "export/pngencoder.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "fieldlines/potentialgrid.h"
@@ -13,8 +13,8 @@
 #include "platform/textcodec.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/model.h"
-#include "render/overlays.h"
+#include "session/model.h"
+#include "render/overlaydrawing.h"
 #include "render/svg.h"
 #include "render/threads.h"
 
@@ -84,7 +84,7 @@ struct Layers {
 // only when a picture is written, the potential grid only when it is written or
 // the equipotentials are traced from it.
 struct Session {
-    render::Model model;
+    session::Model model;
     CliControls controls;
     std::unique_ptr<Layers> layers;
     std::unique_ptr<fieldlines::PotentialGrid> potential;
@@ -435,13 +435,13 @@ private:
     {
         Encoded bytes;
         if (m_o.png.given())
-            bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
+            bytes.png = exporting::encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
         if (m_o.npy.given())
-            bytes.npy = poleNpy(s.model.field.pole);
+            bytes.npy = exporting::poleNpy(s.model.field.pole);
         if (m_o.svg.given())
             bytes.svg = svg(s);
         if (m_o.potentialNpy.given())
-            bytes.potentialNpy = potentialNpy(s.potential->values());
+            bytes.potentialNpy = exporting::potentialNpy(s.potential->values());
         return bytes;
     }
 
@@ -458,7 +458,7 @@ private:
             PictureSurface image(field::kPictureSize, field::kPictureSize, memory.data());
             const PictureSurface* obraz = &s.layers->obraz;
             compose({&obraz, 1}, show.background, image);
-            fieldImage = encodePng(image.pixels(), field::kPictureSize, field::kPictureSize);
+            fieldImage = exporting::encodePng(image.pixels(), field::kPictureSize, field::kPictureSize);
             picture.fieldImagePng = fieldImage;
         }
         std::vector<render::ThreadStroke> threads;

@@ -1,7 +1,7 @@
 #include "render/svg.h"
 
 #include "field/fieldstate.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 
 #include <array>
 #include <charconv>

@@ -1,7 +1,7 @@
 #include "ui/Unit2.h"
 
-#include "cli/npywriter.h"
-#include "cli/pngencoder.h"
+#include "export/npywriter.h"
+#include "export/pngencoder.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/loader.h"
@@ -11,7 +11,7 @@
 #include "render/fieldimage.h"
 #include "render/legends.h"
 #include "render/markers.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 #include "render/svg.h"
 #include "render/threads.h"
 #include "ui/Unit1.h"
@@ -45,7 +45,7 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(render::Model& model, Tmain_w& main_w)
+Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
@@ -424,7 +424,7 @@ render::MarkerSettings Tconf::markerSettings() const
 
 void Tconf::liveUpdate(bool dragging)
 {
-    render::LiveSettings settings{.compute = computeSettings(),
+    session::LiveSettings settings{.compute = computeSettings(),
                                   .draw = drawSettings(),
                                   .threads = threadSettings(),
                                   .markers = markerSettings(),
@@ -438,7 +438,7 @@ void Tconf::liveUpdate(bool dragging)
     settings.overlays = overlayRequest(!m_main.linie_pola_i->isHidden(), !m_main.ekwipot_i->isHidden(), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
     const platform::Status drawn =
-        render::liveUpdate(m_model,
+        session::liveUpdate(m_model,
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
                             &m_main.linie_pola_i->surface(), &m_main.ekwipot_i->surface()},
                            settings, m_controls);
@@ -503,7 +503,7 @@ std::string picturePng(std::span<const render::Surface* const> layers)
     qt::QtSurface picture(field::kPictureSize, field::kPictureSize);
     render::compose(layers, render::kButtonFace, picture);
     const QImage& image = picture.image(); // 0xFFRRGGBB, rows without padding
-    return cli::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height());
+    return exporting::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height());
 }
 
 } // namespace
@@ -549,7 +549,7 @@ void Tconf::Eksportujpole1Click()
     const QString name = askSaveName(*Save, QStringLiteral("pole.npy"));
     if (name.isEmpty())
         return;
-    const std::string bytes = cli::poleNpy(m_model.field.pole);
+    const std::string bytes = exporting::poleNpy(m_model.field.pole);
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
 }

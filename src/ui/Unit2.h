@@ -1,9 +1,9 @@
 #pragma once
 
 #include "render/legends.h"
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
 #include "ui/objecteditor.h"
-#include "render/model.h"
+#include "session/model.h"
 #include "ui/uicontrols.h"
 #include "ui/widgets.h"
 
@@ -30,7 +30,7 @@ class Tmain_w;
 class Tconf : public QMainWindow {
     Q_OBJECT
 public:
-    Tconf(render::Model& model, Tmain_w& main_w);
+    Tconf(session::Model& model, Tmain_w& main_w);
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
@@ -146,7 +146,7 @@ private:
     // valid: whether the step box holds an automatic step or a number.
     fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tmain_w& m_main;
     UiControls m_controls;
     // "Licz" has run since the last load: from then on edits recompute the field.
