@@ -2,6 +2,8 @@
 
 #include "session/model.h"
 #include "session/readout.h"
+#include "ui/dialogs.h"
+#include "ui/picturewidget.h"
 #include "ui/widgets.h"
 
 #include <QAction>

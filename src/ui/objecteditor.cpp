@@ -8,6 +8,8 @@
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
 #include "ui/objectdialog.h"
+#include "ui/dialogs.h"
+#include "ui/picturewidget.h"
 #include "ui/widgets.h"
 
 #include <QApplication>

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "render/pixelsurface.h"
+
+#include <string>
+
+namespace zorvane::cli {
+
+// A picture layer of the command line: a render::PixelSurface whose text goes to the
+// TextPainter, which draws it exactly as the windows' picture does; so a run that
+// draws no names never loads Qt.
+class PictureSurface final : public render::PixelSurface {
+public:
+    using PixelSurface::PixelSurface;
+
+    // When the text cannot be drawn (the painter could not be loaded) the reason is
+    // kept in textError() and the surface is left as it was.
+    void textOut(int x, int y, std::string_view utf8) override;
+
+    const std::string& textError() const { return m_textError; }
+
+private:
+    std::string m_textError;
+};
+
+} // namespace zorvane::cli
