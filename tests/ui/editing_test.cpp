@@ -520,7 +520,7 @@ private slots:
 
         c.krok_ekwi->setText(QStringLiteral("abc"));
         c.Rysuj->click();
-        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a positive number (the step between levels).")});
+        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a positive number (the step between levels)")});
         m_errors.clear();
         c.krok_ekwi->setText(QStringLiteral("0,01"));
         c.Licz->click();
