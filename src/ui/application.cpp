@@ -57,6 +57,30 @@ bool installQtTranslation()
     return QCoreApplication::installTranslator(translator);
 }
 
+Language chooseLanguage(const QStringList& uiLanguages)
+{
+    for (const QString& tag : uiLanguages) {
+        const QString language = tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0);
+        if (language.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0)
+            return Language::English;
+        if (language.compare(QLatin1String("pl"), Qt::CaseInsensitive) == 0)
+            return Language::Polish;
+    }
+    return Language::Polish;
+}
+
+bool installTranslations(Language language)
+{
+    if (language == Language::Polish)
+        return installQtTranslation();
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral(":/zorvane/translations/zorvane_en.qm"))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
 QString versionLine()
 {
     return QStringLiteral("zorvane %1 (%2)").arg(QString::fromLatin1(kVersion), QString::fromLatin1(kProductVersionText));

@@ -5,6 +5,8 @@
 #include "session/model.h"
 #include "ui/uicontrols.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace zorvane::ui {
@@ -36,6 +38,21 @@ private:
 
 // Sets the application's title, version and product-version text.
 void setApplicationInfo();
+
+// The windows' language: Polish, their own, or English from the catalogue built
+// into the program.
+enum class Language { Polish, English };
+
+// The language for the user's languages in order of preference, as Qt reads them
+// from LANGUAGE, LC_ALL, LC_MESSAGES and LANG (QLocale::system().uiLanguages()):
+// English when an English entry comes before every Polish one; Polish otherwise,
+// also for the C locale and for languages without a catalogue.
+Language chooseLanguage(const QStringList& uiLanguages);
+
+// Installs the translations for `language` in the application: for English the
+// windows' English catalogue (Qt's own texts are English already); for Polish
+// installQtTranslation(). False when a catalogue could not be loaded.
+bool installTranslations(Language language);
 
 // Installs Qt's own Polish translation, so that the standard dialogs (the file
 // dialog, the error box's button) speak the program's language whatever the locale.
