@@ -66,19 +66,19 @@ void Tmain_w::buildControls()
     ekwipot_i = place(new ImageWidget(size, size, true, false, client), "ekwipot_i", 40, 40, size, size);
     ekwipot_i->hide();
     obiekty_i = place(new ImageWidget(size, size, true, true, client), "obiekty_i", 40, 40, size, size);
-    obiekty_i->setToolTip(QStringLiteral("DblClick: Rysuj"));
+    obiekty_i->setToolTip(tr("DblClick: Rysuj"));
 
     nav = place(new Shape(Shape::Kind::Circle, kNavFill, client), "nav", 480, 480, 9, 9);
-    nav->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
+    nav->setToolTip(tr("Kierunek wektora natężenia"));
     nav_base = place(new Shape(Shape::Kind::Square, kNavFill, client), "nav_base", 480, 480, 9, 9);
-    nav_base->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
+    nav_base->setToolTip(tr("Kierunek wektora natężenia"));
 
     bndx = place(new Slider(Qt::Horizontal, 1, 10, 1, 10, client), "bndx", 32, 0, 513, 33);
     bndy = place(new Slider(Qt::Vertical, 1, 10, 1, 10, client), "bndy", 0, 32, 33, 513);
 
     synchr = place(new QCheckBox(client), "synchr", 8, 8, 17, 17);
     synchr->setChecked(true);
-    synchr->setToolTip(QStringLiteral("Synchronizuj suwaki"));
+    synchr->setToolTip(tr("Synchronizuj suwaki"));
 
     const auto bar = [client](const char* name, int left, int top, int width, int maximum) {
         auto* b = place(new QProgressBar(client), name, left, top, width, 17);
@@ -91,10 +91,10 @@ void Tmain_w::buildControls()
     p1 = bar("p1", 48, 48, 249, 100);
     p2 = bar("p2", 48, 72, 249, 100);
     poziom = bar("poziom", 40, 544, 457, 255);
-    poziom->setToolTip(QStringLiteral("Natężenie pola * mnożnik"));
+    poziom->setToolTip(tr("Natężenie pola * mnożnik"));
 
     fl_s = place(new SpinEdit(0, 9, 5, false, client), "fl_s", 504, 544, 33, 22);
-    fl_s->setToolTip(QStringLiteral("Miejsc po przecinku w nat. pola"));
+    fl_s->setToolTip(tr("Miejsc po przecinku w nat. pola"));
 
     setTabOrder(bndx, bndy);
     setTabOrder(bndy, synchr);
@@ -111,22 +111,22 @@ void Tmain_w::buildMenu()
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
-    Program1 = MainMenu1->addMenu(QStringLiteral("Program"));
+    Program1 = MainMenu1->addMenu(tr("Program"));
     Program1->setObjectName(QStringLiteral("Program1"));
-    Pokaoknoustawie1 = named(Program1->addAction(QStringLiteral("Pokaż okno ustawień")), "Pokaoknoustawie1");
+    Pokaoknoustawie1 = named(Program1->addAction(tr("Pokaż okno ustawień")), "Pokaoknoustawie1");
     N1 = named(Program1->addSeparator(), "N1");
-    Koniec1 = named(Program1->addAction(QStringLiteral("Koniec")), "Koniec1");
+    Koniec1 = named(Program1->addAction(tr("Koniec")), "Koniec1");
 
-    Opcje = MainMenu1->addMenu(QStringLiteral("Opcje"));
-    Opcje->setObjectName(QStringLiteral("Opcje"));
-    poziom_v = named(Opcje->addAction(QStringLiteral("Pokaż poziom")), "poziom_v");
+    Opcje = MainMenu1->addMenu(tr("Opcje"));
+    Opcje->setObjectName(tr("Opcje"));
+    poziom_v = named(Opcje->addAction(tr("Pokaż poziom")), "poziom_v");
     poziom_v->setCheckable(true);
     poziom_v->setChecked(true);
-    Navigator1 = named(Opcje->addAction(QStringLiteral("Navigator")), "Navigator1");
+    Navigator1 = named(Opcje->addAction(tr("Navigator")), "Navigator1");
     Navigator1->setCheckable(true);
     Navigator1->setChecked(true);
 
-    size_m = named(MainMenu1->addAction(QStringLiteral("Dane w Bajtach: 0")), "size_m");
+    size_m = named(MainMenu1->addAction(tr("Dane w Bajtach: 0")), "size_m");
     size_m->setEnabled(false);
     XY1 = named(MainMenu1->addAction(QStringLiteral("   X,Y:")), "XY1");
     XY1->setEnabled(false);

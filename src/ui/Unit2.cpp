@@ -48,7 +48,7 @@ Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
-    setWindowTitle(kConfTitle);
+    setWindowTitle(tr(kConfTitle));
     setFont(windowFont());
     // Hints show over an inactive window too: after a command the other window is
     // the active one.
@@ -87,40 +87,40 @@ void Tconf::buildControls()
     otworzpl->setFont(bold);
     otworzpl->setFocusPolicy(Qt::ClickFocus);
 
-    laduj = button(client, "laduj", QStringLiteral("Ładuj plik obiektów"), 0, 24, 113, 17);
+    laduj = button(client, "laduj", tr("Ładuj plik obiektów"), 0, 24, 113, 17);
     Bevel1 = place(new Bevel(client), "Bevel1", 0, 48, 113, 9);
-    Licz = button(client, "Licz", QStringLiteral("Licz"), 0, 56, 113, 25);
+    Licz = button(client, "Licz", tr("Licz"), 0, 56, 113, 25);
     Bevel2 = place(new Bevel(client), "Bevel2", 0, 88, 113, 9);
-    Rysuj = button(client, "Rysuj", QStringLiteral("Rysuj"), 0, 96, 113, 25);
+    Rysuj = button(client, "Rysuj", tr("Rysuj"), 0, 96, 113, 25);
     skok_nitek = place(new SpinEdit(session::kSkokNitek.minimum, session::kSkokNitek.maximum,
                                                 session::kSkokNitek.initial, true, client), "skok_nitek", 8, 128, 41, 22);
-    skok_nitek->setToolTip(QStringLiteral("Skok nitek"));
-    rys_nit = button(client, "rys_nit", QStringLiteral("Rysuj nitki"), 56, 128, 57, 17);
-    hide_nitki = button(client, "hide_nitki", QStringLiteral("Ukryj nitki"), 56, 144, 57, 17);
-    pok_ob = button(client, "pok_ob", QStringLiteral("Pokaż obiekty"), 0, 168, 113, 25);
-    kolor_b = place(new QCheckBox(QStringLiteral("Kolor 1 / 2"), client), "kolor_b", 0, 200, 73, 17);
+    skok_nitek->setToolTip(tr("Skok nitek"));
+    rys_nit = button(client, "rys_nit", tr("Rysuj nitki"), 56, 128, 57, 17);
+    hide_nitki = button(client, "hide_nitki", tr("Ukryj nitki"), 56, 144, 57, 17);
+    pok_ob = button(client, "pok_ob", tr("Pokaż obiekty"), 0, 168, 113, 25);
+    kolor_b = place(new QCheckBox(tr("Kolor 1 / 2"), client), "kolor_b", 0, 200, 73, 17);
     kolor_b->setChecked(true);
     kolor_b->setFocusPolicy(Qt::ClickFocus);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
+    GroupBox1 = place(new QGroupBox(tr("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
     kolornamin = place(new SpinEdit(session::kKolornamin.minimum, session::kKolornamin.maximum,
                                                 session::kKolornamin.initial, true, GroupBox1), "kolornamin", 208, 16, 41, 22);
-    kolornamin->setToolTip(QStringLiteral("Kolor w najsłabszym miejscu"));
+    kolornamin->setToolTip(tr("Kolor w najsłabszym miejscu"));
     lux = place(new Slider(Qt::Horizontal, session::kLux.minimum, session::kLux.maximum,
                                          session::kLux.initial, 5, GroupBox1), "lux", 8, 16, 201, 25);
-    lux->setToolTip(QStringLiteral("Granica naśw. pola"));
+    lux->setToolTip(tr("Granica naśw. pola"));
     mnoz = place(new Slider(Qt::Horizontal, session::kMnoz.minimum, session::kMnoz.maximum,
                                           session::kMnoz.initial, 100, GroupBox1), "mnoz", 8, 48, 249, 33);
-    mnoz->setToolTip(QStringLiteral("Mnożnik naśw. pola"));
+    mnoz->setToolTip(tr("Mnożnik naśw. pola"));
     poziom_step = place(new Slider(Qt::Horizontal, session::kPoziomStep.minimum,
                                                  session::kPoziomStep.maximum, session::kPoziomStep.initial, 50,
                                                  GroupBox1), "poziom_step", 8, 80, 249, 33);
-    poziom_step->setToolTip(QStringLiteral("Mnożnik wsk. nat. pola"));
+    poziom_step->setToolTip(tr("Mnożnik wsk. nat. pola"));
 
-    GroupBox2 = place(new QGroupBox(QStringLiteral("Kierunek natężenia"), client), "GroupBox2", 120, 160, 265, 57);
+    GroupBox2 = place(new QGroupBox(tr("Kierunek natężenia"), client), "GroupBox2", 120, 160, 265, 57);
     silatla = place(new Slider(Qt::Horizontal, session::kSilatla.minimum, session::kSilatla.maximum,
                                              session::kSilatla.initial, 7, GroupBox2), "silatla", 8, 16, 249, 33);
-    silatla->setToolTip(QStringLiteral("Naświetlenie tła"));
+    silatla->setToolTip(tr("Naświetlenie tła"));
 
     Memo = place(new QPlainTextEdit(client), "Memo", 0, 224, 297, 169);
     Memo->setReadOnly(true);
@@ -152,17 +152,17 @@ void Tconf::buildControls()
 
 void Tconf::buildOverlayControls(QWidget* client)
 {
-    GroupBox3 = place(new QGroupBox(QStringLiteral("Linie pola i ekwipotencjalne"), client), "GroupBox3", 0, 398,
+    GroupBox3 = place(new QGroupBox(tr("Linie pola i ekwipotencjalne"), client), "GroupBox3", 0, 398,
                       385, 49);
-    linie_pola = place(new QCheckBox(QStringLiteral("Linie pola"), GroupBox3), "linie_pola", 8, 20, 80, 17);
+    linie_pola = place(new QCheckBox(tr("Linie pola"), GroupBox3), "linie_pola", 8, 20, 80, 17);
     ile_linii = place(new SpinEdit(fieldlines::kFewestLines, fieldlines::kMostLines, fieldlines::FieldLineSettings{}.n,
                                    true, GroupBox3),
                       "ile_linii", 90, 17, 41, 22);
-    ile_linii->setToolTip(QStringLiteral("Linie obiektu o największym |C|"));
-    ekwipot = place(new QCheckBox(QStringLiteral("Ekwipotencjalne"), GroupBox3), "ekwipot", 160, 20, 110, 17);
+    ile_linii->setToolTip(tr("Linie obiektu o największym |C|"));
+    ekwipot = place(new QCheckBox(tr("Ekwipotencjalne"), GroupBox3), "ekwipot", 160, 20, 110, 17);
     krok_ekwi = place(new QLineEdit(GroupBox3), "krok_ekwi", 272, 17, 105, 21);
-    krok_ekwi->setPlaceholderText(QStringLiteral("automatyczny"));
-    krok_ekwi->setToolTip(QStringLiteral("Krok potencjału między liniami (puste: automatyczny)"));
+    krok_ekwi->setPlaceholderText(tr("automatyczny"));
+    krok_ekwi->setToolTip(tr("Krok potencjału między liniami (puste: automatyczny)"));
     for (QWidget* w : std::initializer_list<QWidget*>{linie_pola, ile_linii, ekwipot, krok_ekwi})
         w->setFocusPolicy(Qt::ClickFocus);
 
@@ -186,7 +186,7 @@ void Tconf::buildMenu()
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     setMenuBar(MainMenu1);
 
-    Plik1 = MainMenu1->addMenu(QStringLiteral("Plik"));
+    Plik1 = MainMenu1->addMenu(tr("Plik"));
     Plik1->setObjectName(QStringLiteral("Plik1"));
     const auto command = [this](QMenu* menu, const QString& caption, const char* name,
                                 QList<QKeySequence> keys) {
@@ -197,20 +197,20 @@ void Tconf::buildMenu()
         action->setShortcutContext(Qt::ApplicationShortcut);
         return action;
     };
-    Zapisz1 = command(Plik1, QStringLiteral("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
-    Zapiszjako1 = command(Plik1, QStringLiteral("Zapisz jako..."), "Zapiszjako1",
+    Zapisz1 = command(Plik1, tr("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
+    Zapiszjako1 = command(Plik1, tr("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
     N2 = Plik1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    Zapiszobraz1 = command(Plik1, QStringLiteral("Zapisz obraz..."), "Zapiszobraz1", {});
-    Eksportujpole1 = command(Plik1, QStringLiteral("Eksportuj pole..."), "Eksportujpole1", {});
+    Zapiszobraz1 = command(Plik1, tr("Zapisz obraz..."), "Zapiszobraz1", {});
+    Eksportujpole1 = command(Plik1, tr("Eksportuj pole..."), "Eksportujpole1", {});
     connect(Zapiszobraz1, &QAction::triggered, this, &Tconf::Zapiszobraz1Click);
     connect(Eksportujpole1, &QAction::triggered, this, &Tconf::Eksportujpole1Click);
 
-    Edycja1 = MainMenu1->addMenu(QStringLiteral("Edycja"));
+    Edycja1 = MainMenu1->addMenu(tr("Edycja"));
     Edycja1->setObjectName(QStringLiteral("Edycja1"));
-    Cofnij1 = command(Edycja1, QStringLiteral("Cofnij"), "Cofnij1", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    Ponow1 = command(Edycja1, QStringLiteral("Ponów"), "Ponow1",
+    Cofnij1 = command(Edycja1, tr("Cofnij"), "Cofnij1", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    Ponow1 = command(Edycja1, tr("Ponów"), "Ponow1",
                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(Zapisz1, &QAction::triggered, &m_editor, &ObjectEditor::save);
     connect(Zapiszjako1, &QAction::triggered, &m_editor, &ObjectEditor::saveAs);
@@ -221,16 +221,16 @@ void Tconf::buildMenu()
     Cofnij1->setEnabled(false);
     Ponow1->setEnabled(false);
 
-    Opcje1 = MainMenu1->addMenu(QStringLiteral("Opcje"));
+    Opcje1 = MainMenu1->addMenu(tr("Opcje"));
     Opcje1->setObjectName(QStringLiteral("Opcje1"));
-    pok_ob_m = Opcje1->addMenu(QStringLiteral("Pokaż obiekty..."));
+    pok_ob_m = Opcje1->addMenu(tr("Pokaż obiekty..."));
     pok_ob_m->setObjectName(QStringLiteral("pok_ob_m"));
-    Auto1 = autoCheck(pok_ob_m->addAction(QStringLiteral("...podczas ładowania")), "Auto1", true);
+    Auto1 = autoCheck(pok_ob_m->addAction(tr("...podczas ładowania")), "Auto1", true);
     N1 = pok_ob_m->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Kropki1 = autoCheck(pok_ob_m->addAction(QStringLiteral("Kropki")), "Kropki1", true);
-    Nazwy1 = autoCheck(pok_ob_m->addAction(QStringLiteral("Nazwy")), "Nazwy1", false);
-    nitki_ch = autoCheck(Opcje1->addAction(QStringLiteral("Pokaż nitki auto.")), "nitki_ch", false);
+    Kropki1 = autoCheck(pok_ob_m->addAction(tr("Kropki")), "Kropki1", true);
+    Nazwy1 = autoCheck(pok_ob_m->addAction(tr("Nazwy")), "Nazwy1", false);
+    nitki_ch = autoCheck(Opcje1->addAction(tr("Pokaż nitki auto.")), "nitki_ch", false);
 }
 
 void Tconf::FormCreate()
@@ -473,7 +473,7 @@ void Tconf::pok_obClick()
 
 void Tconf::Zapiszobraz1Click()
 {
-    const QString name = askSaveName(*Save, QStringLiteral("obraz.png"));
+    const QString name = askSaveName(*Save, tr("obraz.png"));
     if (name.isEmpty())
         return;
     std::string bytes;
@@ -505,7 +505,7 @@ void Tconf::Zapiszobraz1Click()
 
 void Tconf::Eksportujpole1Click()
 {
-    const QString name = askSaveName(*Save, QStringLiteral("pole.npy"));
+    const QString name = askSaveName(*Save, tr("pole.npy"));
     if (name.isEmpty())
         return;
     const std::string bytes = exporting::poleNpy(m_model.field.pole);

@@ -2,6 +2,7 @@
 
 #include "platform/version.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QString>
 #include <Qt>
@@ -9,7 +10,8 @@
 namespace zorvane::ui {
 
 inline const QString kApplicationTitle = QStringLiteral("Zorvane");
-inline const QString kConfTitle = QStringLiteral("Konfiguracja (próbny ujemny)");
+// Shown through Tconf::tr(), in the user's language.
+inline constexpr const char* kConfTitle = QT_TRANSLATE_NOOP("zorvane::ui::Tconf", "Konfiguracja (próbny ujemny)");
 using platform::kVersion; // the project's version in CMake
 inline constexpr const char* kProductVersionText = "Prototyp";
 

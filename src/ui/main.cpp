@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,9 +46,15 @@ int main(int argc, char* argv[])
         return 2;
     }
     zorvane::ui::setApplicationInfo();
-    if (!zorvane::ui::installQtTranslation())
-        std::fprintf(stderr, "zorvane: Qt's Polish translation (qtbase_pl.qm) is not installed; the standard "
-                             "dialogs stay in English.\n");
+    const zorvane::ui::Language language = zorvane::ui::chooseLanguage(QLocale::system().uiLanguages());
+    if (!zorvane::ui::installTranslations(language)) {
+        if (language == zorvane::ui::Language::Polish)
+            std::fprintf(stderr, "zorvane: Qt's Polish translation (qtbase_pl.qm) is not installed; the standard "
+                                 "dialogs stay in English.\n");
+        else
+            std::fprintf(stderr, "zorvane: the English catalogue is missing from the program; the windows stay "
+                                 "in Polish.\n");
+    }
     QIcon icon(QStringLiteral(":/zorvane/zorvane.svg"));
     if (icon.availableSizes().isEmpty())
         icon = QIcon(QStringLiteral(":/zorvane/zorvane.png"));

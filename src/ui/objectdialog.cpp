@@ -15,7 +15,7 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     : QDialog(parent), m_original(object)
 {
     setObjectName(QStringLiteral("Obiekt"));
-    setWindowTitle(QStringLiteral("Obiekt"));
+    setWindowTitle(tr("Obiekt"));
     // A small fixed form: a close button, nothing to minimise or maximise.
     setWindowFlags(kCloseOnlyDialog);
     m_shownName = QString::fromStdString(platform::displayText(object.nazwa.view()));
@@ -34,7 +34,7 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     problem->hide();
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Nazwa"), nazwa);
+    form->addRow(tr("Nazwa"), nazwa);
     form->addRow(QStringLiteral("X"), x);
     form->addRow(QStringLiteral("Y"), y);
     form->addRow(QStringLiteral("C"), c);

@@ -193,7 +193,7 @@ void ObjectEditor::endDrag(bool keep)
     const std::size_t index = drag.index;
     const objects::Tobiekt original = drag.original;
     m_history.push(new TableCommand(
-        *this, QStringLiteral("Przesuń obiekt"),
+        *this, tr("Przesuń obiekt"),
         [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
         [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
     m_main.obrazMouseMove(drag.target.x, drag.target.y);
@@ -203,12 +203,12 @@ void ObjectEditor::contextMenu(QPoint global, session::Cell cell)
 {
     QMenu menu(m_main.obiekty_i);
     const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
-    QAction* add = menu.addAction(QStringLiteral("Dodaj obiekt..."));
+    QAction* add = menu.addAction(tr("Dodaj obiekt..."));
     QAction* edit = nullptr;
     QAction* remove = nullptr;
     if (index) {
-        edit = menu.addAction(QStringLiteral("Edytuj obiekt..."));
-        remove = menu.addAction(QStringLiteral("Usuń obiekt"));
+        edit = menu.addAction(tr("Edytuj obiekt..."));
+        remove = menu.addAction(tr("Usuń obiekt"));
     }
     QAction* chosen = menu.exec(global);
     if (chosen == nullptr)
@@ -228,7 +228,7 @@ void ObjectEditor::addAt(session::Cell cell)
         return;
     }
     objects::Tobiekt proposal;
-    proposal.nazwa.assign("obiekt " + std::to_string(m_model.table.inUse().size() + 1));
+    proposal.nazwa.assign(tr("obiekt %1").arg(m_model.table.inUse().size() + 1).toStdString());
     proposal.x = cell.x;
     proposal.y = cell.y;
     proposal.c = 10;
@@ -237,7 +237,7 @@ void ObjectEditor::addAt(session::Cell cell)
         return;
     const objects::Tobiekt added = *dialog.result();
     m_history.push(new TableCommand(
-        *this, QStringLiteral("Dodaj obiekt"), [added](objects::ObjectTable& t) { (void)objects::addObject(t, added); },
+        *this, tr("Dodaj obiekt"), [added](objects::ObjectTable& t) { (void)objects::addObject(t, added); },
         [](objects::ObjectTable& t) { objects::removeObject(t, t.inUse().size() - 1); }));
 }
 
@@ -251,7 +251,7 @@ void ObjectEditor::editAt(std::size_t index)
     if (after == before)
         return;
     m_history.push(new TableCommand(
-        *this, QStringLiteral("Edytuj obiekt"),
+        *this, tr("Edytuj obiekt"),
         [index, after](objects::ObjectTable& t) { objects::replaceObject(t, index, after); },
         [index, before](objects::ObjectTable& t) { objects::replaceObject(t, index, before); }));
 }
@@ -260,7 +260,7 @@ void ObjectEditor::removeAt(std::size_t index)
 {
     const objects::Tobiekt removed = m_model.table.obiekty[index];
     m_history.push(new TableCommand(
-        *this, QStringLiteral("Usuń obiekt"), [index](objects::ObjectTable& t) { objects::removeObject(t, index); },
+        *this, tr("Usuń obiekt"), [index](objects::ObjectTable& t) { objects::removeObject(t, index); },
         [index, removed](objects::ObjectTable& t) { objects::insertObject(t, index, removed); }));
 }
 
@@ -279,7 +279,7 @@ bool ObjectEditor::save()
 bool ObjectEditor::saveAs()
 {
     // The one save dialog also serves pictures and data: never offer their last name.
-    const QString chosen = askSaveName(*m_conf.Save, m_fileName.empty() ? QStringLiteral("obiekty.txt")
+    const QString chosen = askSaveName(*m_conf.Save, m_fileName.empty() ? tr("obiekty.txt")
                                                                         : QString::fromLocal8Bit(m_fileName.c_str()));
     if (chosen.isEmpty())
         return false;
@@ -304,7 +304,7 @@ bool ObjectEditor::maybeSave()
 {
     if (m_history.isClean())
         return true;
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, QStringLiteral("Zapisać zmiany w pliku obiektów?"),
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle, tr("Zapisać zmiany w pliku obiektów?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_conf);
     box.setObjectName(QStringLiteral("saveChanges"));
     box.setDefaultButton(QMessageBox::Save);
@@ -320,7 +320,7 @@ void ObjectEditor::cleanChanged(bool clean)
 {
     // The title names unsaved edits the Qt way ("[*]"), and is the window's own
     // caption, unchanged, while there are none.
-    m_conf.setWindowTitle(clean ? kConfTitle : kConfTitle + QStringLiteral("[*]"));
+    m_conf.setWindowTitle(clean ? Tconf::tr(kConfTitle) : Tconf::tr(kConfTitle) + QStringLiteral("[*]"));
     m_conf.setWindowModified(!clean);
 }
 

@@ -5,10 +5,44 @@
 #include "ui/Unit2.h"
 
 #include <QAbstractButton>
+#include <QRegularExpression>
 
 namespace zorvane::ui {
 
 using platform::Control;
+
+namespace {
+
+// The core writes the captions it changes in Polish, the windows' own language;
+// shown, they go through the windows' catalogue like every other text. Without a
+// catalogue each is returned unchanged.
+QString shownCaption(Control control, const QString& caption)
+{
+    const auto withPrefix = [&caption](const QString& polish, const QString& shown) {
+        return caption.startsWith(polish) ? shown + caption.mid(polish.size()) : caption;
+    };
+    switch (control) {
+    case Control::Licz: return withPrefix(QStringLiteral("Licz"), Tconf::tr("Licz"));
+    case Control::Rysuj: return withPrefix(QStringLiteral("Rysuj"), Tconf::tr("Rysuj"));
+    case Control::size_m: {
+        static const QRegularExpression sizes(QStringLiteral("^Main: (\\d+)  Obiekty: (\\d+)  Suma: (\\d+)$"));
+        const QRegularExpressionMatch m = sizes.match(caption);
+        if (!m.hasMatch())
+            return caption;
+        return Tmain_w::tr("Main: %1  Obiekty: %2  Suma: %3").arg(m.captured(1), m.captured(2), m.captured(3));
+    }
+    default: return caption;
+    }
+}
+
+// The memo's listing: "Nazwa: <name> X: ..." with the label in the user's language.
+QString shownListingLine(const QString& line)
+{
+    const QString label = QStringLiteral("Nazwa: ");
+    return line.startsWith(label) ? Tconf::tr("Nazwa: ") + line.mid(label.size()) : line;
+}
+
+} // namespace
 
 QWidget* UiControls::widget(Control control) const
 {
@@ -33,7 +67,7 @@ QWidget* UiControls::widget(Control control) const
 
 void UiControls::setCaption(Control control, std::string_view text)
 {
-    const QString caption = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QString caption = shownCaption(control, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     if (control == Control::size_m)
         m_main.size_m->setText(caption);
     else if (auto* b = qobject_cast<QAbstractButton*>(widget(control)))
@@ -87,7 +121,7 @@ void UiControls::setLines(Control control, std::span<const std::string> lines)
     QStringList shown;
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
-        shown << QString::fromStdString(platform::displayText(line));
+        shown << shownListingLine(QString::fromStdString(platform::displayText(line)));
     m_conf.Memo->setPlainText(shown.join(QLatin1Char('\n')));
 }
 

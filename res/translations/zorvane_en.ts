@@ -1,0 +1,268 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pl_PL">
+<context>
+    <name>zorvane::ui::ObjectDialog</name>
+    <message>
+        <source>Obiekt</source>
+        <translation>Object</translation>
+    </message>
+    <message>
+        <source>Nazwa</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::ObjectEditor</name>
+    <message>
+        <source>Przesuń obiekt</source>
+        <translation>Move object</translation>
+    </message>
+    <message>
+        <source>Dodaj obiekt...</source>
+        <translation>Add object...</translation>
+    </message>
+    <message>
+        <source>Edytuj obiekt...</source>
+        <translation>Edit object...</translation>
+    </message>
+    <message>
+        <source>Usuń obiekt</source>
+        <translation>Delete object</translation>
+    </message>
+    <message>
+        <source>obiekt %1</source>
+        <translation>object %1</translation>
+    </message>
+    <message>
+        <source>Dodaj obiekt</source>
+        <translation>Add object</translation>
+    </message>
+    <message>
+        <source>Edytuj obiekt</source>
+        <translation>Edit object</translation>
+    </message>
+    <message>
+        <source>obiekty.txt</source>
+        <translation>objects.txt</translation>
+    </message>
+    <message>
+        <source>Zapisać zmiany w pliku obiektów?</source>
+        <translation>Save the changes to the objects file?</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::Tconf</name>
+    <message>
+        <source>Ładuj plik obiektów</source>
+        <translation>Load objects file</translation>
+    </message>
+    <message>
+        <source>Licz</source>
+        <translation>Compute</translation>
+    </message>
+    <message>
+        <source>Rysuj</source>
+        <translation>Draw</translation>
+    </message>
+    <message>
+        <source>Skok nitek</source>
+        <translation>Thread spacing</translation>
+    </message>
+    <message>
+        <source>Rysuj nitki</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>Ukryj nitki</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Pokaż obiekty</source>
+        <translation>Show objects</translation>
+    </message>
+    <message>
+        <source>Kolor 1 / 2</source>
+        <translation>Colour 1/2</translation>
+    </message>
+    <message>
+        <source>Wielkość natężenia</source>
+        <translation>Field intensity</translation>
+    </message>
+    <message>
+        <source>Kolor w najsłabszym miejscu</source>
+        <translation>Colour at the weakest point</translation>
+    </message>
+    <message>
+        <source>Granica naśw. pola</source>
+        <translation>Field brightness limit</translation>
+    </message>
+    <message>
+        <source>Mnożnik naśw. pola</source>
+        <translation>Field brightness multiplier</translation>
+    </message>
+    <message>
+        <source>Mnożnik wsk. nat. pola</source>
+        <translation>Intensity bar multiplier</translation>
+    </message>
+    <message>
+        <source>Kierunek natężenia</source>
+        <translation>Field direction</translation>
+    </message>
+    <message>
+        <source>Naświetlenie tła</source>
+        <translation>Background brightness</translation>
+    </message>
+    <message>
+        <source>Linie pola i ekwipotencjalne</source>
+        <translation>Field lines and equipotentials</translation>
+    </message>
+    <message>
+        <source>Linie pola</source>
+        <translation>Field lines</translation>
+    </message>
+    <message>
+        <source>Linie obiektu o największym |C|</source>
+        <translation>Lines from the object with the largest |C|</translation>
+    </message>
+    <message>
+        <source>Ekwipotencjalne</source>
+        <translation>Equipotentials</translation>
+    </message>
+    <message>
+        <source>automatyczny</source>
+        <translation>automatic</translation>
+    </message>
+    <message>
+        <source>Krok potencjału między liniami (puste: automatyczny)</source>
+        <translation>Potential step between the lines (empty: automatic)</translation>
+    </message>
+    <message>
+        <source>Plik</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Zapisz plik obiektów</source>
+        <translation>Save objects file</translation>
+    </message>
+    <message>
+        <source>Zapisz jako...</source>
+        <translation>Save as...</translation>
+    </message>
+    <message>
+        <source>Zapisz obraz...</source>
+        <translation>Save picture...</translation>
+    </message>
+    <message>
+        <source>Eksportuj pole...</source>
+        <translation>Export field...</translation>
+    </message>
+    <message>
+        <source>Edycja</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Cofnij</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Ponów</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>Opcje</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Pokaż obiekty...</source>
+        <translation>Show objects...</translation>
+    </message>
+    <message>
+        <source>...podczas ładowania</source>
+        <translation>...when loading</translation>
+    </message>
+    <message>
+        <source>Kropki</source>
+        <translation>Dots</translation>
+    </message>
+    <message>
+        <source>Nazwy</source>
+        <translation>Names</translation>
+    </message>
+    <message>
+        <source>Pokaż nitki auto.</source>
+        <translation>Show threads automatically</translation>
+    </message>
+    <message>
+        <source>obraz.png</source>
+        <translation>picture.png</translation>
+    </message>
+    <message>
+        <source>pole.npy</source>
+        <translation>field.npy</translation>
+    </message>
+    <message>
+        <source>Nazwa: </source>
+        <translation>Name: </translation>
+    </message>
+    <message>
+        <source>Konfiguracja (próbny ujemny)</source>
+        <translation>Settings (negative test charge)</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::Tmain_w</name>
+    <message>
+        <source>DblClick: Rysuj</source>
+        <translation>Double-click: Draw</translation>
+    </message>
+    <message>
+        <source>Kierunek wektora natężenia</source>
+        <translation>Direction of the field intensity vector</translation>
+    </message>
+    <message>
+        <source>Synchronizuj suwaki</source>
+        <translation>Synchronise the sliders</translation>
+    </message>
+    <message>
+        <source>Natężenie pola * mnożnik</source>
+        <translation>Field intensity * multiplier</translation>
+    </message>
+    <message>
+        <source>Miejsc po przecinku w nat. pola</source>
+        <translation>Decimal places of the field intensity</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Pokaż okno ustawień</source>
+        <translation>Show settings window</translation>
+    </message>
+    <message>
+        <source>Koniec</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>Opcje</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Pokaż poziom</source>
+        <translation>Show intensity bar</translation>
+    </message>
+    <message>
+        <source>Navigator</source>
+        <translation>Navigator</translation>
+    </message>
+    <message>
+        <source>Dane w Bajtach: 0</source>
+        <translation>Data in bytes: 0</translation>
+    </message>
+    <message>
+        <source>Main: %1  Obiekty: %2  Suma: %3</source>
+        <translation>Main: %1  Objects: %2  Total: %3</translation>
+    </message>
+</context>
+</TS>
