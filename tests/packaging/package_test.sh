@@ -25,7 +25,7 @@ step "control fields"
 depends="$(dpkg-deb -f "$deb" Depends)"
 # From dpkg-shlibdeps (the programs' and the text module's libraries), then the fonts.
 for dependency in libc6 libstdc++6 libdeflate0 libhwy1 libqt6gui6 libqt6widgets6 fonts-dejavu-core fonts-liberation2; do
-  grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
+  tr ',' '\n' <<<"$depends" | awk '{ print $1 }' | grep -qxF "$dependency" || fail "Depends lacks $dependency: $depends"
 done
 
 step "file list"
@@ -71,7 +71,7 @@ for output in png svg report; do
 done
 
 step "lintian"
-# Errors fail; the warnings left are overridden in packaging/lintian-overrides with why.
+# Errors and warnings fail; lintian's informational tags are shown.
 lintian --fail-on error,warning --display-info "$deb" || fail "lintian"
 
 if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
