@@ -80,7 +80,7 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
     fail "zorvane is installed already; this machine's copy is left alone"
   else
     export DEBIAN_FRONTEND=noninteractive
-    apt-get install -y -q "$deb"
+    apt-get install -y -qq -o Dpkg::Use-Pty=0 "$deb"
     [ "$(command -v zorvane-render)" = /usr/bin/zorvane-render ] || fail "zorvane-render is not /usr/bin/zorvane-render"
     [ "$(/usr/bin/zorvane --version)" = "zorvane $version (Prototyp)" ] || fail "the installed zorvane --version"
     draw /usr/bin/zorvane-render "$scratch/installed" /usr/share/doc/zorvane/examples/dipole.txt ||
@@ -88,7 +88,7 @@ if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
     for output in png svg report; do
       cmp "$scratch/built.$output" "$scratch/installed.$output" || fail "the installed program's $output differs from the build tree's"
     done
-    apt-get remove -y -q zorvane
+    apt-get remove -y -qq -o Dpkg::Use-Pty=0 zorvane
     status="$(dpkg-query -W -f='${db:Status-Status}' zorvane 2>/dev/null || true)"
     [ -z "$status" ] || [ "$status" = not-installed ] || fail "after apt-get remove zorvane is '$status'"
     while read -r path; do
