@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
@@ -312,9 +313,20 @@ private slots:
         }
     }
 
-    // Every caption fits inside its control (run at screen scales 1 and 2).
+    // Every caption fits inside its control, in each style the program is used with
+    // (run at screen scales 1 and 2).
+    void captionsFit_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Fusion") << QStringLiteral("Fusion");
+        QTest::newRow("Windows") << QStringLiteral("Windows");
+    }
+
     void captionsFit()
     {
+        QFETCH(QString, style);
+        std::unique_ptr<QStyle> look(QStyleFactory::create(style));
+        QVERIFY(look != nullptr);
         auto& c = w().conf();
         c.plik_t->setText(QStringLiteral("1.txt"));
         QTest::keyClick(c.laduj, Qt::Key_Return);
@@ -327,7 +339,7 @@ private slots:
                 QStyleOptionButton option;
                 option.initFrom(button);
                 option.text = button->text();
-                const int room = button->style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button).width();
+                const int room = look->subElementRect(QStyle::SE_PushButtonFocusRect, &option, button).width();
                 const int width = button->fontMetrics().horizontalAdvance(button->text());
                 QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(button->text()).arg(width).arg(room)));
             }
@@ -337,7 +349,7 @@ private slots:
                 QStyleOptionButton option;
                 option.initFrom(box);
                 option.text = box->text();
-                const int room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+                const int room = look->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
                 const int width = box->fontMetrics().horizontalAdvance(box->text());
                 QVERIFY2(width <= room, qPrintable(QStringLiteral("%1: %2 > %3").arg(box->text()).arg(width).arg(room)));
             }
