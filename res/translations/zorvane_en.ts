@@ -11,6 +11,18 @@
         <source>Nazwa</source>
         <translation>Name</translation>
     </message>
+    <message>
+        <source>Nazwa może mieć najwyżej 255 bajtów (ta ma %1).</source>
+        <translation>A name can have at most 255 bytes (this one has %1).</translation>
+    </message>
+    <message>
+        <source>Nazwa nie może zawierać końca wiersza, znaku NUL ani bajtu 26.</source>
+        <translation>A name cannot contain a line end, a NUL character or byte 26.</translation>
+    </message>
+    <message>
+        <source>Nazwa nie może brzmieć &quot;//End&quot;: ten wiersz kończy plik obiektów.</source>
+        <translation>A name cannot be &quot;//End&quot;: that line ends the objects file.</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::ObjectEditor</name>

@@ -7,9 +7,34 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace zorvane::ui {
+
+namespace {
+
+// The objects library words a name's problems in Polish, the windows' own language;
+// shown, they go through the catalogue. The numbers' problems are the file-reading
+// messages, English in every language, and stay as they are.
+QString shownProblem(const QString& why)
+{
+    static const QRegularExpression tooLong(QStringLiteral("^Nazwa może mieć najwyżej 255 bajtów \\(ta ma (\\d+)\\)\\.$"));
+    if (const QRegularExpressionMatch m = tooLong.match(why); m.hasMatch())
+        return ObjectDialog::tr("Nazwa może mieć najwyżej 255 bajtów (ta ma %1).").arg(m.captured(1));
+    static const char* const kFixed[] = {
+        QT_TRANSLATE_NOOP("zorvane::ui::ObjectDialog", "Nazwa nie może zawierać końca wiersza, znaku NUL ani bajtu 26."),
+        QT_TRANSLATE_NOOP("zorvane::ui::ObjectDialog",
+                          "Nazwa nie może brzmieć \"//End\": ten wiersz kończy plik obiektów."),
+    };
+    for (const char* text : kFixed) {
+        if (why == QString::fromUtf8(text))
+            return ObjectDialog::tr(text);
+    }
+    return why;
+}
+
+} // namespace
 
 ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     : QDialog(parent), m_original(object)
@@ -63,7 +88,7 @@ void ObjectDialog::accept()
             why = platform::errorBoxText(s.message());
     }
     if (why) {
-        problem->setText(QString::fromStdString(platform::displayText(*why)));
+        problem->setText(shownProblem(QString::fromStdString(platform::displayText(*why))));
         problem->show();
         return;
     }

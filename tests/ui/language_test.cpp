@@ -184,6 +184,16 @@ private:
         object.nazwa.assign("plus");
         zorvane::ui::ObjectDialog dialog(object, &w().main_w());
         walk(&dialog, out);
+        // Each reason the dialog can give for a name it refuses, and one for a number.
+        for (const QString& name : {QString(300, QLatin1Char('x')), QStringLiteral("a\nb"), QStringLiteral("//End")}) {
+            dialog.nazwa->setText(name);
+            dialog.accept();
+            out << pathOf(dialog.problem) + QStringLiteral("\ttext\t") + dialog.problem->text();
+        }
+        dialog.nazwa->setText(QStringLiteral("plus"));
+        dialog.x->setText(QStringLiteral("x"));
+        dialog.accept();
+        out << pathOf(dialog.problem) + QStringLiteral("\ttext\t") + dialog.problem->text();
         zorvane::ui::ErrorBox box(&c, QStringLiteral("File not found."));
         walk(&box, out);
 
