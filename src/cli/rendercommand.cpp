@@ -15,6 +15,7 @@
 #include "render/markers.h"
 #include "render/model.h"
 #include "render/overlays.h"
+#include "render/smoothoverlays.h"
 #include "render/svg.h"
 #include "render/threads.h"
 
@@ -60,14 +61,14 @@ std::string formatDouble(double v)
 constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
 
 // The picture layers and the picture composed from them, in one block of memory
-// (4 MB: large pages, see largepages.cpp); the two overlay layers only when the
-// run draws overlays into a PNG.
+// (4 MB: large pages, see largepages.cpp); the two smooth overlay layers only when
+// the run draws overlays into a PNG.
 struct Layers {
-    explicit Layers(bool withOverlays) : memory(new std::uint32_t[(withOverlays ? 6 : 4) * kPixels])
+    explicit Layers(bool withOverlays) : memory(new std::uint32_t[4 * kPixels])
     {
         if (withOverlays) {
-            fieldLines.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 4 * kPixels);
-            equipotentials.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 5 * kPixels);
+            fieldLines.emplace(field::kPictureSize, field::kPictureSize);
+            equipotentials.emplace(field::kPictureSize, field::kPictureSize);
         }
     }
 
@@ -76,8 +77,8 @@ struct Layers {
     PictureSurface nitki{field::kPictureSize, field::kPictureSize, memory.get() + kPixels};
     PictureSurface obiekty_i{field::kPictureSize, field::kPictureSize, memory.get() + 2 * kPixels};
     PictureSurface picture{field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels};
-    std::optional<PictureSurface> fieldLines;
-    std::optional<PictureSurface> equipotentials;
+    std::optional<render::OverlayLayer> fieldLines;
+    std::optional<render::OverlayLayer> equipotentials;
 };
 
 // Everything the two windows hold, in their design-time state; the picture layers
@@ -131,8 +132,9 @@ Shown shown(Layer layer)
     return {};
 }
 
-// The PNG's picture. The overlay layers, drawn only when asked for, lie between the
-// threads and the markers; like every layer here their white is see-through.
+// The PNG's picture. The overlays, drawn only when asked for, lie smooth between the
+// threads and the markers: the layers below are composed, the overlays laid over
+// them, and the markers' non-white pixels over those.
 void composePicture(const Session& s, const RenderOptions& o)
 {
     const Shown show = shown(o.layer);
@@ -144,12 +146,20 @@ void composePicture(const Session& s, const RenderOptions& o)
     Layers& l = *s.layers;
     add(show.field, l.obraz, Control::obraz);
     add(show.threads, l.nitki, Control::nitki);
-    if (show.fieldLines && o.overlays.fieldLines)
-        visible.push_back(&*l.fieldLines);
-    if (show.equipotentials && o.overlays.equipotentials)
-        visible.push_back(&*l.equipotentials);
-    add(show.markers, l.obiekty_i, Control::obiekty_i);
+    const bool lines = show.fieldLines && o.overlays.fieldLines;
+    const bool levels = show.equipotentials && o.overlays.equipotentials;
+    if (!lines && !levels) {
+        add(show.markers, l.obiekty_i, Control::obiekty_i);
+        compose(visible, show.background, l.picture);
+        return;
+    }
     compose(visible, show.background, l.picture);
+    if (lines)
+        render::composeOver(*l.fieldLines, l.picture);
+    if (levels)
+        render::composeOver(*l.equipotentials, l.picture);
+    if (show.markers && s.controls.isVisible(Control::obiekty_i))
+        render::coverWith(l.obiekty_i, l.picture);
 }
 
 std::string report(const Session& s, const RenderOptions& o)
@@ -172,7 +182,16 @@ std::string report(const Session& s, const RenderOptions& o)
     if (o.overlays.equipotentials) {
         const fieldlines::Equipotentials& e = s.model.overlays.equipotentials;
         text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
-        text += "krok_phi: " + formatDouble(e.step) + '\n';
+        // Chosen levels have no step: the report lists them instead.
+        if (o.overlays.levels.step) {
+            text += "krok_phi: " + formatDouble(e.step) + '\n';
+        } else {
+            text += "krok_phi: auto\n";
+            text += "poziomy_phi:";
+            for (const double level : e.levels)
+                text += ' ' + formatDouble(level);
+            text += '\n';
+        }
         text += "zakres_phi: " + (e.low <= e.high ? formatDouble(e.low) + ".." + formatDouble(e.high) : "brak") + '\n';
     }
     return text;
@@ -370,7 +389,11 @@ private:
                                     s.controls);
             else if (control == Control::rys_nit)
                 render::drawThreads(s.layers->nitki, s.model.field,
-                                    {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek}, s.controls);
+                                    {.bndx = o.bndx,
+                                     .bndy = o.bndy,
+                                     .skok_nitek = o.skok_nitek,
+                                     .positiveTestCharge = o.positiveTestCharge},
+                                    s.controls);
         };
 
         FileResult result;
@@ -397,6 +420,8 @@ private:
                 result.error = "--equipotentials: " + made.message();
                 return result;
             }
+            if (o.positiveTestCharge)
+                fieldlines::reverseFieldLines(s.model.overlays.fieldLines);
         } else if (s.potential) {
             s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
         }
@@ -409,7 +434,8 @@ private:
                           .lux = o.lux,
                           .mnoz = s.controls.mnoz.position(),
                           .silatla = o.silatla,
-                          .nitki_ch = o.threads},
+                          .nitki_ch = o.threads,
+                          .positiveTestCharge = o.positiveTestCharge},
                          s.model.weights, s.controls);
             if (const std::string& textError = s.layers->obiekty_i.textError(); !textError.empty()) {
                 result.status = kWriteFailed;
@@ -419,9 +445,9 @@ private:
             // "Rysuj" draws the overlays after the field image.
             if (o.png.given()) {
                 if (o.overlays.fieldLines)
-                    render::drawFieldLines(*s.layers->fieldLines, s.model.overlays.fieldLines);
+                    render::drawFieldLinesSmooth(*s.layers->fieldLines, s.model.overlays.fieldLines);
                 if (o.overlays.equipotentials)
-                    render::drawEquipotentials(*s.layers->equipotentials, s.model.overlays.equipotentials.lines);
+                    render::drawEquipotentialsSmooth(*s.layers->equipotentials, s.model.overlays.equipotentials);
                 composePicture(s, o);
             }
         }
@@ -463,13 +489,15 @@ private:
         }
         std::vector<render::ThreadStroke> threads;
         if (show.threads && o.threads && s.controls.isVisible(Control::nitki)) {
-            threads = render::threadStrokes(s.model.field, o.skok_nitek);
+            threads = render::threadStrokes(s.model.field, o.skok_nitek, o.positiveTestCharge);
             picture.threads = threads;
         }
         if (show.fieldLines)
             picture.fieldLines = s.model.overlays.fieldLines;
-        if (show.equipotentials)
+        if (show.equipotentials) {
             picture.equipotentials = s.model.overlays.equipotentials.lines;
+            picture.levelLabels = s.model.overlays.equipotentials.labels;
+        }
         std::vector<render::MarkerItem> markers;
         if (show.markers && s.controls.isVisible(Control::obiekty_i)) {
             markers = render::markerItems(s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});
