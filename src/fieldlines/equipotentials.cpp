@@ -394,9 +394,9 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         if (settings.step) {
             detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
         } else {
-            std::int32_t* out = bandColumn(i);
+            std::int32_t* column = bandColumn(i);
             for (int j = 0; j <= w.bndy; ++j) {
-                out[j] = std::isnan(values[j])
+                column[j] = std::isnan(values[j])
                              ? -1
                              : static_cast<std::int32_t>(std::upper_bound(chosen.begin(), chosen.end(), values[j]) -
                                                          chosen.begin());
@@ -424,14 +424,15 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
                 }
             }
             std::int32_t s = 1;
-            while (hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
+            // The chosen levels are few: they are drawn whole.
+            while (settings.step && hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
                 s *= 2;
             stride[static_cast<std::size_t>(bx * blocksY + by)] = s;
         }
     }
     // Whether level kFirst + index is drawn where the stride is s.
     const auto drawn = [&](std::int32_t index, std::int32_t s) {
-        const std::int64_t k = settings.step ? kFirst + index : index;
+        const std::int64_t k = kFirst + index;
         return ((k % s) + s) % s == 0;
     };
 

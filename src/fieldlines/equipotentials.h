@@ -62,11 +62,11 @@ struct Equipotentials {
 // neighbouring grid points) with linear interpolation along the edges; a sample
 // equal to the level counts as above it; a square with two diagonal corners above
 // and two below is split as Phi at its centre (from the sources) says; squares
-// that come within 2 pixels of an object are left out. Where levels crowd (more
-// than kBlockLevels of them through a block of 4 x 4 squares), only every s-th is
-// drawn there (level k * step with k, or the chosen level with its index, a
-// multiple of s, the least power of two that leaves at most kBlockLevels), which
-// bounds the lines by the picture's area. Segments are joined into polylines, each
+// that come within 2 pixels of an object are left out. With a step, where levels
+// crowd (more than kBlockLevels of them through a block of 4 x 4 squares), only
+// every s-th is drawn there (level k * step with k a multiple of s, the least power
+// of two that leaves at most kBlockLevels), which bounds the lines by the picture's
+// area; the chosen levels are few and always drawn whole. Segments are joined into polylines, each
 // with the higher potential on its left as the picture shows it (rows growing
 // downward).
 //
