@@ -1,7 +1,8 @@
 #include "render/smoothoverlays.h"
 
 #include "field/fieldstate.h"
-#include "render/overlays.h"
+#include "render/compose.h"
+#include "render/overlaydrawing.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +78,7 @@ void coverWith(const Surface& layer, Surface& picture)
         layer.readRow(y, over);
         picture.readRow(y, row);
         for (std::size_t x = 0; x < std::min(row.size(), over.size()); ++x) {
-            if (over[x] != kWhite)
+            if (!seeThrough(over[x]))
                 row[x] = over[x];
         }
         picture.setRow(y, row);

@@ -1,8 +1,8 @@
 #include "render/smoothoverlays.h"
 
 #include "render/fieldimage.h"
-#include "render/memorysurface.h"
-#include "render/overlays.h"
+#include "memorysurface.h"
+#include "render/overlaydrawing.h"
 #include "render/threads.h"
 
 #include <gtest/gtest.h>
