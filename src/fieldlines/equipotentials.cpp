@@ -394,12 +394,20 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         if (settings.step) {
             detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
         } else {
+            // Phi is smooth: each band is found from the last by a step or two.
             std::int32_t* column = bandColumn(i);
+            std::int32_t band = 0;
             for (int j = 0; j <= w.bndy; ++j) {
-                column[j] = std::isnan(values[j])
-                             ? -1
-                             : static_cast<std::int32_t>(std::upper_bound(chosen.begin(), chosen.end(), values[j]) -
-                                                         chosen.begin());
+                const double v = values[j];
+                if (std::isnan(v)) {
+                    column[j] = -1;
+                    continue;
+                }
+                while (band < levels && chosen[static_cast<std::size_t>(band)] <= v)
+                    ++band;
+                while (band > 0 && chosen[static_cast<std::size_t>(band - 1)] > v)
+                    --band;
+                column[j] = band;
             }
         }
     }

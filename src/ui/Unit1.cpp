@@ -125,6 +125,9 @@ void Tmain_w::buildMenu()
     Navigator1 = named(Opcje->addAction(QStringLiteral("Navigator")), "Navigator1");
     Navigator1->setCheckable(true);
     Navigator1->setChecked(true);
+    dodatni_v = named(Opcje->addAction(tr("Ładunek próbny dodatni")), "dodatni_v");
+    dodatni_v->setCheckable(true);
+    dodatni_v->setChecked(false);
 
     size_m = named(MainMenu1->addAction(QStringLiteral("Dane w Bajtach: 0")), "size_m");
     size_m->setEnabled(false);
@@ -198,9 +201,11 @@ void Tmain_w::obiekty_iDblClick()
 
 void Tmain_w::obrazMouseMove(int X, int Y)
 {
+    // The navigator points along the force on the test charge the switch names.
+    const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
     const session::CellValues values{.natezenie = m_conf->natezenie(X, Y),
-                            .skladowa_x = m_conf->skladowa_x(X, Y),
-                            .skladowa_y = m_conf->skladowa_y(X, Y),
+                            .skladowa_x = sign * m_conf->skladowa_x(X, Y),
+                            .skladowa_y = sign * m_conf->skladowa_y(X, Y),
                             .wskaznik = m_conf->wskaznik(X, Y)};
     const session::Readout r =
         session::readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());

@@ -58,6 +58,9 @@ public:
     QMenu* Opcje = nullptr;
     QAction* poziom_v = nullptr;
     QAction* Navigator1 = nullptr;
+    // "Ładunek próbny dodatni": every direction shown is the force on a positive
+    // test charge, -F. Off at start.
+    QAction* dodatni_v = nullptr;
     QAction* size_m = nullptr;
     QAction* XY1 = nullptr;
 

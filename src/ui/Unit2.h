@@ -140,6 +140,9 @@ private:
     bool computeOverlays();
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
+    // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
+    void positiveTestChargeChanged();
+    bool positiveTestCharge() const;
     // The step typed for the equipotentials, none when the box is empty (automatic);
     // `valid` tells whether the text is a number at all.
     std::optional<double> typedStep(bool& valid) const;
@@ -153,6 +156,11 @@ private:
     // "Licz" has run since the last load (from then on edits recompute the field),
     // and which overlays model.overlays holds for the present objects.
     session::OverlayCache m_overlays;
+    // The overlays as drawn smooth, what their layers show and the picture saves.
+    render::OverlayLayer m_linesLayer{500, 500};
+    render::OverlayLayer m_levelsLayer{500, 500};
+    // Whether model.overlays' field lines run along -F.
+    bool m_linesReversed = false;
     ObjectEditor m_editor;
 };
 
