@@ -6,6 +6,7 @@
 #include "fieldlines/overlays.h"
 #include "render/compose.h"
 #include "render/overlaydrawing.h"
+#include "render/smoothoverlays.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
 #include "memorysurface.h"
@@ -159,14 +160,20 @@ private:
         QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
                                                      made)
                     .ok());
-        zorvane::render::MemorySurface lines(500, 500);
-        zorvane::render::MemorySurface levels(500, 500);
-        zorvane::render::drawFieldLines(lines, made.fieldLines);
-        zorvane::render::drawEquipotentials(levels, made.equipotentials.lines);
+        // Drawn smooth: the layers show the overlay images.
+        zorvane::render::OverlayLayer lines(500, 500);
+        zorvane::render::OverlayLayer levels(500, 500);
+        zorvane::render::drawFieldLinesSmooth(lines, made.fieldLines);
+        zorvane::render::drawEquipotentialsSmooth(levels, made.equipotentials);
+        const QImage shownLines = m.linie_pola_i->shownImage();
+        const QImage shownLevels = m.ekwipot_i->shownImage();
+        QCOMPARE(shownLines.format(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 500; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(shownLines.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(shownLevels.constScanLine(y));
             for (int x = 0; x < 500; ++x) {
-                QCOMPARE(m.linie_pola_i->surface().pixel(x, y), lines.pixel(x, y));
-                QCOMPARE(m.ekwipot_i->surface().pixel(x, y), levels.pixel(x, y));
+                QCOMPARE(a[x], lines.premultiplied(x, y));
+                QCOMPARE(b[x], levels.premultiplied(x, y));
             }
         }
     }
@@ -555,10 +562,14 @@ private slots:
 
         const QImage png = QImage::fromData(saveAs(c.Zapiszobraz1, QStringLiteral("obraz.png")), "PNG");
         QCOMPARE(png.size(), QSize(500, 500));
+        // The field lines smooth between the threads and the markers.
         zorvane::render::MemorySurface expected(500, 500);
-        const zorvane::render::Surface* layers[] = {&m.obraz->surface(), &m.nitki->surface(),
-                                                    &m.linie_pola_i->surface(), &m.obiekty_i->surface()};
+        const zorvane::render::Surface* layers[] = {&m.obraz->surface(), &m.nitki->surface()};
         zorvane::render::compose(layers, zorvane::render::kButtonFace, expected);
+        zorvane::render::OverlayLayer lines(500, 500);
+        zorvane::render::drawFieldLinesSmooth(lines, w().model().overlays.fieldLines);
+        zorvane::render::composeOver(lines, expected);
+        zorvane::render::coverWith(m.obiekty_i->surface(), expected);
         for (int y = 0; y < 500; y += 3) {
             for (int x = 0; x < 500; x += 3) {
                 const QRgb p = png.pixel(x, y);
