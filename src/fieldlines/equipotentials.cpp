@@ -205,15 +205,15 @@ double twoDigits(double v)
 }
 
 // The automatic levels (see traceEquipotentials), from the cells of a lattice of
-// every third column and row that set the range.
+// every fourth column and row that set the range.
 std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double low,
                                  double high)
 {
     const Window& w = grid.window();
     std::vector<double> values;
-    for (int i = 0; i <= w.bndx; i += 3) {
+    for (int i = 0; i <= w.bndx; i += 4) {
         const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
-        for (int j = 0; j <= w.bndy; j += 3) {
+        for (int j = 0; j <= w.bndy; j += 4) {
             const double v = grid.at(i, j);
             if ((f[j] & kNearPoint) == 0 && std::isfinite(v))
                 values.push_back(v);
@@ -224,8 +224,10 @@ std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<st
         return levels;
     std::size_t from = 0;
     for (int t = 0; t < kAutomaticLevels; ++t) {
-        const auto at = std::min(values.size() - 1, static_cast<std::size_t>((t + 0.5) / kAutomaticLevels *
-                                                                            static_cast<double>(values.size())));
+        // Rounded the same way from either end, so that a symmetric spread of Phi
+        // gives levels symmetric about 0.
+        const auto at = static_cast<std::size_t>(
+            std::lround((t + 0.5) / kAutomaticLevels * static_cast<double>(values.size() - 1)));
         if (at < from)
             continue;
         std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(at),
@@ -242,7 +244,7 @@ std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<st
 }
 
 // One label per level, on its longest polyline (see traceEquipotentials).
-std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines)
+std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines, const Window& w)
 {
     std::vector<std::size_t> longest; // per level, in order of the lines
     std::vector<double> lengthOf(lines.size());
@@ -268,6 +270,10 @@ std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Eq
                 .push_back(o);
     }
     const auto roomAt = [&](Point p) {
+        // The text, about 30 x 7 pixels about its point, within the window.
+        if (p.x < kLabelEdgeX || p.y < kLabelEdgeY || p.x > w.lastColumn() - kLabelEdgeX ||
+            p.y > w.lastRow() - kLabelEdgeY)
+            return false;
         const int i = cellOf(p.x);
         const int j = cellOf(p.y);
         for (int a = std::max(i - 1, 0); a <= std::min(i + 1, kCells - 1); ++a) {
@@ -418,7 +424,8 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     const int blocksY = (w.bndy + kBlock - 1) / kBlock;
     std::vector<std::int32_t> stride(static_cast<std::size_t>(std::max(blocksX, 1)) *
                                      static_cast<std::size_t>(std::max(blocksY, 1)), 1);
-    for (int bx = 0; bx < blocksX; ++bx) {
+    // The chosen levels are few: they are drawn whole.
+    for (int bx = 0; settings.step && bx < blocksX; ++bx) {
         for (int by = 0; by < blocksY; ++by) {
             std::int32_t lo = std::numeric_limits<std::int32_t>::max();
             std::int32_t hi = -1;
@@ -432,8 +439,7 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
                 }
             }
             std::int32_t s = 1;
-            // The chosen levels are few: they are drawn whole.
-            while (settings.step && hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
+            while (hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
                 s *= 2;
             stride[static_cast<std::size_t>(bx * blocksY + by)] = s;
         }
@@ -477,7 +483,7 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     startsAt.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
     for (std::int64_t k = kFirst; k <= kLast; ++k)
         joinSegments(grid, segments[static_cast<std::size_t>(k - kFirst)], level(k), startsAt, result.lines);
-    result.labels = placeLabels(sources, result.lines);
+    result.labels = placeLabels(sources, result.lines, w);
     out = std::move(result);
     return platform::Status::success();
 }

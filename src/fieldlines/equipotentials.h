@@ -71,8 +71,9 @@ struct Equipotentials {
 // downward).
 //
 // Labels: each level drawn gets one, on its longest polyline, at the point nearest
-// the polyline's middle that lies at least kLabelObjectGap from every object and
-// kLabelGap from the labels placed before (levels taken from the longest line
+// the polyline's middle that lies at least kLabelObjectGap from every object,
+// kLabelEdgeX and kLabelEdgeY inside the window, and kLabelGap from the labels
+// placed before (levels taken from the longest line
 // down); none where no such point exists.
 //
 // Fails, leaving `out` untouched, when the step is not a positive finite number or
@@ -84,6 +85,9 @@ inline constexpr int kAutomaticLevels = 20;
 inline constexpr std::int32_t kBlockLevels = 3;
 inline constexpr double kLabelObjectGap = 20;
 inline constexpr double kLabelGap = 40;
+// A label's point lies this far inside the window's edges, so its text is whole.
+inline constexpr double kLabelEdgeX = 16;
+inline constexpr double kLabelEdgeY = 5;
 
 // The step of 1, 2 or 5 times a power of ten nearest (by ratio) to width / 20, for
 // a range of the given width (> 0).
