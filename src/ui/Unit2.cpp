@@ -1,5 +1,8 @@
 #include "ui/Unit2.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "export/npywriter.h"
 #include "export/picture.h"
 #include "field/compute.h"
@@ -359,6 +362,26 @@ bool Tconf::computeOverlays()
         return false;
     }
     return true;
+}
+
+double Tconf::potentialAt(int x, int y)
+{
+    if (!m_overlays.fieldComputed())
+        return std::numeric_limits<double>::quiet_NaN();
+    const fieldlines::Window window{m_main.bndx->value(), m_main.bndy->value()};
+    const auto objects = m_model.table.inUse();
+    // Made again only when the objects or the window changed since.
+    if (!m_potential || window.bndx != m_potentialWindow.bndx || window.bndy != m_potentialWindow.bndy ||
+        !std::equal(objects.begin(), objects.end(), m_potentialObjects.begin(), m_potentialObjects.end())) {
+        if (!m_potential)
+            m_potential = std::make_unique<fieldlines::PotentialGrid>();
+        m_potential->compute(fieldlines::Sources(objects), window);
+        m_potentialObjects.assign(objects.begin(), objects.end());
+        m_potentialWindow = window;
+    }
+    if (x < 0 || y < 0 || x >= fieldlines::PotentialGrid::kSize || y >= fieldlines::PotentialGrid::kSize)
+        return std::numeric_limits<double>::quiet_NaN();
+    return m_potential->at(x, y);
 }
 
 bool Tconf::positiveTestCharge() const

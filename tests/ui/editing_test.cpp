@@ -4,6 +4,7 @@
 
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
+#include "fieldlines/potentialgrid.h"
 #include "render/compose.h"
 #include "render/overlaydrawing.h"
 #include "render/smoothoverlays.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -534,6 +536,46 @@ private slots:
         c.Rysuj->click();
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(w().model().overlays.equipotentials.step, 0.01);
+    }
+
+    void positiveTestChargeAndProbe()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        QVERIFY(!m.dodatni_v->isChecked());
+        QVERIFY(!m.sonda_v->isChecked());
+        QVERIFY(m.findChild<QStatusBar*>() == nullptr);
+        const zorvane::render::ColourValue before = m.obraz->surface().pixel(100, 100);
+        // Switched on: the field image is drawn with the directions of -F, and back.
+        m.dodatni_v->trigger();
+        zorvane::render::DrawSettings reversed = c.drawSettings();
+        QVERIFY(reversed.positiveTestCharge);
+        const auto& cell = w().model().field.pole[100][100];
+        QCOMPARE(m.obraz->surface().pixel(100, 100),
+                 zorvane::render::cellColour(cell, reversed, w().model().weights) & 0xFFFFFF);
+        QVERIFY(m.obraz->surface().pixel(100, 100) != before);
+        m.dodatni_v->trigger();
+        QCOMPARE(m.obraz->surface().pixel(100, 100), before);
+
+        // The probe: the grid's components and the potential --potential-npy writes.
+        m.sonda_v->trigger();
+        QVERIFY(m.statusBar()->isVisible());
+        auto objects = w().model().table.inUse();
+        const zorvane::fieldlines::PotentialGrid grid =
+            zorvane::fieldlines::potentialGrid(zorvane::fieldlines::Sources(objects), {500, 500});
+        QCOMPARE(c.potentialAt(120, 300), grid.at(120, 300));
+        QVERIFY(std::isnan(c.potentialAt(150, 250))); // the object "plus"
+        const QString text = m.probeText(120, 300);
+        QVERIFY(text.contains(QLocale().toString(static_cast<double>(c.skladowa_x(120, 300)), 'g', 7)));
+        QVERIFY(text.contains(QLocale().toString(grid.at(120, 300), 'g', 7)));
+        // A click away from the objects fixes the second point: the difference follows.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, inWindow(QPoint(200, 200)));
+        const QString withDifference = m.probeText(120, 300);
+        QVERIFY(withDifference.contains(QStringLiteral("(200, 200)")));
+        QVERIFY(withDifference.contains(QLocale().toString(grid.at(120, 300) - grid.at(200, 200), 'g', 7)));
+        m.sonda_v->trigger();
+        QVERIFY(!m.statusBar()->isVisible());
     }
 
     void picturesAndDataOutOfTheWindows()
