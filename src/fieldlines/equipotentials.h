@@ -86,7 +86,7 @@ inline constexpr std::int32_t kBlockLevels = 3;
 inline constexpr double kLabelObjectGap = 20;
 inline constexpr double kLabelGap = 40;
 // A label's point lies this far inside the window's edges, so its text is whole.
-inline constexpr double kLabelEdgeX = 16;
+inline constexpr double kLabelEdgeX = 24;
 inline constexpr double kLabelEdgeY = 5;
 
 // The step of 1, 2 or 5 times a power of ten nearest (by ratio) to width / 20, for

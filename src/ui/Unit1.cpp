@@ -245,19 +245,18 @@ QString Tmain_w::probeText(int X, int Y)
     const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
     const QLocale locale;
     const auto number = [&](double v) {
-        return std::isnan(v) ? tr("brak") : locale.toString(v, 'g', 7);
+        return std::isnan(v) ? tr("brak") : locale.toString(v, 'g', 5);
     };
     const double phi = m_conf->potentialAt(X, Y);
-    QString text = tr("x, y: %1, %2   Fx: %3   Fy: %4   |F|: %5   Φ: %6")
-                       .arg(X)
-                       .arg(Y)
+    // The cell itself is in the title bar.
+    QString text = tr("Fx: %1  Fy: %2  |F|: %3  Φ: %4")
                        .arg(number(sign * m_conf->skladowa_x(X, Y)))
                        .arg(number(sign * m_conf->skladowa_y(X, Y)))
                        .arg(number(m_conf->natezenie(X, Y)))
                        .arg(number(phi));
     if (m_probeFixed) {
         const double at = m_conf->potentialAt(m_probeFixed->x, m_probeFixed->y);
-        text += tr("   ΔΦ od (%1, %2): %3").arg(m_probeFixed->x).arg(m_probeFixed->y).arg(number(phi - at));
+        text += tr("  ΔΦ od (%1, %2): %3").arg(m_probeFixed->x).arg(m_probeFixed->y).arg(number(phi - at));
     }
     return text;
 }

@@ -567,13 +567,13 @@ private slots:
         QCOMPARE(c.potentialAt(120, 300), grid.at(120, 300));
         QVERIFY(std::isnan(c.potentialAt(150, 250))); // the object "plus"
         const QString text = m.probeText(120, 300);
-        QVERIFY(text.contains(QLocale().toString(static_cast<double>(c.skladowa_x(120, 300)), 'g', 7)));
-        QVERIFY(text.contains(QLocale().toString(grid.at(120, 300), 'g', 7)));
+        QVERIFY(text.contains(QLocale().toString(static_cast<double>(c.skladowa_x(120, 300)), 'g', 5)));
+        QVERIFY(text.contains(QLocale().toString(grid.at(120, 300), 'g', 5)));
         // A click away from the objects fixes the second point: the difference follows.
         QTest::mouseClick(window(), Qt::LeftButton, {}, inWindow(QPoint(200, 200)));
         const QString withDifference = m.probeText(120, 300);
         QVERIFY(withDifference.contains(QStringLiteral("(200, 200)")));
-        QVERIFY(withDifference.contains(QLocale().toString(grid.at(120, 300) - grid.at(200, 200), 'g', 7)));
+        QVERIFY(withDifference.contains(QLocale().toString(grid.at(120, 300) - grid.at(200, 200), 'g', 5)));
         m.sonda_v->trigger();
         QVERIFY(!m.statusBar()->isVisible());
     }
