@@ -276,5 +276,29 @@
         <source>Main: %1  Obiekty: %2  Suma: %3</source>
         <translation>Main: %1  Objects: %2  Total: %3</translation>
     </message>
+    <message>
+        <source>Ładunek próbny dodatni</source>
+        <translation>Positive test charge</translation>
+    </message>
+    <message>
+        <source>Sonda</source>
+        <translation>Probe</translation>
+    </message>
+    <message>
+        <source>Sonda: kliknięcie na obrazie ustala punkt odniesienia</source>
+        <translation>Probe: a click on the picture sets the reference point</translation>
+    </message>
+    <message>
+        <source>brak</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Fx: %1  Fy: %2  |F|: %3  Φ: %4</source>
+        <translation>Fx: %1  Fy: %2  |F|: %3  Φ: %4</translation>
+    </message>
+    <message>
+        <source>  ΔΦ od (%1, %2): %3</source>
+        <translation>  ΔΦ from (%1, %2): %3</translation>
+    </message>
 </context>
 </TS>

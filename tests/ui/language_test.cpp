@@ -70,7 +70,12 @@ QString pathOf(const QObject* object)
 // labels, menus and their items, the memo's lines.
 void walk(const QWidget* root, QStringList& out)
 {
-    const auto add = [&out](const QObject* o, const char* what, const QString& text) {
+    // The probe's numbers follow the locale's decimal separator: the words are kept,
+    // each number becomes "#".
+    static const QRegularExpression numbers(QStringLiteral("-?\\d+([.,]\\d+)?(e[-+]?\\d+)?"));
+    const auto add = [&out](const QObject* o, const char* what, QString text) {
+        if (o->objectName() == QLatin1String("sonda_l"))
+            text.replace(numbers, QStringLiteral("#"));
         if (!text.isEmpty())
             out << pathOf(o) + QLatin1Char('\t') + QLatin1String(what) + QLatin1Char('\t') + text;
     };
@@ -171,6 +176,18 @@ private:
         QTest::keyClick(c.rys_nit, Qt::Key_Return);
         windows();
 
+        // The probe: its hint line, then the numbers at the pointer and the difference
+        // to a clicked point.
+        auto& m = w().main_w();
+        m.sonda_v->trigger();
+        walk(&m, out);
+        const QPoint at = m.obiekty_i->mapTo(&m, QPoint(250, 100));
+        QTest::mouseMove(m.windowHandle(), at + QPoint(1, 1));
+        QTest::mouseClick(m.windowHandle(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(m.windowHandle(), at + QPoint(0, 50));
+        walk(&m, out);
+        m.sonda_v->trigger();
+
         // The picture's menu over an object (all three items).
         whenOpen([&out](QWidget* menu) {
             walk(menu, out);
@@ -202,8 +219,8 @@ private:
         c.editor().history().resetClean();
         whenOpen([&out](QWidget* prompt) {
             walk(prompt, out);
-            if (auto* m = qobject_cast<QMessageBox*>(prompt))
-                m->button(QMessageBox::Cancel)->click();
+            if (auto* message = qobject_cast<QMessageBox*>(prompt))
+                message->button(QMessageBox::Cancel)->click();
         });
         (void)c.editor().maybeSave();
         walk(&w().conf(), out); // the title with its unsaved mark
