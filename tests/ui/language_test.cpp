@@ -70,11 +70,11 @@ QString pathOf(const QObject* object)
 // labels, menus and their items, the memo's lines.
 void walk(const QWidget* root, QStringList& out)
 {
-    // The probe's numbers follow the locale's decimal separator: the words are kept,
-    // each number becomes "#".
-    static const QRegularExpression numbers(QStringLiteral("-?\\d+([.,]\\d+)?(e[-+]?\\d+)?"));
+    // The readout's and the probe's numbers follow the locale's decimal separator:
+    // the words are kept, each number becomes "#".
+    static const QRegularExpression numbers(QStringLiteral("-?\\d+([.,]\\d+)?([eE][-+]?\\d+)?"));
     const auto add = [&out](const QObject* o, const char* what, QString text) {
-        if (o->objectName() == QLatin1String("sonda_l"))
+        if (o->objectName() == QLatin1String("sonda_l") || text.startsWith(QLatin1String("x, y: ")))
             text.replace(numbers, QStringLiteral("#"));
         if (!text.isEmpty())
             out << pathOf(o) + QLatin1Char('\t') + QLatin1String(what) + QLatin1Char('\t') + text;
