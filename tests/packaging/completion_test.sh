@@ -43,7 +43,8 @@ zorvane-render --layer=th|threads
 zorvane-render --scheme |1 2
 zorvane-render --mnoz m|max
 zorvane-render --skok |
-zorvane-render --p|--potential-npy
+zorvane-render --p|--positive-test-charge --potential-npy
+zorvane-render --pot|--potential-npy
 zorvane-render -o |frames picture.png
 zorvane-render --svg p|picture.svg
 zorvane-render --npy |field.npy frames
