@@ -3,6 +3,10 @@
 #include "field/fieldstate.h"
 
 #include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <version>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -125,6 +129,30 @@ std::string fieldLines(std::string_view option, const std::string& value, Render
 }
 
 // A step in the C locale's notation ("0.5", "2e-3"), whatever the user's locale.
+// A whole value as a double in from_chars' syntax (no blanks, no "+", no hex).
+bool readDouble(const std::string& value, double& out)
+{
+    const char* first = value.data();
+    const char* last = first + value.size();
+#if defined(__cpp_lib_to_chars)
+    const auto [end, ec] = std::from_chars(first, last, out);
+    return ec == std::errc{} && end == last && !value.empty();
+#else
+    // A standard library without from_chars for doubles (the WebAssembly build's,
+    // whose strtod knows only the C locale): strtod, held to the same syntax.
+    const char* digits = first != last && *first == '-' ? first + 1 : first;
+    if (digits == last || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.' ||
+                            *digits == 'i' || *digits == 'I' || *digits == 'n' || *digits == 'N'))
+        return false;
+    if (digits + 1 < last && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X'))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    out = std::strtod(first, &end);
+    return end == last && errno != ERANGE;
+#endif
+}
+
 std::string equipotentials(std::string_view option, const std::string& value, RenderOptions& o)
 {
     o.overlays.equipotentials = true;
@@ -133,10 +161,7 @@ std::string equipotentials(std::string_view option, const std::string& value, Re
         return {};
     }
     double step = 0;
-    const char* first = value.data();
-    const char* last = first + value.size();
-    const auto [end, ec] = std::from_chars(first, last, step);
-    if (ec != std::errc{} || end != last || value.empty() || !std::isfinite(step) || step <= 0)
+    if (!readDouble(value, step) || !std::isfinite(step) || step <= 0)
         return badValue(value, option, "a positive number (the step between levels) or auto");
     o.overlays.levels.step = step;
     return {};
