@@ -5,16 +5,19 @@
 #                   undefined-behaviour and leak checkers
 #   ./dev.sh run    build the dev preset and start the program in examples/, where
 #                   the default file name "1.txt" finds the example
+#   ./dev.sh web    build the page (the `web` preset) into build/web/ and serve it on
+#                   http://127.0.0.1:8080/ (PORT=... for another port) until stopped
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
-usage() { echo "usage: ./dev.sh test|run" >&2; exit 2; }
+usage() { echo "usage: ./dev.sh test|run|web" >&2; exit 2; }
 [ $# -ge 1 ] || usage
 
 scripts/install-deps.sh
 case "$1" in
   test)
     cmake --workflow --preset dev
+    scripts/web-test.sh
     scripts/fuzz.sh 60
     cmake --workflow --preset asan
     ;;
@@ -30,6 +33,15 @@ case "$1" in
     fi
     cd examples
     exec ../build/dev/src/ui/zorvane
+    ;;
+  web)
+    # emscripten's optimizer runs under node and needs Debian's acorn on node's path.
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+    cmake --preset web
+    cmake --build --preset web
+    port="${PORT:-8080}"
+    echo "The page: http://127.0.0.1:$port/ (Ctrl+C stops the server)"
+    exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
     ;;
   *) usage ;;
 esac

@@ -6,6 +6,7 @@
 #include "cli/arguments.h"
 #include "cli/clicontrols.h"
 #include "cli/npywriter.h"
+#include "cli/picturesurface.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/editing.h"
@@ -13,10 +14,8 @@
 #include "objects/writer.h"
 #include "platform/ioerror.h"
 #include "platform/textcodec.h"
-#include "render/compose.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/memorysurface.h"
 #include "render/model.h"
 #include "render/overlays.h"
 #include "render/svg.h"
@@ -24,6 +23,7 @@
 #include "ui/readout.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -36,6 +36,7 @@ using namespace zorvane;
 using platform::Control;
 
 constexpr int kSize = field::kPictureSize;
+constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
 // The name the objects are read under: the reader takes files, and the page's bytes
 // are written to the module's in-memory file system first.
 constexpr const char* kObjectsFile = "/objects.txt";
@@ -45,14 +46,17 @@ struct Page {
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
     cli::RenderOptions options;
     cli::CliControls controls;
-    render::MemorySurface obraz{kSize, kSize};
-    render::MemorySurface nitki{kSize, kSize};
-    render::MemorySurface obiekty_i{kSize, kSize};
-    render::MemorySurface fieldLines{kSize, kSize};
-    render::MemorySurface equipotentials{kSize, kSize};
-    render::MemorySurface picture{kSize, kSize};
-    std::vector<std::uint8_t> rgba = std::vector<std::uint8_t>(std::size_t{kSize} * kSize * 4);
-    std::vector<std::uint8_t> fieldRgba = std::vector<std::uint8_t>(std::size_t{kSize} * kSize * 4);
+    // The picture layers as zorvane-render keeps them, and the picture composed from
+    // them, in one block.
+    std::vector<std::uint32_t> memory = std::vector<std::uint32_t>(kPixels * 7);
+    cli::PictureSurface obraz{kSize, kSize, memory.data()};
+    cli::PictureSurface nitki{kSize, kSize, memory.data() + kPixels};
+    cli::PictureSurface obiekty_i{kSize, kSize, memory.data() + 2 * kPixels};
+    cli::PictureSurface fieldLines{kSize, kSize, memory.data() + 3 * kPixels};
+    cli::PictureSurface equipotentials{kSize, kSize, memory.data() + 4 * kPixels};
+    cli::PictureSurface picture{kSize, kSize, memory.data() + 5 * kPixels};
+    cli::PictureSurface fieldImage{kSize, kSize, memory.data() + 6 * kPixels};
+    std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(kPixels);
     std::string text;
 };
 
@@ -87,18 +91,16 @@ void jsonString(std::string& out, std::string_view s)
     out += '"';
 }
 
-void toRgba(const render::Surface& surface, std::vector<std::uint8_t>& out)
+// 0xFFRRGGBB (the layers' pixels) to the bytes R, G, B, 255 of a canvas's image
+// data, which a little-endian 32-bit word holds as 0xFFBBGGRR.
+const std::uint8_t* toRgba(const cli::PictureSurface& surface, std::vector<std::uint32_t>& out)
 {
-    std::uint8_t* p = out.data();
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const render::ColourValue v = surface.pixel(x, y);
-            *p++ = static_cast<std::uint8_t>(v & 0xFF);
-            *p++ = static_cast<std::uint8_t>(v >> 8 & 0xFF);
-            *p++ = static_cast<std::uint8_t>(v >> 16 & 0xFF);
-            *p++ = 0xFF;
-        }
+    const std::uint32_t* in = surface.pixels();
+    for (std::size_t k = 0; k < kPixels; ++k) {
+        const std::uint32_t p = in[k];
+        out[k] = (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
     }
+    return reinterpret_cast<const std::uint8_t*>(out.data());
 }
 
 // The listing, the names to draw and the sliders' ranges after a picture, as JSON.
@@ -195,6 +197,8 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
 {
     Page& p = page();
+    const double t0 = emscripten_get_now();
+    std::vector<double> marks;
     const cli::RenderOptions& o = p.options;
     std::destroy_at(&p.model.field);
     std::construct_at(&p.model.field);
@@ -210,8 +214,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     // What the load does with "...podczas ładowania" checked.
     p.controls.setLines(Control::Memo, objects::listing(p.model.table));
     render::showObjects(p.obiekty_i, p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = false}, p.controls);
+    marks.push_back(emscripten_get_now() - t0);
     field::compute(p.model.field, p.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
                    p.controls);
+    marks.push_back(emscripten_get_now() - t0);
     std::string error;
     bool overlays = o.overlaysAsked();
     if (overlays) {
@@ -232,7 +238,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
                   .silatla = o.silatla,
                   .nitki_ch = o.threads},
                  p.model.weights, p.controls);
-    std::vector<const render::Surface*> visible;
+    marks.push_back(emscripten_get_now() - t0);
+    std::vector<const cli::PictureSurface*> visible;
     if (p.controls.isVisible(Control::obraz))
         visible.push_back(&p.obraz);
     if (p.controls.isVisible(Control::nitki))
@@ -247,10 +254,19 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     }
     if (p.controls.isVisible(Control::obiekty_i))
         visible.push_back(&p.obiekty_i);
-    render::compose(visible, render::kButtonFace, p.picture);
-    toRgba(p.picture, p.rgba);
-    give(pictureJson(p, error));
-    return p.rgba.data();
+    marks.push_back(emscripten_get_now() - t0);
+    cli::compose(visible, render::kButtonFace, p.picture);
+    marks.push_back(emscripten_get_now() - t0);
+    const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
+    marks.push_back(emscripten_get_now() - t0);
+    std::string json = pictureJson(p, error);
+    marks.push_back(emscripten_get_now() - t0);
+    std::string t = ",\"timing\":[";
+    for (double m : marks) t += std::to_string(m) + ",";
+    t.back() = ']';
+    json.insert(json.size() - 1, t);
+    give(json);
+    return rgba;
 }
 
 // The field image alone as the picture shows it (over the window's background), for
@@ -258,11 +274,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_field_image()
 {
     Page& p = page();
-    const render::Surface* obraz = &p.obraz;
-    render::MemorySurface image(kSize, kSize);
-    render::compose({&obraz, 1}, render::kButtonFace, image);
-    toRgba(image, p.fieldRgba);
-    return p.fieldRgba.data();
+    const cli::PictureSurface* obraz = &p.obraz;
+    cli::compose({&obraz, 1}, render::kButtonFace, p.fieldImage);
+    return toRgba(p.fieldImage, p.rgba);
 }
 
 // The readout under the pointer at (x, y) in the picture's pixels, as the main

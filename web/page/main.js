@@ -164,15 +164,16 @@ async function pump() {
   clearTimeout(busy);
   $('busy').hidden = true;
   computing = false;
-  for (const resolve of idleWaiters.splice(0)) resolve();
 }
 
-const idleWaiters = [];
-// Resolves once no computation runs or waits (for the tests and downloads).
+// Resolves once nothing is computed, waited for or asked of the worker (for the
+// tests, and before a download).
 function idle() {
-  return computing || wanted ? new Promise((resolve) => idleWaiters.push(resolve)) : Promise.resolve();
+  return new Promise((resolve) => {
+    const check = () => (computing || wanted || waiting.size ? setTimeout(check, 10) : resolve());
+    check();
+  });
 }
-window.zorvaneIdle = idle;
 
 let lastInfo = null;
 function paint({ rgba, info }) {
@@ -189,6 +190,7 @@ function paint({ rgba, info }) {
   }
   if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();
   lastInfo = info;
+  if (info.timing) console.log("timing " + info.timing.map((t) => t.toFixed(1)).join(" "));
   state.count = info.count;
   if (info.error) showMessage(info.error);
   $('mnoz').max = String(info.mnozMax);
@@ -225,9 +227,16 @@ async function readFragment() {
     return;
   }
   const args = toArguments(parsed.settings);
-  // The settings are checked by zorvane-render's parser before anything changes.
+  // The settings are checked by zorvane-render's parser before anything changes; the
+  // module takes the page's own settings again with the next picture.
   if (args === null) {
     showMessage(T.badFragment(T.badSettingValue('\\n')));
+    return;
+  }
+  state.appliedOptions = null;
+  const checked = await call('options', { options: args });
+  if (checked.error !== undefined) {
+    showMessage(T.badFragment(T.badSettingValue(checked.error)));
     return;
   }
   if (parsed.bytes) {
@@ -549,3 +558,4 @@ $('copy-link').onclick = async () => {
 controlsFromSettings(state.settings);
 if (location.hash.length > 1) await readFragment();
 else requestPicture();
+window.zorvaneIdle = idle;

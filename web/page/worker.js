@@ -59,6 +59,11 @@ const handlers = {
     if (move) M._zw_move(move.index, move.x, move.y);
     return render(M);
   },
+  // { options } -> { ok } or { error }: zorvane-render's parser on the settings.
+  options(M, { options }) {
+    const failed = M.ccall('zw_options', 'number', ['string'], [options]);
+    return { result: failed ? { error: text(M) } : { ok: true } };
+  },
   readout(M, { x, y, decimals, separator }) {
     return { result: { caption: M.UTF8ToString(M.ccall('zw_readout', 'number', ['number', 'number', 'number', 'string'], [x, y, decimals, separator])) } };
   },
