@@ -23,7 +23,6 @@
 #include "ui/readout.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <memory>
@@ -197,8 +196,6 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
 {
     Page& p = page();
-    const double t0 = emscripten_get_now();
-    std::vector<double> marks;
     const cli::RenderOptions& o = p.options;
     std::destroy_at(&p.model.field);
     std::construct_at(&p.model.field);
@@ -214,10 +211,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     // What the load does with "...podczas ładowania" checked.
     p.controls.setLines(Control::Memo, objects::listing(p.model.table));
     render::showObjects(p.obiekty_i, p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = false}, p.controls);
-    marks.push_back(emscripten_get_now() - t0);
     field::compute(p.model.field, p.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
                    p.controls);
-    marks.push_back(emscripten_get_now() - t0);
     std::string error;
     bool overlays = o.overlaysAsked();
     if (overlays) {
@@ -238,7 +233,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
                   .silatla = o.silatla,
                   .nitki_ch = o.threads},
                  p.model.weights, p.controls);
-    marks.push_back(emscripten_get_now() - t0);
     std::vector<const cli::PictureSurface*> visible;
     if (p.controls.isVisible(Control::obraz))
         visible.push_back(&p.obraz);
@@ -254,18 +248,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     }
     if (p.controls.isVisible(Control::obiekty_i))
         visible.push_back(&p.obiekty_i);
-    marks.push_back(emscripten_get_now() - t0);
     cli::compose(visible, render::kButtonFace, p.picture);
-    marks.push_back(emscripten_get_now() - t0);
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
-    marks.push_back(emscripten_get_now() - t0);
-    std::string json = pictureJson(p, error);
-    marks.push_back(emscripten_get_now() - t0);
-    std::string t = ",\"timing\":[";
-    for (double m : marks) t += std::to_string(m) + ",";
-    t.back() = ']';
-    json.insert(json.size() - 1, t);
-    give(json);
+    give(pictureJson(p, error));
     return rgba;
 }
 

@@ -190,7 +190,6 @@ function paint({ rgba, info }) {
   }
   if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();
   lastInfo = info;
-  if (info.timing) console.log("timing " + info.timing.map((t) => t.toFixed(1)).join(" "));
   state.count = info.count;
   if (info.error) showMessage(info.error);
   $('mnoz').max = String(info.mnozMax);
