@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The quick start: install what is missing, build, and test (or run).
-#   ./dev.sh test   every test: the dev preset, a 60-second fuzzing session of the
+#   ./dev.sh test   every test: the dev preset, the page in headless Chromium
+#                   (scripts/web-test.sh), a 60-second fuzzing session of the
 #                   objects-file reader, then everything again under the address,
 #                   undefined-behaviour and leak checkers
 #   ./dev.sh run    build the dev preset and start the program in examples/, where
