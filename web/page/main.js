@@ -110,6 +110,17 @@ function showValues() {
   $('silatla-value').textContent = $('silatla').value;
 }
 
+// Each setting's control names the zorvane-render option that sets it (and the
+// address's key for it).
+const OPTION_OF = {
+  'window-x': 'window', 'window-y': 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
+  silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
+  'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
+  'equipotential-step': 'equipotentials',
+};
+for (const [id, option] of Object.entries(OPTION_OF))
+  $(id).title = ($(id).title ? $(id).title + ' ' : '') + `(zorvane-render --${option})`;
+
 for (const el of document.querySelectorAll('.settings input')) {
   el.addEventListener('input', () => {
     showValues();
