@@ -50,15 +50,19 @@ export function fromBase64Url(text) {
 // The fragment (without '#') for the objects' bytes (or null) and the settings; only
 // settings that differ from their defaults are written, plus any the page does not
 // know (another version's options), kept as they came.
+// A value as the address shows it: escaped, but for the commas of "300,400" and
+// "dots,names", which an address may hold as they are.
+const escape = (value) => encodeURIComponent(value).replace(/%2C/g, ',');
+
 export function makeFragment(bytes, settings) {
   const parts = [];
   if (bytes) parts.push('objects=' + toBase64Url(bytes));
   for (const s of SETTINGS) {
     const value = settings[s.name];
-    if (value !== undefined && value !== s.initial) parts.push(s.name + '=' + encodeURIComponent(value));
+    if (value !== undefined && value !== s.initial) parts.push(s.name + '=' + escape(value));
   }
   for (const [name, value] of Object.entries(settings)) {
-    if (!SETTINGS.some((s) => s.name === name)) parts.push(encodeURIComponent(name) + '=' + encodeURIComponent(value));
+    if (!SETTINGS.some((s) => s.name === name)) parts.push(escape(name) + '=' + escape(value));
   }
   return parts.join('&');
 }
