@@ -63,7 +63,11 @@ function fragment(bytes, settings = {}) {
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--force-device-scale-factor=1', '--font-render-hinting=none'],
+  // As root (CI) Chromium runs only without its sandbox; containers' small /dev/shm.
+  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--force-device-scale-factor=1'],
+  // A busy machine (other builds) can take long over a 500-object page.
+  timeout: 120000,
+  protocolTimeout: 600000,
 });
 
 async function openPage(url, languages = ['pl-PL', 'pl']) {
