@@ -2,7 +2,7 @@
 
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
-#include "render/model.h"
+#include "session/model.h"
 #include "ui/uicontrols.h"
 
 #include <memory>
@@ -23,13 +23,13 @@ public:
 
     void show();
 
-    render::Model& model() { return *m_model; }
+    session::Model& model() { return *m_model; }
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
     UiControls& controls() { return m_conf->controls(); }
 
 private:
-    std::unique_ptr<render::Model> m_model;
+    std::unique_ptr<session::Model> m_model;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
 };

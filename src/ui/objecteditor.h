@@ -2,8 +2,8 @@
 
 #include "objects/objecttable.h"
 #include "objects/writer.h"
-#include "render/model.h"
-#include "ui/readout.h"
+#include "session/model.h"
+#include "session/readout.h"
 
 #include <QMouseEvent>
 #include <QObject>
@@ -21,12 +21,12 @@ class Tmain_w;
 // The picture as an editor of the objects: drag an object with the left button
 // (Esc puts it back), add, edit and delete with the right button's menu; every edit
 // is one undoable step, and the picture, the memo and the slider ranges follow it
-// at once (render::liveUpdate). Also the document side of the objects: the file they
+// at once (session::liveUpdate). Also the document side of the objects: the file they
 // came from, whether they differ from it, saving, and asking before they are lost.
 class ObjectEditor : public QObject {
     Q_OBJECT
 public:
-    ObjectEditor(render::Model& model, Tconf& conf, Tmain_w& main_w);
+    ObjectEditor(session::Model& model, Tconf& conf, Tmain_w& main_w);
 
     QUndoStack& history() { return m_history; }
 
@@ -54,17 +54,17 @@ private:
         objects::Tobiekt original;
         QPoint pressedAt;
         bool started = false;
-        Cell target;
+        session::Cell target;
         bool frameScheduled = false;
     };
 
     bool mousePress(const QMouseEvent& event);
     bool mouseMove(const QMouseEvent& event);
     bool mouseRelease(const QMouseEvent& event);
-    void contextMenu(QPoint global, Cell cell);
+    void contextMenu(QPoint global, session::Cell cell);
     void frame();
     void endDrag(bool keep);
-    void addAt(Cell cell);
+    void addAt(session::Cell cell);
     void editAt(std::size_t index);
     void removeAt(std::size_t index);
     // Brings the picture and the memo up to date with the table.
@@ -72,10 +72,10 @@ private:
     bool saveTo(const std::string& fileName);
     // The picture pixel under the pointer, held to the picture: from the position in
     // the window, which keeps the screen pixel, as the readout takes it.
-    Cell cellAt(const QMouseEvent& event) const;
+    session::Cell cellAt(const QMouseEvent& event) const;
     void cleanChanged(bool clean);
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tconf& m_conf;
     Tmain_w& m_main;
     QUndoStack m_history;

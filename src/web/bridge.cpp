@@ -5,8 +5,7 @@
 // pixels and texts. Texts go out through one buffer (zw_text), UTF-8.
 #include "cli/arguments.h"
 #include "cli/clicontrols.h"
-#include "cli/npywriter.h"
-#include "cli/picturesurface.h"
+#include "export/npywriter.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/editing.h"
@@ -14,13 +13,16 @@
 #include "objects/writer.h"
 #include "platform/ioerror.h"
 #include "platform/textcodec.h"
+#include "render/compose.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/model.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
+#include "render/pixelsurface.h"
 #include "render/svg.h"
 #include "render/threads.h"
-#include "ui/readout.h"
+#include "session/controlranges.h"
+#include "session/model.h"
+#include "session/readout.h"
 
 #include <emscripten/emscripten.h>
 
@@ -40,21 +42,28 @@ constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
 // are written to the module's in-memory file system first.
 constexpr const char* kObjectsFile = "/objects.txt";
 
+// A picture layer of the page: the page draws the names with the browser's text.
+class PageSurface final : public render::PixelSurface {
+public:
+    using PixelSurface::PixelSurface;
+    void textOut(int, int, std::string_view) override {}
+};
+
 struct Page {
-    render::Model model;
+    session::Model model;
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
     cli::RenderOptions options;
     cli::CliControls controls;
     // The picture layers as zorvane-render keeps them, and the picture composed from
     // them, in one block.
     std::vector<std::uint32_t> memory = std::vector<std::uint32_t>(kPixels * 7);
-    cli::PictureSurface obraz{kSize, kSize, memory.data()};
-    cli::PictureSurface nitki{kSize, kSize, memory.data() + kPixels};
-    cli::PictureSurface obiekty_i{kSize, kSize, memory.data() + 2 * kPixels};
-    cli::PictureSurface fieldLines{kSize, kSize, memory.data() + 3 * kPixels};
-    cli::PictureSurface equipotentials{kSize, kSize, memory.data() + 4 * kPixels};
-    cli::PictureSurface picture{kSize, kSize, memory.data() + 5 * kPixels};
-    cli::PictureSurface fieldImage{kSize, kSize, memory.data() + 6 * kPixels};
+    PageSurface obraz{kSize, kSize, memory.data()};
+    PageSurface nitki{kSize, kSize, memory.data() + kPixels};
+    PageSurface obiekty_i{kSize, kSize, memory.data() + 2 * kPixels};
+    PageSurface fieldLines{kSize, kSize, memory.data() + 3 * kPixels};
+    PageSurface equipotentials{kSize, kSize, memory.data() + 4 * kPixels};
+    PageSurface picture{kSize, kSize, memory.data() + 5 * kPixels};
+    PageSurface fieldImage{kSize, kSize, memory.data() + 6 * kPixels};
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(kPixels);
     std::string text;
 };
@@ -92,7 +101,7 @@ void jsonString(std::string& out, std::string_view s)
 
 // 0xFFRRGGBB (the layers' pixels) to the bytes R, G, B, 255 of a canvas's image
 // data, which a little-endian 32-bit word holds as 0xFFBBGGRR.
-const std::uint8_t* toRgba(const cli::PictureSurface& surface, std::vector<std::uint32_t>& out)
+const std::uint8_t* toRgba(const PageSurface& surface, std::vector<std::uint32_t>& out)
 {
     const std::uint32_t* in = surface.pixels();
     for (std::size_t k = 0; k < kPixels; ++k) {
@@ -233,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
                   .silatla = o.silatla,
                   .nitki_ch = o.threads},
                  p.model.weights, p.controls);
-    std::vector<const cli::PictureSurface*> visible;
+    std::vector<const render::Surface*> visible;
     if (p.controls.isVisible(Control::obraz))
         visible.push_back(&p.obraz);
     if (p.controls.isVisible(Control::nitki))
@@ -248,7 +257,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     }
     if (p.controls.isVisible(Control::obiekty_i))
         visible.push_back(&p.obiekty_i);
-    cli::compose(visible, render::kButtonFace, p.picture);
+    render::compose(visible, render::kButtonFace, p.picture.pixels(), kSize, kSize);
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
     give(pictureJson(p, error));
     return rgba;
@@ -259,8 +268,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_field_image()
 {
     Page& p = page();
-    const cli::PictureSurface* obraz = &p.obraz;
-    cli::compose({&obraz, 1}, render::kButtonFace, p.fieldImage);
+    const render::Surface* obraz = &p.obraz;
+    render::compose({&obraz, 1}, render::kButtonFace, p.fieldImage.pixels(), kSize, kSize);
     return toRgba(p.fieldImage, p.rgba);
 }
 
@@ -268,15 +277,15 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_field_image()
 // window's title shows it with `decimals` places and the given decimal separator.
 EMSCRIPTEN_KEEPALIVE const char* zw_readout(double x, double y, int decimals, const char* separator)
 {
-    const std::optional<ui::Cell> cell = ui::pointerToCell(x, y);
+    const std::optional<session::Cell> cell = session::pointerToCell(x, y);
     if (!cell)
         return give("");
     const field::FieldState& f = page().model.field;
-    const ui::CellValues values{.natezenie = f.natezenie(cell->x, cell->y),
+    const session::CellValues values{.natezenie = f.natezenie(cell->x, cell->y),
                                 .skladowa_x = f.skladowa_x(cell->x, cell->y),
                                 .skladowa_y = f.skladowa_y(cell->x, cell->y),
                                 .wskaznik = f.wskaznik(cell->x, cell->y, 1)};
-    return give(ui::readPoint(*cell, values, decimals, separator).caption);
+    return give(session::readPoint(*cell, values, decimals, separator).caption);
 }
 
 // The object the pointer at cell (x, y) takes hold of, or -1.
@@ -360,7 +369,7 @@ EMSCRIPTEN_KEEPALIVE const char* zw_objects_file()
 
 EMSCRIPTEN_KEEPALIVE const char* zw_npy()
 {
-    return give(cli::poleNpy(page().model.field.pole));
+    return give(exporting::poleNpy(page().model.field.pole));
 }
 
 // The SVG of the last picture, with the field image given as PNG bytes.
@@ -384,6 +393,24 @@ EMSCRIPTEN_KEEPALIVE const char* zw_svg(const char* fieldImagePng, int size)
         picture.markers = markers;
     }
     return give(render::svgDocument(picture));
+}
+
+// The configuration window's ranges and design-time values, for the page's controls:
+// {"lux": [minimum, maximum, initial], ...} under zorvane-render's option names.
+EMSCRIPTEN_KEEPALIVE const char* zw_ranges()
+{
+    std::string out = "{";
+    const std::pair<const char*, session::ControlRange> ranges[] = {
+        {"lux", session::kLux},           {"mnoz", session::kMnoz},         {"silatla", session::kSilatla},
+        {"kolornamin", session::kKolornamin}, {"skok", session::kSkokNitek},
+    };
+    for (const auto& [name, range] : ranges) {
+        if (out.size() > 1)
+            out += ',';
+        out += std::string("\"") + name + "\":[" + std::to_string(range.minimum) + ',' + std::to_string(range.maximum) +
+               ',' + std::to_string(range.initial) + ']';
+    }
+    return give(out + '}');
 }
 
 EMSCRIPTEN_KEEPALIVE int zw_size()

@@ -5,10 +5,10 @@
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "render/compose.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 #include "render/threads.h"
 #include "scratchdir.h"
 #include "ui/application.h"
@@ -520,7 +520,7 @@ private slots:
 
         c.krok_ekwi->setText(QStringLiteral("abc"));
         c.Rysuj->click();
-        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a positive number (the step between levels)")});
         m_errors.clear();
         c.krok_ekwi->setText(QStringLiteral("0,01"));
         c.Licz->click();

@@ -565,6 +565,15 @@ $('copy-link').onclick = async () => {
 };
 
 // ---- start ------------------------------------------------------------------------
+// The sliders' and spin boxes' ranges are the windows' own (the module's table).
+const { ranges } = await call('ranges');
+for (const [name, [minimum, maximum]] of Object.entries(ranges || {})) {
+  const input = $(name);
+  if (input) {
+    input.min = String(minimum);
+    input.max = String(maximum);
+  }
+}
 controlsFromSettings(state.settings);
 if (location.hash.length > 1) await readFragment();
 else requestPicture();

@@ -67,6 +67,9 @@ const handlers = {
   readout(M, { x, y, decimals, separator }) {
     return { result: { caption: M.UTF8ToString(M.ccall('zw_readout', 'number', ['number', 'number', 'number', 'string'], [x, y, decimals, separator])) } };
   },
+  ranges(M) {
+    return { result: { ranges: JSON.parse(M.UTF8ToString(M._zw_ranges())) } };
+  },
   objectAt(M, { x, y }) {
     return { result: { index: M._zw_object_at(x, y) } };
   },
