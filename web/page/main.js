@@ -474,13 +474,17 @@ async function readout(cell) {
 
 let dragging = null; // { index, before, original: {x, y}, moved }
 let hoverBusy = false;
+let pressed = false; // the left button is down on the picture
 canvas.addEventListener('pointerdown', async (e) => {
   if (e.button !== 0) return;
+  pressed = true;
   const cell = cellOf(e);
   canvas.setPointerCapture(e.pointerId);
   const { index } = await call('objectAt', cell);
   if (index < 0) return;
   const { object } = await call('object', { index });
+  // Released before the module answered: a click, not a drag.
+  if (!pressed) return;
   dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
   canvas.classList.add('grabbing');
 });
@@ -500,6 +504,7 @@ canvas.addEventListener('pointermove', async (e) => {
   }
 });
 canvas.addEventListener('pointerup', async () => {
+  pressed = false;
   if (!dragging) return;
   const drag = dragging;
   dragging = null;
