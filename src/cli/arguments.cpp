@@ -177,6 +177,7 @@ constexpr std::array kOptions{
     Option{"", "markers", true, oneOf<kMarkers, kMarkersText>},
     Option{"", "field-lines", true, fieldLines},
     Option{"", "equipotentials", true, equipotentials},
+    Option{"", "positive-test-charge", false, flag<&RenderOptions::positiveTestCharge>},
     Option{"", "layer", true, oneOf<kLayers, kLayersText>},
     Option{"o", "", true, outputName<&RenderOptions::png>},
     Option{"", "npy", true, outputName<&RenderOptions::npy>},
@@ -378,7 +379,10 @@ std::string usageText()
            "  --field-lines N      draw field lines, N of them from the strongest object, 4..64\n"
            "  --equipotentials STEP|auto\n"
            "                       draw equipotentials every STEP of the potential (a positive\n"
-           "                       number), or about 20 across the window (auto)\n"
+           "                       number), or about 20 spread over the picture, labelled (auto)\n"
+           "  --positive-test-charge\n"
+           "                       show every direction (field image, threads, field lines'\n"
+           "                       arrows) as the force on a positive test charge, -F\n"
            "  --layer NAME         what the PNG and the SVG show: picture, or one layer alone\n"
            "                       on white: field, threads, fieldlines, equipotentials,\n"
            "                       markers (picture)\n"

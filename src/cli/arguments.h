@@ -32,6 +32,8 @@ struct RenderOptions {
     bool Nazwy1 = false;
     // --field-lines, --equipotentials: what the computation adds to the grid.
     fieldlines::OverlaySettings overlays;
+    // Directions shown as the force on a positive test charge (-F) instead of F.
+    bool positiveTestCharge = false;
     Layer layer = Layer::picture; // what the PNG and the SVG show
     OutputName png; // empty: none; "-": standard output
     OutputName npy;

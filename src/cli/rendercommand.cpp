@@ -17,6 +17,7 @@
 #include "render/markers.h"
 #include "session/model.h"
 #include "render/overlaydrawing.h"
+#include "render/smoothoverlays.h"
 #include "render/threads.h"
 
 #include <algorithm>
@@ -56,14 +57,14 @@ std::string formatDouble(double v)
 constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
 
 // The picture layers, in one block of memory (3 MB: large pages, see
-// largepages.cpp); the two overlay layers only when the run draws overlays into a
-// PNG.
+// largepages.cpp); the two smooth overlay layers only when the run draws overlays
+// into a PNG.
 struct PictureLayers {
-    explicit PictureLayers(bool withOverlays) : memory(new std::uint32_t[(withOverlays ? 5 : 3) * kPixels])
+    explicit PictureLayers(bool withOverlays) : memory(new std::uint32_t[3 * kPixels])
     {
         if (withOverlays) {
-            fieldLines.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels);
-            equipotentials.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 4 * kPixels);
+            fieldLines.emplace(field::kPictureSize, field::kPictureSize);
+            equipotentials.emplace(field::kPictureSize, field::kPictureSize);
         }
     }
 
@@ -71,8 +72,8 @@ struct PictureLayers {
     PictureSurface obraz{field::kPictureSize, field::kPictureSize, memory.get()};
     PictureSurface nitki{field::kPictureSize, field::kPictureSize, memory.get() + kPixels};
     PictureSurface obiekty_i{field::kPictureSize, field::kPictureSize, memory.get() + 2 * kPixels};
-    std::optional<PictureSurface> fieldLines;
-    std::optional<PictureSurface> equipotentials;
+    std::optional<render::OverlayLayer> fieldLines;
+    std::optional<render::OverlayLayer> equipotentials;
 };
 
 // Everything the two windows hold, in their design-time state; the picture layers
@@ -126,8 +127,8 @@ Shown shown(Layer layer)
     return {};
 }
 
-// The PNG's picture. The overlay layers, drawn only when asked for, lie between the
-// threads and the markers; like every layer here their white is see-through.
+// The PNG's picture. The overlays, drawn only when asked for, lie smooth between the
+// threads and the markers.
 std::string picturePng(const Session& s, const RenderOptions& o)
 {
     const Shown show = shown(o.layer);
@@ -139,12 +140,19 @@ std::string picturePng(const Session& s, const RenderOptions& o)
     const PictureLayers& l = *s.layers;
     add(show.field, l.obraz, Control::obraz);
     add(show.threads, l.nitki, Control::nitki);
+    std::vector<const render::OverlayLayer*> overlays;
     if (show.fieldLines && o.overlays.fieldLines)
-        visible.push_back(&*l.fieldLines);
+        overlays.push_back(&*l.fieldLines);
     if (show.equipotentials && o.overlays.equipotentials)
-        visible.push_back(&*l.equipotentials);
-    add(show.markers, l.obiekty_i, Control::obiekty_i);
-    return exporting::picturePng(visible, show.background);
+        overlays.push_back(&*l.equipotentials);
+    if (overlays.empty()) {
+        add(show.markers, l.obiekty_i, Control::obiekty_i);
+        return exporting::picturePng(visible, show.background);
+    }
+    std::vector<const render::Surface*> above;
+    if (show.markers && s.controls.isVisible(Control::obiekty_i))
+        above.push_back(&l.obiekty_i);
+    return exporting::picturePng(visible, overlays, above, show.background);
 }
 
 std::string report(const Session& s, const RenderOptions& o)
@@ -167,7 +175,16 @@ std::string report(const Session& s, const RenderOptions& o)
     if (o.overlays.equipotentials) {
         const fieldlines::Equipotentials& e = s.model.overlays.equipotentials;
         text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
-        text += "krok_phi: " + formatDouble(e.step) + '\n';
+        // Chosen levels have no step: the report lists them instead.
+        if (o.overlays.levels.step) {
+            text += "krok_phi: " + formatDouble(e.step) + '\n';
+        } else {
+            text += "krok_phi: auto\n";
+            text += "poziomy_phi:";
+            for (const double level : e.levels)
+                text += ' ' + formatDouble(level);
+            text += '\n';
+        }
         text += "zakres_phi: " + (e.low <= e.high ? formatDouble(e.low) + ".." + formatDouble(e.high) : "brak") + '\n';
     }
     return text;
@@ -308,7 +325,11 @@ private:
                                     s.controls);
             else if (control == Control::rys_nit)
                 render::drawThreads(s.layers->nitki, s.model.field,
-                                    {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek}, s.controls);
+                                    {.bndx = o.bndx,
+                                     .bndy = o.bndy,
+                                     .skok_nitek = o.skok_nitek,
+                                     .positiveTestCharge = o.positiveTestCharge},
+                                    s.controls);
         };
 
         FileResult result;
@@ -335,6 +356,8 @@ private:
                 result.error = "--equipotentials: " + made.message();
                 return result;
             }
+            if (o.positiveTestCharge)
+                fieldlines::reverseFieldLines(s.model.overlays.fieldLines);
         } else if (s.potential) {
             s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
         }
@@ -347,7 +370,8 @@ private:
                           .lux = o.lux,
                           .mnoz = s.controls.mnoz.position(),
                           .silatla = o.silatla,
-                          .nitki_ch = o.threads},
+                          .nitki_ch = o.threads,
+                          .positiveTestCharge = o.positiveTestCharge},
                          s.model.weights, s.controls);
             if (const std::string& textError = s.layers->obiekty_i.textError(); !textError.empty()) {
                 result.status = kWriteFailed;
@@ -357,9 +381,9 @@ private:
             // "Rysuj" draws the overlays after the field image.
             if (o.png.given()) {
                 if (o.overlays.fieldLines)
-                    render::drawFieldLines(*s.layers->fieldLines, s.model.overlays.fieldLines);
+                    render::drawFieldLinesSmooth(*s.layers->fieldLines, s.model.overlays.fieldLines);
                 if (o.overlays.equipotentials)
-                    render::drawEquipotentials(*s.layers->equipotentials, s.model.overlays.equipotentials.lines);
+                    render::drawEquipotentialsSmooth(*s.layers->equipotentials, s.model.overlays.equipotentials);
             }
         }
         if (o.report)
@@ -396,6 +420,7 @@ private:
             layers.field = &s.layers->obraz;
         if (show.threads && o.threads && s.controls.isVisible(Control::nitki))
             layers.threads = o.skok_nitek;
+        layers.positiveTestCharge = o.positiveTestCharge;
         if (show.markers && s.controls.isVisible(Control::obiekty_i))
             layers.markers = render::MarkerSettings{.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1};
         return exporting::pictureSvg(s.model, layers);

@@ -3,6 +3,7 @@
 #include "export/pngencoder.h"
 #include "field/fieldstate.h"
 #include "render/compose.h"
+#include "render/pixelsurface.h"
 #include "render/svg.h"
 #include "render/threads.h"
 
@@ -17,6 +18,29 @@ std::string picturePng(std::span<const render::Surface* const> shownBottomUp, re
     return encodePng(pixels.data(), field::kPictureSize, field::kPictureSize);
 }
 
+namespace {
+// The finished picture in memory; nothing writes text on it.
+class Canvas final : public render::PixelSurface {
+public:
+    using PixelSurface::PixelSurface;
+    void textOut(int, int, std::string_view) override {}
+};
+} // namespace
+
+std::string picturePng(std::span<const render::Surface* const> below,
+                       std::span<const render::OverlayLayer* const> overlays,
+                       std::span<const render::Surface* const> above, render::ColourValue background)
+{
+    std::vector<std::uint32_t> pixels(std::size_t{field::kPictureSize} * field::kPictureSize);
+    Canvas picture(field::kPictureSize, field::kPictureSize, pixels.data());
+    render::compose(below, background, picture);
+    for (const render::OverlayLayer* overlay : overlays)
+        render::composeOver(*overlay, picture);
+    for (const render::Surface* layer : above)
+        render::coverWith(*layer, picture);
+    return encodePng(pixels.data(), field::kPictureSize, field::kPictureSize);
+}
+
 std::string pictureSvg(const session::Model& model, const SvgLayers& shown)
 {
     render::SvgPicture picture{.background = shown.background};
@@ -27,13 +51,15 @@ std::string pictureSvg(const session::Model& model, const SvgLayers& shown)
     }
     std::vector<render::ThreadStroke> threads;
     if (shown.threads) {
-        threads = render::threadStrokes(model.field, *shown.threads);
+        threads = render::threadStrokes(model.field, *shown.threads, shown.positiveTestCharge);
         picture.threads = threads;
     }
     if (shown.fieldLines)
         picture.fieldLines = model.overlays.fieldLines;
-    if (shown.equipotentials)
+    if (shown.equipotentials) {
         picture.equipotentials = model.overlays.equipotentials.lines;
+        picture.levelLabels = model.overlays.equipotentials.labels;
+    }
     std::vector<render::MarkerItem> markers;
     if (shown.markers) {
         markers = render::markerItems(model.table, *shown.markers);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/markers.h"
+#include "render/smoothoverlays.h"
 #include "render/surface.h"
 #include "session/model.h"
 
@@ -16,6 +17,11 @@ namespace zorvane::exporting {
 // The picture as PNG bytes: over `background`, the shown layers bottom to top, by
 // the layers' rule (render::compose).
 std::string picturePng(std::span<const render::Surface* const> shownBottomUp, render::ColourValue background);
+// The same with smooth overlays (render::OverlayLayer) laid over the layers `below`
+// and under the layers `above`, each of which covers with its non-white pixels.
+std::string picturePng(std::span<const render::Surface* const> below,
+                       std::span<const render::OverlayLayer* const> overlays,
+                       std::span<const render::Surface* const> above, render::ColourValue background);
 
 // What the SVG picture shows of each layer.
 struct SvgLayers {
@@ -25,6 +31,7 @@ struct SvgLayers {
     bool fieldLines = false;
     bool equipotentials = false;
     std::optional<render::MarkerSettings> markers;  // when shown
+    bool positiveTestCharge = false;                // the threads along -F
 };
 
 // The picture as an SVG document from the geometry the layers are drawn from: the

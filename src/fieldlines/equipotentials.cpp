@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -189,6 +190,128 @@ void joinSegments(const PotentialGrid& grid, const std::vector<Segment>& segment
         startsAt[s.from] = -1;
 }
 
+// Two significant digits, as the nearest double to that decimal.
+double twoDigits(double v)
+{
+    if (v == 0 || !std::isfinite(v))
+        return v;
+    std::array<char, 64> buffer{};
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 1);
+    double rounded = v;
+    if (ec == std::errc{})
+        std::from_chars(buffer.data(), end, rounded);
+    return rounded;
+}
+
+// The automatic levels (see traceEquipotentials), from the cells of a lattice of
+// every fourth column and row that set the range.
+std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double low,
+                                 double high)
+{
+    const Window& w = grid.window();
+    std::vector<double> values;
+    for (int i = 0; i <= w.bndx; i += 4) {
+        const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
+        for (int j = 0; j <= w.bndy; j += 4) {
+            const double v = grid.at(i, j);
+            if ((f[j] & kNearPoint) == 0 && std::isfinite(v))
+                values.push_back(v);
+        }
+    }
+    std::vector<double> levels;
+    if (values.empty())
+        return levels;
+    std::size_t from = 0;
+    for (int t = 0; t < kAutomaticLevels; ++t) {
+        // Rounded the same way from either end, so that a symmetric spread of Phi
+        // gives levels symmetric about 0.
+        const auto at = static_cast<std::size_t>(
+            std::lround((t + 0.5) / kAutomaticLevels * static_cast<double>(values.size() - 1)));
+        if (at < from)
+            continue;
+        std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(at),
+                         values.end());
+        levels.push_back(twoDigits(values[at]));
+        from = at;
+    }
+    if (low < 0 && high > 0)
+        levels.push_back(0);
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+    std::erase_if(levels, [&](double v) { return !(v >= low && v <= high); });
+    return levels;
+}
+
+// One label per level, on its longest polyline (see traceEquipotentials).
+std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines, const Window& w)
+{
+    std::vector<std::size_t> longest; // per level, in order of the lines
+    std::vector<double> lengthOf(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        lengthOf[k] = polylineLength(lines[k].points);
+        if (longest.empty() || lines[longest.back()].level != lines[k].level)
+            longest.push_back(k);
+        else if (lengthOf[k] > lengthOf[longest.back()])
+            longest.back() = k;
+    }
+    std::stable_sort(longest.begin(), longest.end(),
+                     [&](std::size_t a, std::size_t b) { return lengthOf[a] > lengthOf[b]; });
+    std::vector<LevelLabel> labels;
+    // The objects by cells of kLabelObjectGap: a nearer one lies in the 3 x 3 about p.
+    constexpr int kCells = PotentialGrid::kSize / static_cast<int>(kLabelObjectGap) + 1;
+    std::vector<std::vector<Point>> cells(static_cast<std::size_t>(kCells) * kCells);
+    const auto cellOf = [](double v) { return static_cast<int>(std::floor(v / kLabelObjectGap)); };
+    for (const Point& o : sources.objectPoints()) {
+        const int i = cellOf(o.x);
+        const int j = cellOf(o.y);
+        if (i >= -1 && j >= -1 && i <= kCells && j <= kCells)
+            cells[static_cast<std::size_t>(std::clamp(i, 0, kCells - 1) * kCells + std::clamp(j, 0, kCells - 1))]
+                .push_back(o);
+    }
+    const auto roomAt = [&](Point p) {
+        // The text, about 30 x 7 pixels about its point, within the window.
+        if (p.x < kLabelEdgeX || p.y < kLabelEdgeY || p.x > w.lastColumn() - kLabelEdgeX ||
+            p.y > w.lastRow() - kLabelEdgeY)
+            return false;
+        const int i = cellOf(p.x);
+        const int j = cellOf(p.y);
+        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, kCells - 1); ++a) {
+            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, kCells - 1); ++b) {
+                for (const Point& o : cells[static_cast<std::size_t>(a * kCells + b)]) {
+                    if (length(o - p) < kLabelObjectGap)
+                        return false;
+                }
+            }
+        }
+        for (const LevelLabel& l : labels) {
+            if (length(l.at - p) < kLabelGap)
+                return false;
+        }
+        return true;
+    };
+    for (const std::size_t k : longest) {
+        const std::vector<Point>& points = lines[k].points;
+        if (points.size() < 2)
+            continue;
+        // Vertices from the middle one outward, both ways, at most 64 each way.
+        const std::size_t middle = points.size() / 2;
+        const std::size_t by = std::max<std::size_t>(1, points.size() / 128);
+        for (std::size_t d = 0; d <= middle + 1; d += by) {
+            std::size_t candidate = points.size();
+            if (middle + d < points.size() && roomAt(points[middle + d]))
+                candidate = middle + d;
+            else if (d <= middle && roomAt(points[middle - d]))
+                candidate = middle - d;
+            if (candidate < points.size()) {
+                labels.push_back({lines[k].level, points[candidate], levelText(lines[k].level)});
+                break;
+            }
+        }
+    }
+    return labels;
+}
+
 } // namespace
 
 double automaticStep(double width)
@@ -224,50 +347,113 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         out = std::move(result);
         return platform::Status::success();
     }
-    const double step = settings.step ? *settings.step : automaticStep(result.high - result.low);
-    const double firstQuotient = std::ceil(result.low / step);
-    const double lastQuotient = std::floor(result.high / step);
-    if (lastQuotient - firstQuotient + 1 > static_cast<double>(kMaxEquipotentialLevels)) {
-        return platform::Status::failure("The equipotential step " + formatStep(step) + " gives " +
-                                         formatStep(lastQuotient - firstQuotient + 1) + " levels; at most " +
-                                         std::to_string(kMaxEquipotentialLevels) + " can be drawn");
+    // The levels: k * step for k = kFirst .. kLast, or the list chosen.
+    double step = 0;
+    std::int64_t kFirst = 0;
+    std::int64_t kLast = -1;
+    std::vector<double> chosen;
+    if (settings.step) {
+        step = *settings.step;
+        const double firstQuotient = std::ceil(result.low / step);
+        const double lastQuotient = std::floor(result.high / step);
+        if (lastQuotient - firstQuotient + 1 > static_cast<double>(kMaxEquipotentialLevels)) {
+            return platform::Status::failure("The equipotential step " + formatStep(step) + " gives " +
+                                             formatStep(lastQuotient - firstQuotient + 1) + " levels; at most " +
+                                             std::to_string(kMaxEquipotentialLevels) + " can be drawn");
+        }
+        kFirst = static_cast<std::int64_t>(firstQuotient);
+        kLast = static_cast<std::int64_t>(lastQuotient);
+        // The quotients are rounded; hold the levels to the range exactly.
+        while (static_cast<double>(kFirst) * step < result.low)
+            ++kFirst;
+        while (static_cast<double>(kFirst - 1) * step >= result.low)
+            --kFirst;
+        while (static_cast<double>(kLast) * step > result.high)
+            --kLast;
+        while (static_cast<double>(kLast + 1) * step <= result.high)
+            ++kLast;
+        result.step = step;
+    } else {
+        chosen = spreadLevels(grid, flags, result.low, result.high);
+        result.levels = chosen;
+        kFirst = 0;
+        kLast = static_cast<std::int64_t>(chosen.size()) - 1;
     }
-    auto kFirst = static_cast<std::int64_t>(firstQuotient);
-    auto kLast = static_cast<std::int64_t>(lastQuotient);
-    // The quotients are rounded; hold the levels to the range exactly.
-    while (static_cast<double>(kFirst) * step < result.low)
-        ++kFirst;
-    while (static_cast<double>(kFirst - 1) * step >= result.low)
-        --kFirst;
-    while (static_cast<double>(kLast) * step > result.high)
-        --kLast;
-    while (static_cast<double>(kLast + 1) * step <= result.high)
-        ++kLast;
-    result.step = step;
     if (kFirst > kLast) {
         out = std::move(result);
         return platform::Status::success();
     }
 
-    const auto level = [step](std::int64_t k) { return static_cast<double>(k) * step; };
+    const auto level = [&](std::int64_t k) {
+        return settings.step ? static_cast<double>(k) * step : chosen[static_cast<std::size_t>(k)];
+    };
     // A point's band: how many of the levels kFirst..kLast lie at or below its Phi, so
     // that the point is above level kFirst + b - 1 exactly when its band is b or
-    // more; -1 where Phi is not finite. Two columns at a time, vectorised.
+    // more; -1 where Phi is not finite. Vectorised for a step.
     const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
     const double below = static_cast<double>(kFirst - 1);
-    std::array<std::vector<std::int32_t>, 2> bandColumns;
-    const auto bandsOf = [&](int i, std::vector<std::int32_t>& bands) {
-        bands.resize(static_cast<std::size_t>(w.bndy) + 1);
-        detail::levelBands(grid.values().data() + static_cast<std::size_t>(i) * kSize, w.bndy + 1, step, below, levels,
-                           bands.data());
+    thread_local std::vector<std::int32_t> bands;
+    bands.resize(static_cast<std::size_t>(kSize) * kSize);
+    const auto bandColumn = [&](int i) { return bands.data() + static_cast<std::size_t>(i) * kSize; };
+    for (int i = 0; i <= w.bndx; ++i) {
+        const double* values = grid.values().data() + static_cast<std::size_t>(i) * kSize;
+        if (settings.step) {
+            detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
+        } else {
+            // Phi is smooth: each band is found from the last by a step or two.
+            std::int32_t* column = bandColumn(i);
+            std::int32_t band = 0;
+            for (int j = 0; j <= w.bndy; ++j) {
+                const double v = values[j];
+                if (std::isnan(v)) {
+                    column[j] = -1;
+                    continue;
+                }
+                while (band < levels && chosen[static_cast<std::size_t>(band)] <= v)
+                    ++band;
+                while (band > 0 && chosen[static_cast<std::size_t>(band - 1)] > v)
+                    --band;
+                column[j] = band;
+            }
+        }
+    }
+
+    // Per block of kBlock x kBlock squares, the stride of the levels drawn in it.
+    constexpr int kBlock = 4;
+    const int blocksX = (w.bndx + kBlock - 1) / kBlock;
+    const int blocksY = (w.bndy + kBlock - 1) / kBlock;
+    std::vector<std::int32_t> stride(static_cast<std::size_t>(std::max(blocksX, 1)) *
+                                     static_cast<std::size_t>(std::max(blocksY, 1)), 1);
+    // The chosen levels are few: they are drawn whole.
+    for (int bx = 0; settings.step && bx < blocksX; ++bx) {
+        for (int by = 0; by < blocksY; ++by) {
+            std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+            std::int32_t hi = -1;
+            for (int i = kBlock * bx; i <= std::min(kBlock * (bx + 1), static_cast<int>(w.bndx)); ++i) {
+                const std::int32_t* b = bandColumn(i);
+                for (int j = kBlock * by; j <= std::min(kBlock * (by + 1), static_cast<int>(w.bndy)); ++j) {
+                    if (b[j] >= 0) {
+                        lo = std::min(lo, b[j]);
+                        hi = std::max(hi, b[j]);
+                    }
+                }
+            }
+            std::int32_t s = 1;
+            while (hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
+                s *= 2;
+            stride[static_cast<std::size_t>(bx * blocksY + by)] = s;
+        }
+    }
+    // Whether level kFirst + index is drawn where the stride is s.
+    const auto drawn = [&](std::int32_t index, std::int32_t s) {
+        const std::int64_t k = kFirst + index;
+        return ((k % s) + s) % s == 0;
     };
 
     std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(kLast - kFirst + 1));
-    bandsOf(0, bandColumns[0]);
     for (int i = 0; i < w.bndx; ++i) {
-        const std::vector<std::int32_t>& left = bandColumns[static_cast<std::size_t>(i % 2)];
-        std::vector<std::int32_t>& right = bandColumns[static_cast<std::size_t>((i + 1) % 2)];
-        bandsOf(i + 1, right);
+        const std::int32_t* left = bandColumn(i);
+        const std::int32_t* right = bandColumn(i + 1);
         const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
         for (int j = 0; j < w.bndy; ++j) {
             if ((f[j] & kLeftOutSquare) != 0)
@@ -278,9 +464,12 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
             const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
             if (lo == hi || lo < 0)
                 continue;
+            const std::int32_t s = stride[static_cast<std::size_t>((i / kBlock) * blocksY + j / kBlock)];
             double centre = std::numeric_limits<double>::quiet_NaN();
             // Band b is above the levels up to index b - 1 (level kFirst + b - 1).
             for (std::int32_t index = lo; index < hi; ++index) {
+                if (s > 1 && !drawn(index, s))
+                    continue;
                 const double value = level(kFirst + index);
                 const auto centreAbove = [&] {
                     if (std::isnan(centre))
@@ -294,8 +483,18 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     startsAt.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
     for (std::int64_t k = kFirst; k <= kLast; ++k)
         joinSegments(grid, segments[static_cast<std::size_t>(k - kFirst)], level(k), startsAt, result.lines);
+    result.labels = placeLabels(sources, result.lines, w);
     out = std::move(result);
     return platform::Status::success();
+}
+
+std::string levelText(double level)
+{
+    std::array<char, 64> buffer{};
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), level, std::chars_format::general, 6);
+    std::string text = ec == std::errc{} ? std::string(buffer.data(), end) : std::string();
+    return text == "-0" ? "0" : text;
 }
 
 } // namespace zorvane::fieldlines

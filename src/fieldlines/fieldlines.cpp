@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace zorvane::fieldlines {
@@ -73,9 +74,153 @@ Point clipToWindow(Point from, Point to, const Window& w)
     return p;
 }
 
+// A grid of points over the window, cells of `cell` pixels, each point with a tag.
+class PointGrid {
+public:
+    PointGrid(const Window& w, double cell)
+        : m_cell(cell), m_columns(static_cast<int>(w.lastColumn() / cell) + 1),
+          m_rows(static_cast<int>(w.lastRow() / cell) + 1),
+          m_head(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), -1)
+    {
+    }
+
+    // Points outside the window (grown by a cell) are not kept.
+    void add(Point p, std::int32_t tag)
+    {
+        const int i = static_cast<int>(std::floor(p.x / m_cell));
+        const int j = static_cast<int>(std::floor(p.y / m_cell));
+        if (!(p.x > -m_cell && p.y > -m_cell) || i >= m_columns + 1 || j >= m_rows + 1)
+            return;
+        const std::size_t c = cellOf(std::clamp(i, 0, m_columns - 1), std::clamp(j, 0, m_rows - 1));
+        m_entries.push_back({p, tag, m_head[c]});
+        m_head[c] = static_cast<std::int32_t>(m_entries.size() - 1);
+    }
+
+    // Calls visit(point, tag) for every point that may lie within `reach` (at most a
+    // cell) of p; stops, returning true, when visit does.
+    template <typename Visit>
+    bool anyNear(Point p, Visit visit) const
+    {
+        if (!(std::isfinite(p.x) && std::isfinite(p.y)))
+            return false;
+        const int i = static_cast<int>(std::floor(p.x / m_cell));
+        const int j = static_cast<int>(std::floor(p.y / m_cell));
+        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, m_columns - 1); ++a) {
+            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, m_rows - 1); ++b) {
+                for (std::int32_t e = m_head[cellOf(a, b)]; e >= 0; e = m_entries[static_cast<std::size_t>(e)].next) {
+                    const Entry& entry = m_entries[static_cast<std::size_t>(e)];
+                    if (visit(entry.p, entry.tag))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Entry {
+        Point p;
+        std::int32_t tag;
+        std::int32_t next;
+    };
+    std::size_t cellOf(int i, int j) const
+    {
+        return static_cast<std::size_t>(i) * static_cast<std::size_t>(m_rows) + static_cast<std::size_t>(j);
+    }
+
+    double m_cell;
+    int m_columns;
+    int m_rows;
+    std::vector<std::int32_t> m_head;
+    std::vector<Entry> m_entries;
+};
+
+// The objects' discs and the points of the lines traced so far.
+class Room {
+public:
+    Room(const Sources& sources, const Window& w) : m_discs(w, 2 * kObjectDisc), m_lines(w, kLineGap)
+    {
+        const auto all = sources.sources();
+        m_radius.assign(all.size(), kObjectDisc);
+        for (std::size_t k = 0; k < all.size(); ++k)
+            m_discs.add(centre(all[k]), static_cast<std::int32_t>(k));
+        // A neighbour nearer than 2 kObjectDisc lies in the 3 x 3 cells about a source.
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            const Point c = centre(all[k]);
+            double& radius = m_radius[k];
+            m_discs.anyNear(c, [&](Point q, std::int32_t other) {
+                if (static_cast<std::size_t>(other) != k)
+                    radius = std::min(radius, length(q - c) / 2);
+                return false;
+            });
+            radius = std::max(radius, kStartDistance);
+        }
+    }
+
+    static Point centre(const Source& s) { return {static_cast<double>(s.x), static_cast<double>(s.y)}; }
+    double radius(std::size_t source) const { return m_radius[source]; }
+
+    // Within some object's disc lines may crowd; elsewhere not within kLineGap of a
+    // line traced before.
+    bool at(Point p) const
+    {
+        if (inDisc(p))
+            return true;
+        constexpr double gap2 = kLineGap * kLineGap;
+        return !m_lines.anyNear(p, [&](Point q, std::int32_t) {
+            const Vec2 d = q - p;
+            return dot(d, d) < gap2;
+        });
+    }
+
+    bool inDisc(Point p) const
+    {
+        return m_discs.anyNear(p, [&](Point q, std::int32_t k) {
+            const double r = m_radius[static_cast<std::size_t>(k)];
+            const Vec2 d = q - p;
+            return dot(d, d) < r * r;
+        });
+    }
+
+    // The distance from p to the nearest source, when it is less than 2 kObjectDisc.
+    double nearestSource(Point p) const
+    {
+        double best = INFINITY;
+        m_discs.anyNear(p, [&](Point q, std::int32_t) {
+            best = std::min(best, length(q - p));
+            return false;
+        });
+        return best;
+    }
+
+    // Records a traced line: points along it at most kLineGap / 2 apart, those
+    // outside every disc.
+    void add(const std::vector<Point>& points)
+    {
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const Vec2 chord = points[k] - points[k - 1];
+            const double len = length(chord);
+            const auto pieces = static_cast<int>(std::ceil(len / (kLineGap / 2)));
+            for (int t = k == 1 ? 0 : 1; t <= pieces; ++t) {
+                const Point p = points[k - 1] + (pieces > 0 ? static_cast<double>(t) / pieces : 0.0) * chord;
+                if (!inDisc(p))
+                    m_lines.add(p, 0);
+            }
+        }
+    }
+
+private:
+    PointGrid m_discs;
+    PointGrid m_lines;
+    std::vector<double> m_radius;
+};
+
 class Tracer {
 public:
-    Tracer(const FieldModel& model, const Window& window) : m_model(model), m_window(window) {}
+    Tracer(const FieldModel& model, const Window& window, const Room& room)
+        : m_model(model), m_window(window), m_room(room)
+    {
+    }
 
     struct Line {
         std::vector<Point> points;
@@ -145,6 +290,8 @@ public:
                 line.points.push_back(edge);
                 return line;
             }
+            if (!roomAt(s.p))
+                return line; // it would crowd into a line already drawn
             travelled += length(s.p - p);
             p = s.p;
             u = s.u;
@@ -171,6 +318,8 @@ public:
     }
 
 private:
+    bool roomAt(Point p) const { return m_room.at(p); }
+
     struct Step {
         Point p;
         Vec2 u; // the direction at p
@@ -213,6 +362,7 @@ private:
 
     const FieldModel& m_model;
     Window m_window;
+    const Room& m_room;
 };
 
 // Angles for `owed` more lines around a source whose present lines leave it at
@@ -251,31 +401,96 @@ std::vector<double> anglesIntoGaps(std::vector<double> taken, std::int64_t owed)
     return angles;
 }
 
-std::vector<Arrow> arrowsAlong(const std::vector<Point>& points, const Sources& sources)
+// The order in which a source sends its n lines (at the angles 2 pi t / n): each
+// next one as far in angle from those before as can be, ties to the lower t.
+const std::vector<std::int32_t>& spreadOrder(std::int64_t n)
 {
-    std::vector<Arrow> arrows;
-    const double total = polylineLength(points);
-    if (total < 16)
-        return arrows;
-    const auto count = std::max<std::int64_t>(1, platform::roundToInt64(total / kArrowSpacing));
-    std::size_t k = 1;
-    double before = 0; // length up to points[k - 1]
-    for (std::int64_t a = 0; a < count; ++a) {
-        const double at = (static_cast<double>(a) + 0.5) * total / static_cast<double>(count);
-        while (k + 1 < points.size() && before + length(points[k] - points[k - 1]) < at) {
-            before += length(points[k] - points[k - 1]);
-            ++k;
+    thread_local std::vector<std::vector<std::int32_t>> orders;
+    const auto size = static_cast<std::size_t>(n);
+    if (orders.size() <= size)
+        orders.resize(size + 1);
+    std::vector<std::int32_t>& order = orders[size];
+    if (order.empty() && n > 0) {
+        std::vector<std::int64_t> distance(size, n); // in steps of 2 pi / n, to the nearest chosen
+        for (std::int64_t r = 0; r < n; ++r) {
+            std::size_t best = 0;
+            for (std::size_t t = 1; t < size; ++t) {
+                if (distance[t] > distance[best])
+                    best = t;
+            }
+            order.push_back(static_cast<std::int32_t>(best));
+            for (std::size_t t = 0; t < size; ++t) {
+                const std::int64_t d = std::abs(static_cast<std::int64_t>(t) - static_cast<std::int64_t>(best));
+                distance[t] = std::min(distance[t], std::min(d, n - d));
+            }
         }
-        const Vec2 chord = points[k] - points[k - 1];
-        const double chordLength = length(chord);
-        const double t = chordLength > 0 ? std::clamp((at - before) / chordLength, 0.0, 1.0) : 0.0;
-        const Point p = points[k - 1] + t * chord;
-        const Vec2 f = sources.field(p);
-        const double magnitude = length(f);
-        Vec2 d = (magnitude > 0 && std::isfinite(magnitude)) ? (1 / magnitude) * f : (1 / chordLength) * chord;
-        arrows.push_back({p, d});
     }
-    return arrows;
+    return order;
+}
+
+// A point at arc length `at` along the polyline, and the chord it lies on.
+Point pointAlong(const std::vector<Point>& points, const std::vector<double>& lengths, double at, Vec2& chord)
+{
+    const auto it = std::upper_bound(lengths.begin(), lengths.end(), at);
+    const std::size_t k = std::clamp<std::size_t>(static_cast<std::size_t>(it - lengths.begin()), 1, points.size() - 1);
+    chord = points[k] - points[k - 1];
+    const double piece = lengths[k] - lengths[k - 1];
+    const double t = piece > 0 ? std::clamp((at - lengths[k - 1]) / piece, 0.0, 1.0) : 0.0;
+    return points[k - 1] + t * chord;
+}
+
+void placeArrows(std::vector<FieldLine>& lines, const Sources& sources, const Room& room, const Window& w)
+{
+    std::vector<std::size_t> order(lines.size());
+    std::vector<double> total(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        order[k] = k;
+        total[k] = polylineLength(lines[k].points);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return total[a] > total[b]; });
+    PointGrid placed(w, kArrowGap);
+    std::vector<double> lengths;
+    for (const std::size_t index : order) {
+        FieldLine& line = lines[index];
+        const double whole = total[index];
+        if (whole < kShortestArrowLine)
+            continue;
+        lengths.assign(1, 0.0);
+        for (std::size_t k = 1; k < line.points.size(); ++k)
+            lengths.push_back(lengths.back() + length(line.points[k] - line.points[k - 1]));
+        const int count = whole >= kTwoArrowLine ? 2 : 1;
+        const double share = whole / (count + 1);
+        for (int a = 1; a <= count; ++a) {
+            // From the preferred point outward, a pixel at a time, within half a share.
+            for (int m = 0; m <= static_cast<int>(share / 2); ++m) {
+                bool found = false;
+                for (const int side : {1, -1}) {
+                    if (m == 0 && side < 0)
+                        continue;
+                    Vec2 chord;
+                    const Point p = pointAlong(line.points, lengths, a * share + side * m, chord);
+                    if (room.nearestSource(p) < kArrowObjectGap)
+                        continue;
+                    constexpr double gap2 = kArrowGap * kArrowGap;
+                    if (placed.anyNear(p, [&](Point q, std::int32_t) { return dot(q - p, q - p) < gap2; }))
+                        continue;
+                    const Vec2 f = sources.field(p);
+                    const double magnitude = length(f);
+                    const double chordLength = length(chord);
+                    if (!(magnitude > 0 && std::isfinite(magnitude)) && !(chordLength > 0))
+                        continue;
+                    const Vec2 d = (magnitude > 0 && std::isfinite(magnitude)) ? (1 / magnitude) * f
+                                                                                  : (1 / chordLength) * chord;
+                    line.arrows.push_back({p, d});
+                    placed.add(p, 0);
+                    found = true;
+                    break;
+                }
+                if (found)
+                    break;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -288,7 +503,8 @@ std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& win
         return result;
     const Window w{window.lastColumn(), window.lastRow()};
     const FieldModel model(sources, w);
-    const Tracer tracer(model, w);
+    Room room(sources, w);
+    const Tracer tracer(model, w, room);
 
     const std::int32_t n = std::clamp(settings.n, kFewestLines, kMostLines);
     std::vector<std::int64_t> owned(all.size());
@@ -304,37 +520,99 @@ std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& win
     const auto keep = [&](Tracer::Line&& line, double sign) {
         if (line.points.size() < 2)
             return;
+        room.add(line.points);
         // Lines are returned along F.
         if (sign < 0)
             std::reverse(line.points.begin(), line.points.end());
         FieldLine out;
         out.points = std::move(line.points);
-        out.arrows = arrowsAlong(out.points, sources);
         result.push_back(std::move(out));
     };
-
-    // A positive source's lines run against F, a negative one's along it.
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if ((all[k].c > 0) != positiveFirst)
-            continue;
-        const double sign = all[k].c > 0 ? -1 : 1;
-        for (std::int64_t t = 0; t < owned[k]; ++t) {
-            Tracer::Line line =
-                tracer.trace(static_cast<std::ptrdiff_t>(k), kTwoPi * static_cast<double>(t) / static_cast<double>(owned[k]), sign);
-            if (line.endSource >= 0)
-                arrivals[static_cast<std::size_t>(line.endSource)].push_back(line.arrivalAngle);
-            keep(std::move(line), sign);
+    // As many lines as fit kLineGap apart on the rim of the source's disc.
+    const auto fits = [&](std::size_t k) {
+        return std::max<std::int64_t>(1, static_cast<std::int64_t>(kTwoPi * room.radius(k) / kLineGap));
+    };
+    // Sources by falling |c|, each sending the angles of its list in turn, one a round.
+    const auto rounds = [&](bool positives, const std::function<std::vector<double>(std::size_t)>& anglesOf) {
+        std::vector<std::size_t> senders;
+        std::vector<std::vector<double>> angles(all.size());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if ((all[k].c > 0) != positives)
+                continue;
+            angles[k] = anglesOf(k);
+            if (!angles[k].empty())
+                senders.push_back(k);
         }
-    }
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        if ((all[k].c > 0) == positiveFirst)
-            continue;
-        const double sign = all[k].c > 0 ? -1 : 1;
-        const auto owed = owned[k] - static_cast<std::int64_t>(arrivals[k].size());
-        for (double angle : anglesIntoGaps(arrivals[k], owed))
-            keep(tracer.trace(static_cast<std::ptrdiff_t>(k), angle, sign), sign);
-    }
+        std::stable_sort(senders.begin(), senders.end(),
+                         [&](std::size_t a, std::size_t b) { return std::fabs(all[a].c) > std::fabs(all[b].c); });
+        for (std::size_t r = 0;; ++r) {
+            bool any = false;
+            for (const std::size_t k : senders) {
+                if (r >= angles[k].size())
+                    continue;
+                any = true;
+                // A positive source's lines run against F, a negative one's along it.
+                const double sign = all[k].c > 0 ? -1 : 1;
+                Tracer::Line line = tracer.trace(static_cast<std::ptrdiff_t>(k), angles[k][r], sign);
+                if (line.endSource >= 0)
+                    arrivals[static_cast<std::size_t>(line.endSource)].push_back(line.arrivalAngle);
+                keep(std::move(line), sign);
+            }
+            if (!any)
+                break;
+        }
+    };
+
+    rounds(positiveFirst, [&](std::size_t k) {
+        const std::int64_t lines = std::min(owned[k], fits(k));
+        std::vector<double> angles;
+        for (const std::int32_t t : spreadOrder(lines))
+            angles.push_back(kTwoPi * static_cast<double>(t) / static_cast<double>(lines));
+        return angles;
+    });
+    rounds(!positiveFirst, [&](std::size_t k) {
+        const auto owed =
+            std::min(owned[k], fits(k)) - static_cast<std::int64_t>(arrivals[k].size());
+        std::vector<double> angles = anglesIntoGaps(arrivals[k], owed);
+        // Spread them as the first lines are: each next one farthest from those before.
+        std::vector<double> spread;
+        std::vector<double> taken = arrivals[k];
+        std::vector<std::uint8_t> used(angles.size(), 0);
+        const auto apart = [](double a, double b) {
+            const double d = std::fmod(std::fabs(a - b), kTwoPi);
+            return std::min(d, kTwoPi - d);
+        };
+        for (std::size_t r = 0; r < angles.size(); ++r) {
+            std::size_t best = angles.size();
+            double bestApart = -1;
+            for (std::size_t t = 0; t < angles.size(); ++t) {
+                if (used[t] != 0)
+                    continue;
+                double nearest = INFINITY;
+                for (const double a : taken)
+                    nearest = std::min(nearest, apart(a, angles[t]));
+                if (nearest > bestApart + 1e-12) {
+                    best = t;
+                    bestApart = nearest;
+                }
+            }
+            used[best] = 1;
+            spread.push_back(angles[best]);
+            taken.push_back(angles[best]);
+        }
+        return spread;
+    });
+    placeArrows(result, sources, room, w);
     return result;
+}
+
+void reverseFieldLines(std::vector<FieldLine>& lines)
+{
+    for (FieldLine& line : lines) {
+        std::reverse(line.points.begin(), line.points.end());
+        for (Arrow& arrow : line.arrows)
+            arrow.direction = -1.0 * arrow.direction;
+    }
 }
 
 } // namespace zorvane::fieldlines

@@ -21,8 +21,9 @@ ColourValue cellColour(const field::Twektor& cell, const DrawSettings& settings,
     const double z = cell.z;
     const double brightness = static_cast<double>(field::przelicz(cell.z)) * settings.mnoz;
     const double jasnosc = std::max(0.0, std::min(static_cast<double>(settings.lux), brightness));
-    const double kanalX = (static_cast<double>(cell.x) / z + 1.0) * settings.silatla;
-    const double kanalY = (static_cast<double>(cell.y) / z + 1.0) * settings.silatla;
+    const double sign = settings.positiveTestCharge ? -1.0 : 1.0;
+    const double kanalX = (sign * static_cast<double>(cell.x) / z + 1.0) * settings.silatla;
+    const double kanalY = (sign * static_cast<double>(cell.y) / z + 1.0) * settings.silatla;
 
     const std::uint32_t sum = channelValue(jasnosc) * static_cast<std::uint32_t>(weights.waga_nat) +
                               channelValue(kanalX) * static_cast<std::uint32_t>(weights.waga_x) +

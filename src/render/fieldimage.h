@@ -37,6 +37,9 @@ struct DrawSettings {
     std::int32_t mnoz = 0;     // 0..10000: brightness multiplier
     std::int32_t silatla = 127; // 1..127: direction channels' value for a zero component
     bool nitki_ch = false;     // "Pokaż nitki auto.": draw the threads afterwards
+    // The direction channels show the force on a positive test charge, -F, instead
+    // of F (x and y negated before the channels are formed).
+    bool positiveTestCharge = false;
 };
 
 // One cell's colour value, in int32 arithmetic (wrapping), from

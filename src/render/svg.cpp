@@ -197,10 +197,31 @@ std::string svgDocument(const SvgPicture& picture)
     }
     if (!picture.equipotentials.empty()) {
         out += "<g fill=\"none\" stroke=\"" + colour(kEquipotentialColour) + "\" stroke-width=\"1\">\n";
-        for (const fieldlines::Equipotential& line : picture.equipotentials) {
-            out += "<polyline class=\"equipotential\" data-level=\"" + general17(line.level) + "\" points=\"";
-            appendPoints(out, line.points);
-            out += "\"/>\n";
+        const auto& lines = picture.equipotentials;
+        for (std::size_t k = 0; k < lines.size();) {
+            const std::string level = general17(lines[k].level);
+            out += "<g class=\"level\" data-level=\"" + level + "\">\n";
+            for (; k < lines.size() && general17(lines[k].level) == level; ++k) {
+                out += "<polyline class=\"equipotential\" data-level=\"" + level + "\" points=\"";
+                appendPoints(out, lines[k].points);
+                out += "\"/>\n";
+            }
+            for (const fieldlines::LevelLabel& label : picture.levelLabels) {
+                if (general17(label.level) != level)
+                    continue;
+                // Centred on its point, as the picture's text is.
+                std::string at = " x=\"";
+                appendFixed(at, label.at.x);
+                at += "\" y=\"";
+                appendFixed(at, label.at.y + 3.5);
+                at += "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"9\"";
+                out += "<text class=\"equipotential-halo\"" + at +
+                       " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"2\" stroke-opacity=\"0.85\">" +
+                       xmlText(label.text) + "</text>\n";
+                out += "<text class=\"equipotential-label\"" + at + " fill=\"" + colour(kEquipotentialColour) +
+                       "\" stroke=\"none\">" + xmlText(label.text) + "</text>\n";
+            }
+            out += "</g>\n";
         }
         out += "</g>\n";
     }

@@ -23,6 +23,7 @@ struct SvgPicture {
     std::span<const ThreadStroke> threads = {};
     std::span<const fieldlines::FieldLine> fieldLines = {};
     std::span<const fieldlines::Equipotential> equipotentials = {};
+    std::span<const fieldlines::LevelLabel> levelLabels = {};
     std::span<const MarkerItem> markers = {};
 };
 
@@ -36,7 +37,11 @@ struct SvgPicture {
 //     <polyline class="field-line" points="x,y x,y ...">
 // with its points in the direction of F, every equipotential one
 //     <polyline class="equipotential" data-level="VALUE" points="...">
-// with VALUE its level as printf's %.17g; points in grid coordinates (the cell
+// with VALUE its level as printf's %.17g, inside one
+//     <g class="level" data-level="VALUE">
+// per level, which also holds the level's label, when it has one, as
+//     <text class="equipotential-label">TEXT</text>
+// after a white copy of it (class "equipotential-halo"); points in grid coordinates (the cell
 // (i, j) is the point i,j), each coordinate with at most 4 decimals. Arrowheads are
 // <polygon class="arrowhead"> elements. No other element has those classes.
 std::string svgDocument(const SvgPicture& picture);

@@ -16,12 +16,13 @@ constexpr std::int32_t kSmallestStep = 5;
 // none where z = 0, else the stroke to
 //     (i + round((s - 2) * x / z), j + round((s - 2) * y / z))
 // (product then quotient in double, ties to even, low 32 bits).
-std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s)
+std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_t i, std::int32_t j, std::int32_t s,
+                                     bool reversed)
 {
     const field::Twektor& cell = field.pole[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
     if (cell.z == 0)
         return std::nullopt;
-    const double length = s - 2;
+    const double length = reversed ? -(s - 2.0) : s - 2.0;
     const std::int32_t ex =
         platform::low32(i + platform::roundToInt64(length * static_cast<double>(cell.x) / static_cast<double>(cell.z)));
     const std::int32_t ey =
@@ -30,7 +31,7 @@ std::optional<ThreadStroke> threadAt(const field::FieldState& field, std::int32_
 }
 } // namespace
 
-std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek)
+std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek, bool positiveTestCharge)
 {
     std::vector<ThreadStroke> strokes;
     const std::int32_t s = std::max(skok_nitek, kSmallestStep);
@@ -38,7 +39,7 @@ std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int
     const std::int32_t zy = std::clamp(field.zakres_y, 0, field::kLastCell);
     for (std::int32_t i = 0; i < zx; i += s) {
         for (std::int32_t j = 0; j < zy; j += s) {
-            if (const auto stroke = threadAt(field, i, j, s))
+            if (const auto stroke = threadAt(field, i, j, s, positiveTestCharge))
                 strokes.push_back(*stroke);
         }
     }
@@ -62,7 +63,7 @@ void drawThreads(Surface& nitki, field::FieldState& field, const ThreadSettings&
     for (std::int32_t i = 0; i < field.zakres_x; i += s) {
         p2.set(i, field.zakres_x);
         for (std::int32_t j = 0; j < field.zakres_y; j += s) {
-            if (const auto stroke = threadAt(field, i, j, s)) {
+            if (const auto stroke = threadAt(field, i, j, s, settings.positiveTestCharge)) {
                 nitki.line(stroke->x0, stroke->y0, stroke->x1, stroke->y1);
                 nitki.setPixel(stroke->x1, stroke->y1, kAqua);
             }

@@ -14,6 +14,7 @@ struct ThreadSettings {
     std::int32_t bndx = 500; // window sliders, 1..500
     std::int32_t bndy = 500;
     std::int32_t skok_nitek = 8; // lattice step s, 5..50; below 5 (mid-edit) counts as 5
+    bool positiveTestCharge = false; // along -F (x and y negated) instead of F
 };
 
 // One thread: a solid one-pixel yellow line from (x0, y0) toward (x1, y1), that
@@ -29,7 +30,8 @@ struct ThreadStroke {
 // 2s, ... < zakres_x and j = 0, s, 2s, ... < zakres_y (s below 5 counts as 5), as
 // drawThreads() left zakres_x and zakres_y. One source of geometry for the layer and
 // the SVG picture.
-std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek);
+std::vector<ThreadStroke> threadStrokes(const field::FieldState& field, std::int32_t skok_nitek,
+                                        bool positiveTestCharge = false);
 
 // The threads ("Rysuj nitki"): takes zakres_x, zakres_y from the sliders (without
 // recomputing; the next field drawing uses them too); shows p2; clears `nitki` to

@@ -83,10 +83,12 @@ platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings&
             const fieldlines::Window window{.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
             model.overlays = {};
             overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays);
+            if (overlays.ok() && settings.draw.positiveTestCharge)
+                fieldlines::reverseFieldLines(model.overlays.fieldLines);
             if (overlays.ok() && settings.overlays.fieldLines && layers.fieldLines != nullptr)
-                render::drawFieldLines(*layers.fieldLines, model.overlays.fieldLines);
+                render::drawFieldLinesSmooth(*layers.fieldLines, model.overlays.fieldLines);
             if (overlays.ok() && settings.overlays.equipotentials && layers.equipotentials != nullptr)
-                render::drawEquipotentials(*layers.equipotentials, model.overlays.equipotentials.lines);
+                render::drawEquipotentialsSmooth(*layers.equipotentials, model.overlays.equipotentials);
         }
     }
     render::showObjects(layers.obiekty_i, model.table, settings.markers, live);

@@ -4,6 +4,7 @@
 #include "platform/controls.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
+#include "render/smoothoverlays.h"
 #include "session/model.h"
 #include "render/surface.h"
 #include "render/threads.h"
@@ -15,8 +16,8 @@ struct LiveLayers {
     render::Surface& obraz;
     render::Surface& nitki;
     render::Surface& obiekty_i;
-    render::Surface* fieldLines = nullptr;     // needed when the settings ask for field lines
-    render::Surface* equipotentials = nullptr; // likewise
+    render::OverlayLayer* fieldLines = nullptr;     // needed when the settings ask for field lines
+    render::OverlayLayer* equipotentials = nullptr; // likewise
 };
 
 // What the windows hold while the objects are being edited.
@@ -41,6 +42,8 @@ struct LiveSettings {
 // focus, runs no other command and changes no layer's visibility, and no layer is
 // repainted half-drawn. The memo is relisted and the slider ranges set as after
 // "Licz", except while dragging, when both stay as they are until the drag ends.
+// The overlays are drawn smooth; with draw.positiveTestCharge the field lines run
+// along -F, in model.overlays too.
 // Fails only when the overlays' step is refused; the rest is drawn all the same.
 [[nodiscard]] platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings& settings,
                                           platform::Controls& controls);

@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include "objects/editing.h"
 #include "platform/natformat.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
@@ -9,6 +10,7 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QStatusBar>
 
 #include <cmath>
 
@@ -125,6 +127,13 @@ void Tmain_w::buildMenu()
     Navigator1 = named(Opcje->addAction(QStringLiteral("Navigator")), "Navigator1");
     Navigator1->setCheckable(true);
     Navigator1->setChecked(true);
+    dodatni_v = named(Opcje->addAction(tr("Ładunek próbny dodatni")), "dodatni_v");
+    dodatni_v->setCheckable(true);
+    dodatni_v->setChecked(false);
+    sonda_v = named(Opcje->addAction(tr("Sonda")), "sonda_v");
+    sonda_v->setCheckable(true);
+    sonda_v->setChecked(false);
+    connect(sonda_v, &QAction::toggled, this, &Tmain_w::sonda_vClick);
 
     size_m = named(MainMenu1->addAction(QStringLiteral("Dane w Bajtach: 0")), "size_m");
     size_m->setEnabled(false);
@@ -198,9 +207,11 @@ void Tmain_w::obiekty_iDblClick()
 
 void Tmain_w::obrazMouseMove(int X, int Y)
 {
+    // The navigator points along the force on the test charge the switch names.
+    const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
     const session::CellValues values{.natezenie = m_conf->natezenie(X, Y),
-                            .skladowa_x = m_conf->skladowa_x(X, Y),
-                            .skladowa_y = m_conf->skladowa_y(X, Y),
+                            .skladowa_x = sign * m_conf->skladowa_x(X, Y),
+                            .skladowa_y = sign * m_conf->skladowa_y(X, Y),
                             .wskaznik = m_conf->wskaznik(X, Y)};
     const session::Readout r =
         session::readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
@@ -208,6 +219,46 @@ void Tmain_w::obrazMouseMove(int X, int Y)
     poziom->setValue(r.poziom);
     if (Navigator1->isChecked())
         nav->move(nav_base->x() + r.nav.left, nav_base->y() + r.nav.top);
+    if (sonda_v->isChecked())
+        sonda_l->setText(probeText(X, Y));
+}
+
+void Tmain_w::sonda_vClick()
+{
+    // The status line exists only once the probe is asked for: until then the
+    // window is as it always was.
+    if (!sonda_l) {
+        sonda_l = new QLabel(this);
+        sonda_l->setObjectName(QStringLiteral("sonda_l"));
+        statusBar()->addWidget(sonda_l, 1);
+    }
+    m_probeFixed.reset();
+    sonda_l->setText(tr("Sonda: kliknięcie na obrazie ustala punkt odniesienia"));
+    statusBar()->setVisible(sonda_v->isChecked());
+}
+
+QString Tmain_w::probeText(int X, int Y)
+{
+    // The numbers the .npy files hold for the cell: the grid's x, y and z (float32)
+    // and the potential (double); the components along -F with the positive test
+    // charge.
+    const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
+    const QLocale locale;
+    const auto number = [&](double v) {
+        return std::isnan(v) ? tr("brak") : locale.toString(v, 'g', 5);
+    };
+    const double phi = m_conf->potentialAt(X, Y);
+    // The cell itself is in the title bar.
+    QString text = tr("Fx: %1  Fy: %2  |F|: %3  Φ: %4")
+                       .arg(number(sign * m_conf->skladowa_x(X, Y)))
+                       .arg(number(sign * m_conf->skladowa_y(X, Y)))
+                       .arg(number(m_conf->natezenie(X, Y)))
+                       .arg(number(phi));
+    if (m_probeFixed) {
+        const double at = m_conf->potentialAt(m_probeFixed->x, m_probeFixed->y);
+        text += tr("  ΔΦ od (%1, %2): %3").arg(m_probeFixed->x).arg(m_probeFixed->y).arg(number(phi - at));
+    }
+    return text;
 }
 
 QPointF Tmain_w::screenPixelCentre(QPointF windowPosition) const
@@ -250,7 +301,16 @@ bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
     if (watched == centralWidget()) {
         if (event->type() == QEvent::MouseMove)
             pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());
-        else if (event->type() == QEvent::MouseButtonDblClick &&
+        else if (event->type() == QEvent::MouseButtonPress && sonda_v->isChecked() &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // A click on the picture away from the objects fixes the probe's second point.
+            const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+            if (const std::optional<session::Cell> cell = pictureCell(at);
+                cell && !objects::objectAt(m_conf->model().table, cell->x, cell->y)) {
+                m_probeFixed = *cell;
+                sonda_l->setText(probeText(cell->x, cell->y));
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             pointerDoubleClicked(static_cast<QMouseEvent*>(event)->scenePosition());
     }

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -58,6 +59,14 @@ public:
     QMenu* Opcje = nullptr;
     QAction* poziom_v = nullptr;
     QAction* Navigator1 = nullptr;
+    // "Ładunek próbny dodatni": every direction shown is the force on a positive
+    // test charge, -F. Off at start.
+    QAction* dodatni_v = nullptr;
+    // "Sonda": Fx, Fy, |F| and the potential at the pointer in a status line, and
+    // after a click on the picture the potential difference to that point. Off at
+    // start.
+    QAction* sonda_v = nullptr;
+    QLabel* sonda_l = nullptr;
     QAction* size_m = nullptr;
     QAction* XY1 = nullptr;
 
@@ -77,6 +86,8 @@ public:
     void obiekty_iDblClick();
     // A mouse move over the markers layer, onto the picture's pixel (X, Y).
     void obrazMouseMove(int X, int Y);
+    // The probe's line for the cell (X, Y).
+    QString probeText(int X, int Y);
 
     // The picture's pixel that the screen pixel under the pointer shows, when that
     // screen pixel shows the markers layer (not a navigator shape, nor the window
@@ -97,6 +108,9 @@ private:
     // The centre of the screen pixel under the pointer, in the client area's logical
     // pixels.
     QPointF screenPixelCentre(QPointF windowPosition) const;
+    void sonda_vClick();
+    // The point a click fixed for the potential difference.
+    std::optional<session::Cell> m_probeFixed;
     void buildControls();
     void buildMenu();
     // The pointer events over the picture, from the markers layer and, for screen

@@ -1,5 +1,8 @@
 #include "ui/Unit2.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "export/npywriter.h"
 #include "export/picture.h"
 #include "field/compute.h"
@@ -205,6 +208,7 @@ void Tconf::buildMenu()
     Zapiszobraz1 = command(Plik1, QStringLiteral("Zapisz obraz..."), "Zapiszobraz1", {});
     Eksportujpole1 = command(Plik1, QStringLiteral("Eksportuj pole..."), "Eksportujpole1", {});
     connect(Zapiszobraz1, &QAction::triggered, this, &Tconf::Zapiszobraz1Click);
+    connect(m_main.dodatni_v, &QAction::toggled, this, &Tconf::positiveTestChargeChanged);
     connect(Eksportujpole1, &QAction::triggered, this, &Tconf::Eksportujpole1Click);
 
     Edycja1 = MainMenu1->addMenu(QStringLiteral("Edycja"));
@@ -360,17 +364,63 @@ bool Tconf::computeOverlays()
     return true;
 }
 
+double Tconf::potentialAt(int x, int y)
+{
+    if (!m_overlays.fieldComputed())
+        return std::numeric_limits<double>::quiet_NaN();
+    const fieldlines::Window window{m_main.bndx->value(), m_main.bndy->value()};
+    const auto objects = m_model.table.inUse();
+    // Made again only when the objects or the window changed since.
+    if (!m_potential || window.bndx != m_potentialWindow.bndx || window.bndy != m_potentialWindow.bndy ||
+        !std::equal(objects.begin(), objects.end(), m_potentialObjects.begin(), m_potentialObjects.end())) {
+        if (!m_potential)
+            m_potential = std::make_unique<fieldlines::PotentialGrid>();
+        m_potential->compute(fieldlines::Sources(objects), window);
+        m_potentialObjects.assign(objects.begin(), objects.end());
+        m_potentialWindow = window;
+    }
+    if (x < 0 || y < 0 || x >= fieldlines::PotentialGrid::kSize || y >= fieldlines::PotentialGrid::kSize)
+        return std::numeric_limits<double>::quiet_NaN();
+    return m_potential->at(x, y);
+}
+
+bool Tconf::positiveTestCharge() const
+{
+    return m_main.dodatni_v->isChecked();
+}
+
+void Tconf::positiveTestChargeChanged()
+{
+    // What "Licz" and "Rysuj" would show now: the field image, the threads and the
+    // overlays on show, drawn again in the new direction.
+    if (m_overlays.fieldComputed() && !m_main.obraz->isHidden())
+        liveUpdate(false);
+    else if (!m_main.nitki->isHidden())
+        rys_nitClick();
+    if (!m_main.linie_pola_i->isHidden())
+        showOverlays();
+}
+
 void Tconf::showOverlays()
 {
+    const bool hadLines = m_overlays.haveLines();
     (void)computeOverlays();
+    if (!hadLines && m_overlays.haveLines())
+        m_linesReversed = false; // made just now, along F
+    if (m_overlays.haveLines() && m_linesReversed != positiveTestCharge()) {
+        fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
+        m_linesReversed = positiveTestCharge();
+    }
     if (linie_pola->isChecked() && m_overlays.haveLines()) {
-        render::drawFieldLines(m_main.linie_pola_i->surface(), m_model.overlays.fieldLines);
+        render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
+        m_main.linie_pola_i->showOverlay(m_linesLayer);
         m_main.linie_pola_i->show();
     } else {
         m_main.linie_pola_i->hide();
     }
     if (ekwipot->isChecked() && m_overlays.haveLevels()) {
-        render::drawEquipotentials(m_main.ekwipot_i->surface(), m_model.overlays.equipotentials.lines);
+        render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
+        m_main.ekwipot_i->showOverlay(m_levelsLayer);
         m_main.ekwipot_i->show();
     } else {
         m_main.ekwipot_i->hide();
@@ -389,12 +439,16 @@ render::DrawSettings Tconf::drawSettings() const
             .lux = lux->value(),
             .mnoz = mnoz->value(),
             .silatla = silatla->value(),
-            .nitki_ch = nitki_ch->isChecked()};
+            .nitki_ch = nitki_ch->isChecked(),
+            .positiveTestCharge = positiveTestCharge()};
 }
 
 render::ThreadSettings Tconf::threadSettings() const
 {
-    return {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .skok_nitek = skok_nitek->spinValue()};
+    return {.bndx = m_main.bndx->value(),
+            .bndy = m_main.bndy->value(),
+            .skok_nitek = skok_nitek->spinValue(),
+            .positiveTestCharge = positiveTestCharge()};
 }
 
 render::MarkerSettings Tconf::markerSettings() const
@@ -420,9 +474,15 @@ void Tconf::liveUpdate(bool dragging)
     const platform::Status drawn =
         session::liveUpdate(m_model,
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
-                            &m_main.linie_pola_i->surface(), &m_main.ekwipot_i->surface()},
+                            &m_linesLayer, &m_levelsLayer},
                            settings, m_controls);
     m_overlays.liveUpdated(settings, drawn.ok());
+    if (drawn.ok() && settings.overlays.fieldLines) {
+        m_linesReversed = settings.draw.positiveTestCharge;
+        m_main.linie_pola_i->showOverlay(m_linesLayer);
+    }
+    if (drawn.ok() && settings.overlays.equipotentials)
+        m_main.ekwipot_i->showOverlay(m_levelsLayer);
 }
 
 void Tconf::kolor_bClick()
@@ -487,17 +547,32 @@ void Tconf::Zapiszobraz1Click()
         layers.equipotentials = shown(m_main.ekwipot_i);
         if (shown(m_main.nitki))
             layers.threads = skok_nitek->spinValue();
+        layers.positiveTestCharge = positiveTestCharge();
         if (shown(m_main.obiekty_i))
             layers.markers = markerSettings();
         bytes = exporting::pictureSvg(m_model, layers);
     } else {
-        std::vector<const render::Surface*> layers;
-        for (const ImageWidget* layer : {m_main.obraz, m_main.nitki, m_main.linie_pola_i, m_main.ekwipot_i,
-                                         m_main.obiekty_i}) {
+        // As zorvane-render composes it: the overlays smooth between the threads and
+        // the markers.
+        std::vector<const render::Surface*> below;
+        for (const ImageWidget* layer : {m_main.obraz, m_main.nitki}) {
             if (shown(layer))
-                layers.push_back(&layer->surface());
+                below.push_back(&layer->surface());
         }
-        bytes = exporting::picturePng(layers, render::kButtonFace);
+        std::vector<const render::OverlayLayer*> overlays;
+        if (shown(m_main.linie_pola_i))
+            overlays.push_back(&m_linesLayer);
+        if (shown(m_main.ekwipot_i))
+            overlays.push_back(&m_levelsLayer);
+        std::vector<const render::Surface*> above;
+        if (shown(m_main.obiekty_i))
+            above.push_back(&m_main.obiekty_i->surface());
+        if (overlays.empty()) {
+            below.insert(below.end(), above.begin(), above.end());
+            bytes = exporting::picturePng(below, render::kButtonFace);
+        } else {
+            bytes = exporting::picturePng(below, overlays, above, render::kButtonFace);
+        }
     }
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());

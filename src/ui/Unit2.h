@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldlines/potentialgrid.h"
 #include "render/legends.h"
 #include "session/liveupdate.h"
 #include "session/overlaycache.h"
@@ -20,7 +21,9 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace zorvane::ui {
 
@@ -122,11 +125,16 @@ public:
     void liveUpdate(bool dragging);
 
     ObjectEditor& editor() { return m_editor; }
+    const session::Model& model() const { return m_model; }
 
     float natezenie(int x, int y) const { return m_model.field.natezenie(x, y); }
     float skladowa_x(int x, int y) const { return m_model.field.skladowa_x(x, y); }
     float skladowa_y(int x, int y) const { return m_model.field.skladowa_y(x, y); }
     std::int32_t wskaznik(int x, int y) const { return m_model.field.wskaznik(x, y, poziom_step->value()); }
+    // The potential at the cell as zorvane-render's --potential-npy writes it, for the
+    // objects as they stand over the window sliders' window: NaN at an object's
+    // cell, outside that window and before "Licz" has run since the last load.
+    double potentialAt(int x, int y);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -140,6 +148,9 @@ private:
     bool computeOverlays();
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
+    // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
+    void positiveTestChargeChanged();
+    bool positiveTestCharge() const;
     // The step typed for the equipotentials, none when the box is empty (automatic);
     // `valid` tells whether the text is a number at all.
     std::optional<double> typedStep(bool& valid) const;
@@ -153,6 +164,15 @@ private:
     // "Licz" has run since the last load (from then on edits recompute the field),
     // and which overlays model.overlays holds for the present objects.
     session::OverlayCache m_overlays;
+    // The overlays as drawn smooth, what their layers show and the picture saves.
+    render::OverlayLayer m_linesLayer{500, 500};
+    render::OverlayLayer m_levelsLayer{500, 500};
+    // Whether model.overlays' field lines run along -F.
+    bool m_linesReversed = false;
+    // The probe's potential and what it was computed for.
+    std::unique_ptr<fieldlines::PotentialGrid> m_potential;
+    std::vector<objects::Tobiekt> m_potentialObjects;
+    fieldlines::Window m_potentialWindow{-1, -1};
     ObjectEditor m_editor;
 };
 

@@ -81,6 +81,16 @@ void ImageWidget::markDirty()
     }
 }
 
+void ImageWidget::showOverlay(const render::OverlayLayer& layer)
+{
+    // Premultiplied 0xAARRGGBB words: Qt's own layout for this format.
+    m_shown = QImage(reinterpret_cast<const uchar*>(layer.pixels()), layer.width(), layer.height(),
+                     layer.width() * 4, QImage::Format_ARGB32_Premultiplied)
+                  .copy();
+    m_dirty = false;
+    update();
+}
+
 QImage ImageWidget::shownImage()
 {
     if (m_dirty) {

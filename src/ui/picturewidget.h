@@ -1,6 +1,7 @@
 #pragma once
 
 #include "qt/qtsurface.h"
+#include "render/smoothoverlays.h"
 #include "render/surface.h"
 
 #include <QImage>
@@ -55,6 +56,8 @@ public:
     const WidgetSurface& surface() const { return m_surface; }
     // What the control shows, with see-through pixels transparent.
     QImage shownImage();
+    // Shows a smooth overlay instead of the surface, until the surface is drawn on.
+    void showOverlay(const render::OverlayLayer& layer);
 
 signals:
     void mouseMoved(QPointF windowPosition);

@@ -9,6 +9,7 @@
 #include "recordingcontrols.h"
 #include "memorysurface.h"
 #include "render/overlaydrawing.h"
+#include "render/smoothoverlays.h"
 #include "render/threads.h"
 #include "inprocess.h"
 #include "scratchdir.h"
@@ -84,10 +85,16 @@ TEST(RenderOverlays, LayersAloneAreTheLibrarysDrawing)
     const fieldlines::Overlays overlays = overlaysOf(kQuadrupole, {420, 330}, kBoth);
     ASSERT_GT(overlays.fieldLines.size(), 20u);
     ASSERT_GT(overlays.equipotentials.lines.size(), 10u);
+    // Drawn smooth, laid over white.
     render::MemorySurface lines(500, 500);
-    render::drawFieldLines(lines, overlays.fieldLines);
     render::MemorySurface levels(500, 500);
-    render::drawEquipotentials(levels, overlays.equipotentials.lines);
+    lines.fillRect(0, 0, 500, 500, render::kWhite);
+    levels.fillRect(0, 0, 500, 500, render::kWhite);
+    render::OverlayLayer layer(500, 500);
+    render::drawFieldLinesSmooth(layer, overlays.fieldLines);
+    render::composeOver(layer, lines);
+    render::drawEquipotentialsSmooth(layer, overlays.equipotentials);
+    render::composeOver(layer, levels);
 
     const QImage linesPng = picture(with(options, {"--layer", "fieldlines"}), kQuadrupole, scratch);
     const QImage levelsPng = picture(with(options, {"--layer", "equipotentials"}), kQuadrupole, scratch);
@@ -124,18 +131,27 @@ TEST(RenderOverlays, PictureShowsThemBetweenTheThreadsAndTheMarkers)
     const QImage lines = picture(with(base, with(kBothOptions, {"--layer", "fieldlines"})), kDipole, scratch);
     const QImage levels = picture(with(base, with(kBothOptions, {"--layer", "equipotentials"})), kDipole, scratch);
     const QImage markers = picture(with(base, {"--layer", "markers"}), kDipole, scratch);
+    // The overlays laid smooth over the picture without them, field lines first.
+    const fieldlines::Overlays overlays = overlaysOf(kDipole, {}, kBoth);
+    render::MemorySurface smooth(500, 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x)
+            smooth.setPixel(x, y, at(without, x, y));
+    render::OverlayLayer layer(500, 500);
+    render::drawFieldLinesSmooth(layer, overlays.fieldLines);
+    render::composeOver(layer, smooth);
+    render::drawEquipotentialsSmooth(layer, overlays.equipotentials);
+    render::composeOver(layer, smooth);
     int changed = 0;
     int underMarkers = 0;
     for (int y = 0; y < 500; ++y) {
         for (int x = 0; x < 500; ++x) {
-            // The layers' white is see-through; the markers lie on top.
-            render::ColourValue expected = at(without, x, y);
-            if (at(markers, x, y) != render::kWhite)
+            // The markers lie on top.
+            render::ColourValue expected = smooth.pixel(x, y);
+            if (at(markers, x, y) != render::kWhite) {
                 underMarkers += at(lines, x, y) != render::kWhite;
-            else if (at(levels, x, y) != render::kWhite)
-                expected = render::kEquipotentialColour;
-            else if (at(lines, x, y) != render::kWhite)
-                expected = render::kFieldLineColour;
+                expected = at(without, x, y);
+            }
             ASSERT_EQ(at(overlaid, x, y), expected) << x << "," << y;
             changed += expected != at(without, x, y);
         }
@@ -215,7 +231,8 @@ TEST(RenderOverlays, SvgHoldsItsContract)
     for (const fieldlines::FieldLine& line : overlays.fieldLines)
         arrows += line.arrows.size();
     EXPECT_EQ(arrowheads, arrows);
-    EXPECT_EQ(texts, 2u);
+    EXPECT_EQ(texts, 2u + 2 * overlays.equipotentials.labels.size()) << "the names, the labels and their halos";
+    EXPECT_GE(overlays.equipotentials.labels.size(), 5u);
     auto grid = std::make_unique<field::FieldState>();
     {
         objects::ObjectTable table;
@@ -251,7 +268,9 @@ TEST(RenderOverlays, SvgShowsWhatItsLayerShows)
         // Without the overlays the picture has none of their elements.
         {{"--threads"}, "#f0f0f0", {"image", "line", "rect"}},
         {with(kBothOptions, {"--layer", "fieldlines"}), "#ffffff", {"field-line", "arrowhead"}},
-        {with(kBothOptions, {"--layer", "equipotentials"}), "#ffffff", {"equipotential"}},
+        {with(kBothOptions, {"--layer", "equipotentials"}),
+         "#ffffff",
+         {"equipotential", "equipotential-halo", "equipotential-label"}},
         {with(kBothOptions, {"--layer", "field"}), "#ffffff", {"image"}},
         {with(kBothOptions, {"--layer", "markers", "--markers", "names"}), "#ffffff", {"text"}},
         {{"--layer", "threads", "--threads"}, "#ffffff", {"line", "rect"}},
@@ -327,7 +346,7 @@ TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
 
     const fieldlines::Overlays overlays = overlaysOf(kDipole, {}, kBoth);
     const fieldlines::Equipotentials& e = overlays.equipotentials;
-    ASSERT_EQ(e.step, 0.5);
+    ASSERT_EQ(e.step, 0);
     ASSERT_EQ(-e.low, e.high);
     const auto shortest = [](double v) {
         char buffer[64];
@@ -341,10 +360,14 @@ TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
         }
         return std::string(buffer);
     };
+    std::string chosen;
+    for (const double level : e.levels)
+        chosen += " " + shortest(level);
     const Outcome both = runInProcess(with({"--report"}, with(kBothOptions, {kDipole})));
     ASSERT_EQ(both.status, kDone) << both.err;
     EXPECT_EQ(both.out, plain.out + "linie_pola: " + std::to_string(overlays.fieldLines.size()) +
-                            "\nekwipotencjalne: " + std::to_string(e.lines.size()) + "\nkrok_phi: 0.5\nzakres_phi: " +
+                            "\nekwipotencjalne: " + std::to_string(e.lines.size()) + "\nkrok_phi: auto\npoziomy_phi:" +
+                            chosen + "\nzakres_phi: " +
                             shortest(e.low) + ".." + shortest(e.high) + "\n");
 
     const Outcome lines = runInProcess({"--report", "--field-lines", "12", kDipole});
@@ -355,6 +378,71 @@ TEST(RenderOverlays, ReportGainsTheirLinesOnlyWhenAsked)
     const Outcome none = runInProcess({"--report", "--equipotentials", "0.25", "--window", "8,8", crowded});
     ASSERT_EQ(none.status, kDone) << none.err;
     EXPECT_NE(none.out.find("\nekwipotencjalne: 0\nkrok_phi: 0\nzakres_phi: brak\n"), std::string::npos) << none.out;
+    // A given step is reported as it always was.
+    const Outcome stepped = runInProcess({"--report", "--equipotentials", "0.5", kDipole});
+    EXPECT_NE(stepped.out.find("\nkrok_phi: 0.5\nzakres_phi: "), std::string::npos) << stepped.out;
+}
+
+TEST(RenderOverlays, PositiveTestChargeTurnsEveryDirectionShown)
+{
+    const ScratchDir scratch;
+    const std::vector<std::string> base = with(kBothOptions, {"--threads", "--skok", "20", "--mnoz", "max"});
+    const std::string plainSvg = scratch.path("plain.svg");
+    const std::string turnedSvg = scratch.path("turned.svg");
+    ASSERT_EQ(runInProcess(with(base, {"--svg", plainSvg, kDipole})).status, kDone);
+    ASSERT_EQ(runInProcess(with(base, {"--positive-test-charge", "--svg", turnedSvg, kDipole})).status, kDone);
+    const auto elements = [](const std::string& file, const std::string& kind) {
+        std::vector<testing::Element> found;
+        const testing::Parsed doc = testing::parseXml(readAll(file));
+        for (const testing::Element& e : doc.elements)
+            if (e.hasClass(kind) || e.name == kind)
+                found.push_back(e);
+        return found;
+    };
+    // The field lines run the other way, their points reversed; the arrowheads turn.
+    const auto plainLines = elements(plainSvg, "field-line");
+    const auto turnedLines = elements(turnedSvg, "field-line");
+    ASSERT_EQ(plainLines.size(), turnedLines.size());
+    ASSERT_FALSE(plainLines.empty());
+    for (std::size_t k = 0; k < plainLines.size(); ++k) {
+        auto points = testing::points(plainLines[k].attributes.at("points"));
+        std::reverse(points.begin(), points.end());
+        const auto turned = testing::points(turnedLines[k].attributes.at("points"));
+        ASSERT_EQ(points.size(), turned.size());
+        for (std::size_t p = 0; p < points.size(); ++p) {
+            EXPECT_EQ(points[p].x, turned[p].x);
+            EXPECT_EQ(points[p].y, turned[p].y);
+        }
+    }
+    EXPECT_NE(elements(plainSvg, "arrowhead").front().attributes.at("points"),
+              elements(turnedSvg, "arrowhead").front().attributes.at("points"));
+    // The threads start where they did and point the other way.
+    const auto plainThreads = elements(plainSvg, "line");
+    const auto turnedThreads = elements(turnedSvg, "line");
+    ASSERT_EQ(plainThreads.size(), turnedThreads.size());
+    std::size_t turned = 0;
+    for (std::size_t k = 0; k < plainThreads.size(); ++k) {
+        const auto& a = plainThreads[k].attributes;
+        const auto& b = turnedThreads[k].attributes;
+        EXPECT_EQ(a.at("x1"), b.at("x1"));
+        const int dx = std::stoi(a.at("x2")) - std::stoi(a.at("x1"));
+        const int dy = std::stoi(a.at("y2")) - std::stoi(a.at("y1"));
+        EXPECT_EQ(std::stoi(b.at("x2")) - std::stoi(b.at("x1")), -dx);
+        EXPECT_EQ(std::stoi(b.at("y2")) - std::stoi(b.at("y1")), -dy);
+        turned += dx != 0 || dy != 0;
+    }
+    EXPECT_GT(turned, 100u);
+    // The field image's direction channels: the colour of -F. The brightness stays.
+    const QImage plain = picture({"--layer", "field", "--mnoz", "max"}, kDipole, scratch);
+    const QImage reversed = picture({"--layer", "field", "--mnoz", "max", "--positive-test-charge"}, kDipole, scratch);
+    const QImage mirrored = picture({"--layer", "field", "--mnoz", "max"},
+                                    scratch.write("mirror.txt", "a\n200\n250\n-50\nb\n300\n250\n50\n//End\n"),
+                                    scratch);
+    int same = 0;
+    for (int y = 0; y < 500; y += 7)
+        for (int x = 0; x < 500; x += 7)
+            same += at(reversed, x, y) == at(mirrored, x, y) && at(plain, x, y) != at(reversed, x, y);
+    EXPECT_GT(same, 4000) << "the dipole with its signs swapped has -F and the same brightness";
 }
 
 TEST(RenderOverlays, StepTooFineForTheFileIsItsUsageError)

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include <cmath>
 #include <set>
 
@@ -97,20 +102,97 @@ TEST_P(SmallExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
     const double tolerance = 1e-12 * std::max(std::fabs(low), std::fabs(high));
     EXPECT_NEAR(t.result.low, low, tolerance);
     EXPECT_NEAR(t.result.high, high, tolerance);
-    EXPECT_EQ(t.result.step, automaticStep(high - low));
-
+    // Chosen, not stepped: each level two significant digits, inside the range, and
+    // together they share the cells away from objects about evenly.
+    EXPECT_EQ(t.result.step, 0);
+    const std::vector<double>& chosen = t.result.levels;
+    ASSERT_GE(chosen.size(), 8u);
+    ASSERT_LE(chosen.size(), static_cast<std::size_t>(kAutomaticLevels) + 1);
+    EXPECT_TRUE(std::is_sorted(chosen.begin(), chosen.end()));
+    std::vector<double> cells;
+    for (int i = 0; i <= 500; i += 2)
+        for (int j = 0; j <= 500; j += 2)
+            if (testing::nearestObject(*table, i, j) >= 10)
+                cells.push_back(testing::potentialAt(*table, i, j));
+    std::sort(cells.begin(), cells.end());
+    const bool crossesZero = low < 0 && high > 0;
+    EXPECT_EQ(std::count(chosen.begin(), chosen.end(), 0.0), crossesZero ? 1 : 0);
+    for (const double level : chosen) {
+        EXPECT_GE(level, t.result.low);
+        EXPECT_LE(level, t.result.high);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1e", level);
+        EXPECT_EQ(std::strtod(text, nullptr), level) << "more than two digits";
+        if (level == 0 && crossesZero)
+            continue;
+        // The share of cells below it lies near one of (t + 1/2) / kAutomaticLevels.
+        const double share = static_cast<double>(std::lower_bound(cells.begin(), cells.end(), level) - cells.begin()) /
+                             static_cast<double>(cells.size());
+        const double t0 = std::round(share * kAutomaticLevels - 0.5);
+        EXPECT_NEAR(share, (t0 + 0.5) / kAutomaticLevels, 0.1 / kAutomaticLevels + 0.02) << level;
+    }
     std::set<double> levels;
     for (const Equipotential& e : t.result.lines) {
-        const double k = std::round(e.level / t.result.step);
-        EXPECT_EQ(e.level, k * t.result.step);
-        EXPECT_GE(e.level, t.result.low);
-        EXPECT_LE(e.level, t.result.high);
+        EXPECT_TRUE(std::binary_search(chosen.begin(), chosen.end(), e.level)) << e.level;
         levels.insert(e.level);
     }
-    EXPECT_GE(levels.size(), 8u);
-    EXPECT_LE(levels.size(), 50u);
-    EXPECT_EQ(static_cast<double>(levels.size()),
-              std::floor(t.result.high / t.result.step) - std::ceil(t.result.low / t.result.step) + 1);
+    EXPECT_EQ(levels.size(), chosen.size()) << "every level drawn";
+}
+
+TEST_P(SmallExampleEquipotentials, EachLevelLabelledOnItsLineApartFromObjectsAndOtherLabels)
+{
+    const auto table = testing::loadExample(GetParam());
+    const Traced t = trace(*table);
+    ASSERT_TRUE(t.status.ok());
+    std::set<double> labelled;
+    for (std::size_t k = 0; k < t.result.labels.size(); ++k) {
+        const LevelLabel& label = t.result.labels[k];
+        EXPECT_TRUE(labelled.insert(label.level).second) << "two labels for " << label.level;
+        EXPECT_EQ(label.text, levelText(label.level));
+        EXPECT_GE(testing::nearestObject(*table, label.at.x, label.at.y), kLabelObjectGap);
+        bool onItsLine = false;
+        for (const Equipotential& e : t.result.lines)
+            onItsLine = onItsLine || (e.level == label.level &&
+                                      std::find(e.points.begin(), e.points.end(), label.at) != e.points.end());
+        EXPECT_TRUE(onItsLine) << label.text;
+        for (std::size_t m = 0; m < k; ++m)
+            EXPECT_GE(std::hypot(label.at.x - t.result.labels[m].at.x, label.at.y - t.result.labels[m].at.y), kLabelGap);
+    }
+    // Most levels find room.
+    EXPECT_GE(labelled.size() * 2, t.result.levels.size());
+}
+
+TEST(Equipotentials, LevelTextsAreShortAndLocaleFree)
+{
+    struct Case {
+        double level;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "0"}, Case{-0.0, "0"}, Case{0.012, "0.012"}, Case{-1.5, "-1.5"},
+                          Case{0.30000000000000004, "0.3"}, Case{2e-5, "2e-05"}, Case{120000, "120000"}})
+        EXPECT_EQ(levelText(c.level), c.text) << c.level;
+}
+
+TEST(Equipotentials, TheFinestStepIsBoundedByThePicture)
+{
+    const auto table = testing::loadExample("random500.txt");
+    const Sources sources(table->inUse());
+    const PotentialGrid grid = potentialGrid(sources, {});
+    Equipotentials coarse;
+    ASSERT_TRUE(traceEquipotentials(sources, grid, {}, coarse).ok());
+    // The step that gives the most levels allowed.
+    const double step = (coarse.high - coarse.low) / (kMaxEquipotentialLevels - 2);
+    Equipotentials fine;
+    ASSERT_TRUE(traceEquipotentials(sources, grid, {.step = step}, fine).ok());
+    std::size_t points = 0;
+    for (const Equipotential& e : fine.lines) {
+        points += e.points.size();
+        const double k = std::round(e.level / step);
+        EXPECT_EQ(e.level, k * step);
+    }
+    // At most kBlockLevels levels through each block of 4 x 4 squares.
+    EXPECT_LT(points, 400000u);
+    RecordProperty("points", std::to_string(points));
 }
 
 TEST_P(ExampleEquipotentials, EveryVertexWithinHalfAPixelOfItsLevel)

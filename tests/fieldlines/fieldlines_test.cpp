@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <functional>
 #include <numbers>
 #include <random>
@@ -107,13 +108,22 @@ TEST_P(ExampleLines, LinesRunAlongFFromNegativeToPositiveAndEndWhereTheyShould)
         return 0;
     };
     const auto onEdge = [](Point p) { return p.x == 0 || p.y == 0 || p.x == 500 || p.y == 500; };
+    // A line stopped where it would crowd into one drawn before it: its next step
+    // (8 pixels at most) would have come within kLineGap of that line.
+    const auto crowded = [&](const FieldLine& self, Point end) {
+        for (const FieldLine& other : lines) {
+            if (&other != &self && distanceToPolyline(end, other.points) < kLineGap + 8)
+                return true;
+        }
+        return false;
+    };
     for (const FieldLine& line : lines) {
         const double first = sourceAt(line.points.front());
         const double last = sourceAt(line.points.back());
         EXPECT_LE(first, 0);
         EXPECT_GE(last, 0);
         for (const Point& end : {line.points.front(), line.points.back()}) {
-            if (sourceAt(end) != 0 || onEdge(end))
+            if (sourceAt(end) != 0 || onEdge(end) || crowded(line, end))
                 continue;
             // Anywhere else the line met a point where F vanishes: a line that gets
             // there reverses within a thousandth of a pixel.
@@ -205,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleLines,
                              return name.substr(0, name.find('.'));
                          });
 
-// Every line's image under `map` is a line of the set, within half a pixel both ways.
+// Every line's image under `map` lies along a line of the set, within half a pixel,
+// the one on the other or the other on it: where lines crowd, the one traced later
+// stops short of where its image runs on.
 void expectSymmetric(const std::vector<FieldLine>& lines, const std::function<Point(Point)>& map, const char* what)
 {
     for (const FieldLine& line : lines) {
@@ -214,7 +226,7 @@ void expectSymmetric(const std::vector<FieldLine>& lines, const std::function<Po
             image.push_back(map(p));
         double best = INFINITY;
         for (const FieldLine& other : lines)
-            best = std::min(best, std::max(farthestFrom(image, other.points), farthestFrom(other.points, image)));
+            best = std::min(best, std::min(farthestFrom(image, other.points), farthestFrom(other.points, image)));
         EXPECT_LE(best, 0.5) << what << ": no image of the line from " << line.points.front().x << ","
                              << line.points.front().y;
     }
@@ -264,8 +276,9 @@ TEST(FieldLines, LinesPerObjectScaleWithStrengthWithinTheirLimits)
     };
     // A strong positive object alone near the middle, a weak one far off in a
     // corner whose lines mostly run into the strong one.
-    for (const Case& c : {Case{16, 40, 16, 4}, Case{16, 1, 16, 1}, Case{2, 100, 4, 4}, Case{100, 50, 64, 32},
-                          Case{64, 3, 64, 2}}) {
+    // Around a lone object kLineGap apart on the rim of a disc of kObjectDisc: 20.
+    for (const Case& c : {Case{16, 40, 16, 4}, Case{16, 1, 16, 1}, Case{2, 100, 4, 4}, Case{100, 50, 20, 20},
+                          Case{64, 3, 20, 2}}) {
         objects::ObjectTable table;
         addObject(table, 250, 250, 100);
         addObject(table, 480, 480, -c.weakC);
@@ -287,15 +300,18 @@ TEST(FieldLines, ALoneObjectsLinesAreRaysToTheWindowsEdge)
     addObject(table, 200, 150, -10);
     const std::vector<FieldLine> lines = trace(table, 8, {400, 300});
     ASSERT_EQ(lines.size(), 8u);
+    // Sent out spread: the first two opposite, then the quarter turns between.
+    const std::array<int, 8> order{0, 4, 2, 6, 1, 3, 5, 7};
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const FieldLine& line = lines[k];
         EXPECT_EQ(line.points.front(), (Point{200, 150}));
         const Point end = line.points.back();
         EXPECT_TRUE(end.x == 0 || end.y == 0 || end.x == 400 || end.y == 300) << end.x << "," << end.y;
-        const double angle = 2 * std::numbers::pi * static_cast<double>(k) / 8;
+        const double angle = 2 * std::numbers::pi * static_cast<double>(order[k]) / 8;
         for (const Point& p : line.points) {
             const Vec2 d = p - Point{200, 150};
             EXPECT_NEAR(d.y * std::cos(angle) - d.x * std::sin(angle), 0, 1e-6) << "off the ray";
+            EXPECT_GE(d.x * std::cos(angle) + d.y * std::sin(angle), 0) << "behind the object";
         }
     }
 }
@@ -319,20 +335,104 @@ TEST(FieldLines, ALineIntoASaddleEndsThere)
     EXPECT_TRUE(found);
 }
 
-TEST(FieldLines, ArrowheadsEveryEightyPixelsAlongF)
+TEST_P(ExampleLines, ArrowheadsApartAwayFromObjectsAlongF)
 {
-    const auto table = testing::loadExample("quadrupole.txt");
+    const auto table = testing::loadExample(GetParam());
     const std::vector<FieldLine> lines = trace(*table);
+    std::vector<Point> all;
+    std::size_t lone = 0;
     for (const FieldLine& line : lines) {
         const double total = polylineLength(line.points);
-        const auto expected = total < 16 ? 0 : std::max<std::int64_t>(1, std::llround(total / 80));
-        ASSERT_EQ(static_cast<std::int64_t>(line.arrows.size()), expected) << total;
-        for (std::size_t a = 0; a < line.arrows.size(); ++a) {
-            const Arrow& arrow = line.arrows[a];
+        EXPECT_LE(line.arrows.size(), total < kShortestArrowLine ? 0u : total < kTwoArrowLine ? 1u : 2u) << total;
+        lone += total >= kShortestArrowLine && line.arrows.empty();
+        for (const Arrow& arrow : line.arrows) {
             EXPECT_LT(distanceToPolyline(arrow.at, line.points), 1e-9);
             EXPECT_NEAR(length(arrow.direction), 1, 1e-12);
+            EXPECT_GE(testing::nearestObject(*table, arrow.at.x, arrow.at.y), kArrowObjectGap);
             const testing::Vec f = testing::fieldAt(*table, arrow.at.x, arrow.at.y);
             EXPECT_GT(dot(arrow.direction, {f.x, f.y}) / std::hypot(f.x, f.y), std::cos(0.01));
+            for (const Point& other : all)
+                EXPECT_GE(length(other - arrow.at), kArrowGap) << "arrowheads too near";
+            all.push_back(arrow.at);
+        }
+    }
+    // Where there is room, every line long enough shows its direction.
+    if (table->liczba_ob < 100) {
+        EXPECT_LE(lone * 4, lines.size()) << "lines left without an arrowhead";
+    }
+}
+
+TEST_P(ExampleLines, LinesKeepTheirDistanceOutsideTheObjectsDiscs)
+{
+    const auto table = testing::loadExample(GetParam());
+    const Sources sources(table->inUse());
+    const std::vector<FieldLine> lines = trace(*table);
+    // Each disc: kObjectDisc, or half the way to the nearest other source.
+    std::vector<std::pair<Point, double>> discs;
+    for (const Source& s : sources.sources()) {
+        double radius = kObjectDisc;
+        for (const Source& o : sources.sources()) {
+            if (&o != &s)
+                radius = std::min(radius, std::hypot(o.x - s.x, o.y - s.y) / 2);
+        }
+        discs.push_back({{static_cast<double>(s.x), static_cast<double>(s.y)}, std::max(radius, kStartDistance)});
+    }
+    const auto inDisc = [&](Point p) {
+        return std::any_of(discs.begin(), discs.end(), [&](const auto& d) { return length(p - d.first) < d.second + kLineGap; });
+    };
+    // The lines as traced: each vertex outside the discs keeps kLineGap (less the
+    // spacing of the points the density grid keeps) from every line traced before.
+    const std::size_t stride = lines.size() > 200 ? 7 : 1;
+    std::size_t points = 0;
+    for (std::size_t b = 0; b < lines.size(); b += stride) {
+        for (const Point& p : lines[b].points) {
+            points += 1;
+            if (inDisc(p))
+                continue;
+            for (std::size_t a = 0; a < b; ++a)
+                ASSERT_GE(distanceToPolyline(p, lines[a].points), 4.8) << "line " << b << " at " << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GT(points, 0u);
+}
+
+TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
+{
+    // 500 objects of one strength, 64 lines asked of each.
+    objects::ObjectTable table;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int32_t> coordinate(0, 499);
+    for (int k = 0; k < 500; ++k)
+        addObject(table, coordinate(random), coordinate(random), 100);
+    const std::vector<FieldLine> lines = trace(table, 64);
+    std::size_t points = 0;
+    double total = 0;
+    for (const FieldLine& line : lines) {
+        points += line.points.size();
+        total += polylineLength(line.points);
+    }
+    // Lines kLineGap apart fill 500 x 500 pixels with 50,000 pixels of line; the
+    // discs add at most as much again.
+    EXPECT_LT(total, 150000);
+    EXPECT_LT(points, 150000u);
+    RecordProperty("lines", std::to_string(lines.size()));
+    RecordProperty("points", std::to_string(points));
+}
+
+TEST(FieldLines, ReversedLinesRunTheOtherWay)
+{
+    const auto table = testing::loadExample("dipole.txt");
+    std::vector<FieldLine> lines = trace(*table);
+    const std::vector<FieldLine> along = lines;
+    reverseFieldLines(lines);
+    ASSERT_EQ(lines.size(), along.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        EXPECT_EQ(lines[k].points.front(), along[k].points.back());
+        EXPECT_EQ(lines[k].points.back(), along[k].points.front());
+        ASSERT_EQ(lines[k].arrows.size(), along[k].arrows.size());
+        for (std::size_t a = 0; a < lines[k].arrows.size(); ++a) {
+            EXPECT_EQ(lines[k].arrows[a].at, along[k].arrows[a].at);
+            EXPECT_EQ(lines[k].arrows[a].direction, -1.0 * along[k].arrows[a].direction);
         }
     }
 }

@@ -4,8 +4,10 @@
 
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
+#include "fieldlines/potentialgrid.h"
 #include "render/compose.h"
 #include "render/overlaydrawing.h"
+#include "render/smoothoverlays.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
 #include "memorysurface.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -159,14 +162,20 @@ private:
         QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
                                                      made)
                     .ok());
-        zorvane::render::MemorySurface lines(500, 500);
-        zorvane::render::MemorySurface levels(500, 500);
-        zorvane::render::drawFieldLines(lines, made.fieldLines);
-        zorvane::render::drawEquipotentials(levels, made.equipotentials.lines);
+        // Drawn smooth: the layers show the overlay images.
+        zorvane::render::OverlayLayer lines(500, 500);
+        zorvane::render::OverlayLayer levels(500, 500);
+        zorvane::render::drawFieldLinesSmooth(lines, made.fieldLines);
+        zorvane::render::drawEquipotentialsSmooth(levels, made.equipotentials);
+        const QImage shownLines = m.linie_pola_i->shownImage();
+        const QImage shownLevels = m.ekwipot_i->shownImage();
+        QCOMPARE(shownLines.format(), QImage::Format_ARGB32_Premultiplied);
         for (int y = 0; y < 500; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(shownLines.constScanLine(y));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(shownLevels.constScanLine(y));
             for (int x = 0; x < 500; ++x) {
-                QCOMPARE(m.linie_pola_i->surface().pixel(x, y), lines.pixel(x, y));
-                QCOMPARE(m.ekwipot_i->surface().pixel(x, y), levels.pixel(x, y));
+                QCOMPARE(a[x], lines.premultiplied(x, y));
+                QCOMPARE(b[x], levels.premultiplied(x, y));
             }
         }
     }
@@ -529,6 +538,46 @@ private slots:
         QCOMPARE(w().model().overlays.equipotentials.step, 0.01);
     }
 
+    void positiveTestChargeAndProbe()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        QVERIFY(!m.dodatni_v->isChecked());
+        QVERIFY(!m.sonda_v->isChecked());
+        QVERIFY(m.findChild<QStatusBar*>() == nullptr);
+        const zorvane::render::ColourValue before = m.obraz->surface().pixel(100, 100);
+        // Switched on: the field image is drawn with the directions of -F, and back.
+        m.dodatni_v->trigger();
+        zorvane::render::DrawSettings reversed = c.drawSettings();
+        QVERIFY(reversed.positiveTestCharge);
+        const auto& cell = w().model().field.pole[100][100];
+        QCOMPARE(m.obraz->surface().pixel(100, 100),
+                 zorvane::render::cellColour(cell, reversed, w().model().weights) & 0xFFFFFF);
+        QVERIFY(m.obraz->surface().pixel(100, 100) != before);
+        m.dodatni_v->trigger();
+        QCOMPARE(m.obraz->surface().pixel(100, 100), before);
+
+        // The probe: the grid's components and the potential --potential-npy writes.
+        m.sonda_v->trigger();
+        QVERIFY(m.statusBar()->isVisible());
+        auto objects = w().model().table.inUse();
+        const zorvane::fieldlines::PotentialGrid grid =
+            zorvane::fieldlines::potentialGrid(zorvane::fieldlines::Sources(objects), {500, 500});
+        QCOMPARE(c.potentialAt(120, 300), grid.at(120, 300));
+        QVERIFY(std::isnan(c.potentialAt(150, 250))); // the object "plus"
+        const QString text = m.probeText(120, 300);
+        QVERIFY(text.contains(QLocale().toString(static_cast<double>(c.skladowa_x(120, 300)), 'g', 5)));
+        QVERIFY(text.contains(QLocale().toString(grid.at(120, 300), 'g', 5)));
+        // A click away from the objects fixes the second point: the difference follows.
+        QTest::mouseClick(window(), Qt::LeftButton, {}, inWindow(QPoint(200, 200)));
+        const QString withDifference = m.probeText(120, 300);
+        QVERIFY(withDifference.contains(QStringLiteral("(200, 200)")));
+        QVERIFY(withDifference.contains(QLocale().toString(grid.at(120, 300) - grid.at(200, 200), 'g', 5)));
+        m.sonda_v->trigger();
+        QVERIFY(!m.statusBar()->isVisible());
+    }
+
     void picturesAndDataOutOfTheWindows()
     {
         auto& c = w().conf();
@@ -555,10 +604,14 @@ private slots:
 
         const QImage png = QImage::fromData(saveAs(c.Zapiszobraz1, QStringLiteral("obraz.png")), "PNG");
         QCOMPARE(png.size(), QSize(500, 500));
+        // The field lines smooth between the threads and the markers.
         zorvane::render::MemorySurface expected(500, 500);
-        const zorvane::render::Surface* layers[] = {&m.obraz->surface(), &m.nitki->surface(),
-                                                    &m.linie_pola_i->surface(), &m.obiekty_i->surface()};
+        const zorvane::render::Surface* layers[] = {&m.obraz->surface(), &m.nitki->surface()};
         zorvane::render::compose(layers, zorvane::render::kButtonFace, expected);
+        zorvane::render::OverlayLayer lines(500, 500);
+        zorvane::render::drawFieldLinesSmooth(lines, w().model().overlays.fieldLines);
+        zorvane::render::composeOver(lines, expected);
+        zorvane::render::coverWith(m.obiekty_i->surface(), expected);
         for (int y = 0; y < 500; y += 3) {
             for (int x = 0; x < 500; x += 3) {
                 const QRgb p = png.pixel(x, y);

@@ -1,0 +1,255 @@
+#include "render/smoothoverlays.h"
+
+#include "field/fieldstate.h"
+#include "render/compose.h"
+#include "render/overlaydrawing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace zorvane::render {
+
+using fieldlines::Point;
+using fieldlines::Vec2;
+
+OverlayLayer::OverlayLayer(int width, int height)
+    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0)
+{
+}
+
+void OverlayLayer::clear()
+{
+    std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+}
+
+void OverlayLayer::paint(int x, int y, ColourValue colour, double alpha)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !(alpha > 0))
+        return;
+    alpha = std::min(alpha, 1.0);
+    const Rgb rgb = toRgb(colour);
+    std::uint32_t& p = m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    const double keep = 1 - alpha;
+    const auto channel = [&](int shift, std::uint8_t value) {
+        const double below = static_cast<double>((p >> shift) & 255u);
+        return static_cast<std::uint32_t>(std::lround(value * alpha + below * keep)) << shift;
+    };
+    p = channel(24, 255) | channel(16, rgb.red) | channel(8, rgb.green) | channel(0, rgb.blue);
+}
+
+void composeOver(const OverlayLayer& layer, Surface& picture)
+{
+    const auto width = static_cast<std::size_t>(std::min(layer.width(), picture.width()));
+    std::vector<ColourValue> row(static_cast<std::size_t>(picture.width()));
+    for (int y = 0; y < std::min(layer.height(), picture.height()); ++y) {
+        const std::uint32_t* over = layer.pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(layer.width());
+        bool any = false;
+        for (std::size_t x = 0; x < width && !any; ++x)
+            any = over[x] != 0;
+        if (!any)
+            continue;
+        picture.readRow(y, row);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t p = over[x];
+            const std::uint32_t alpha = p >> 24;
+            if (alpha == 0)
+                continue;
+            const Rgb below = toRgb(row[x]);
+            const auto mix = [&](int shift, std::uint8_t under) {
+                // Premultiplied: colour + under * (255 - alpha) / 255.
+                const std::uint32_t top = (p >> shift) & 255u;
+                return static_cast<std::uint32_t>(top + (under * (255u - alpha) + 127u) / 255u);
+            };
+            const std::uint32_t red = std::min(mix(16, below.red), 255u);
+            const std::uint32_t green = std::min(mix(8, below.green), 255u);
+            const std::uint32_t blue = std::min(mix(0, below.blue), 255u);
+            row[x] = static_cast<ColourValue>(blue << 16 | green << 8 | red);
+        }
+        picture.setRow(y, row);
+    }
+}
+
+void coverWith(const Surface& layer, Surface& picture)
+{
+    std::vector<ColourValue> row(static_cast<std::size_t>(picture.width()));
+    std::vector<ColourValue> over(static_cast<std::size_t>(layer.width()));
+    for (int y = 0; y < std::min(layer.height(), picture.height()); ++y) {
+        layer.readRow(y, over);
+        picture.readRow(y, row);
+        for (std::size_t x = 0; x < std::min(row.size(), over.size()); ++x) {
+            if (!seeThrough(over[x]))
+                row[x] = over[x];
+        }
+        picture.setRow(y, row);
+    }
+}
+
+Coverage::Coverage(int width, int height)
+    : m_width(width), m_height(height), m_values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f)
+{
+}
+
+void Coverage::set(int x, int y, double value)
+{
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !(value > 0))
+        return;
+    const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
+    if (m_values[k] == 0)
+        m_touched.push_back(static_cast<std::uint32_t>(k));
+    m_values[k] = std::max(m_values[k], static_cast<float>(std::min(value, 1.0)));
+}
+
+void Coverage::segment(Point a, Point b)
+{
+    const Vec2 ab = b - a;
+    const double len2 = fieldlines::dot(ab, ab);
+    const int left = static_cast<int>(std::floor(std::min(a.x, b.x))) - 1;
+    const int right = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 1;
+    const int top = static_cast<int>(std::floor(std::min(a.y, b.y))) - 1;
+    const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 1;
+    if (right < 0 || bottom < 0 || left >= m_width || top >= m_height)
+        return;
+    for (int x = std::max(left, 0); x <= std::min(right, m_width - 1); ++x) {
+        for (int y = std::max(top, 0); y <= std::min(bottom, m_height - 1); ++y) {
+            const Point p{static_cast<double>(x), static_cast<double>(y)};
+            const double t = len2 > 0 ? std::clamp(fieldlines::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+            const double d = fieldlines::length(p - (a + t * ab));
+            set(x, y, 1 - d);
+        }
+    }
+}
+
+void Coverage::polyline(std::span<const Point> points)
+{
+    if (points.size() == 1)
+        segment(points[0], points[0]);
+    for (std::size_t k = 1; k < points.size(); ++k)
+        segment(points[k - 1], points[k]);
+}
+
+void Coverage::triangle(const std::array<Point, 3>& c)
+{
+    const auto [left, right] = std::minmax({c[0].x, c[1].x, c[2].x});
+    const auto [top, bottom] = std::minmax({c[0].y, c[1].y, c[2].y});
+    // Signed distances to the edges, positive inside whichever way the corners turn.
+    const double turn = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[1].y - c[0].y) * (c[2].x - c[0].x);
+    if (turn == 0)
+        return;
+    const double orientation = turn > 0 ? 1 : -1;
+    const auto inside = [&](Point a, Point b, Point p) {
+        const Vec2 e = b - a;
+        const double len = fieldlines::length(e);
+        return orientation * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / len;
+    };
+    for (auto x = static_cast<int>(std::floor(left)) - 1; x <= static_cast<int>(std::ceil(right)) + 1; ++x) {
+        for (auto y = static_cast<int>(std::floor(top)) - 1; y <= static_cast<int>(std::ceil(bottom)) + 1; ++y) {
+            const Point p{static_cast<double>(x), static_cast<double>(y)};
+            const double d = std::min({inside(c[0], c[1], p), inside(c[1], c[2], p), inside(c[2], c[0], p)});
+            set(x, y, 0.5 + d);
+        }
+    }
+}
+
+void Coverage::paintInto(OverlayLayer& layer, ColourValue colour)
+{
+    for (const std::uint32_t k : m_touched) {
+        const auto x = static_cast<int>(k % static_cast<std::uint32_t>(m_width));
+        const auto y = static_cast<int>(k / static_cast<std::uint32_t>(m_width));
+        layer.paint(x, y, colour, m_values[k]);
+        m_values[k] = 0;
+    }
+    m_touched.clear();
+}
+
+namespace {
+
+// 5 x 7 glyphs, a row a byte, the leftmost column in bit 4.
+struct Glyph {
+    char c;
+    std::array<std::uint8_t, 7> rows;
+};
+constexpr std::array<Glyph, 14> kGlyphs{{
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
+    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'-', {0x00, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x00}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
+}};
+constexpr int kGlyphWidth = 5;
+constexpr int kGlyphHeight = 7;
+constexpr int kAdvance = 6;
+
+const Glyph* glyphOf(char c)
+{
+    for (const Glyph& g : kGlyphs) {
+        if (g.c == c)
+            return &g;
+    }
+    return nullptr;
+}
+
+constexpr double kHaloOpacity = 0.85;
+
+} // namespace
+
+void levelTextCoverage(std::string_view text, Point centre, Coverage& glyphs, Coverage& halo)
+{
+    const int width = static_cast<int>(text.size()) * kAdvance - 1;
+    const int left = static_cast<int>(std::lround(centre.x)) - width / 2;
+    const int top = static_cast<int>(std::lround(centre.y)) - kGlyphHeight / 2;
+    for (std::size_t n = 0; n < text.size(); ++n) {
+        const Glyph* g = glyphOf(text[n]);
+        if (!g)
+            continue;
+        for (int row = 0; row < kGlyphHeight; ++row) {
+            for (int column = 0; column < kGlyphWidth; ++column) {
+                if ((g->rows[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1u) == 0)
+                    continue;
+                const int x = left + static_cast<int>(n) * kAdvance + column;
+                const int y = top + row;
+                glyphs.set(x, y, 1);
+                for (int dx = -1; dx <= 1; ++dx)
+                    for (int dy = -1; dy <= 1; ++dy)
+                        halo.set(x + dx, y + dy, kHaloOpacity);
+            }
+        }
+    }
+}
+
+void drawFieldLinesSmooth(OverlayLayer& layer, std::span<const fieldlines::FieldLine> lines)
+{
+    layer.clear();
+    Coverage coverage(layer.width(), layer.height());
+    for (const fieldlines::FieldLine& line : lines) {
+        coverage.polyline(line.points);
+        for (const fieldlines::Arrow& arrow : line.arrows)
+            coverage.triangle(arrowHead(arrow));
+    }
+    coverage.paintInto(layer, kFieldLineColour);
+}
+
+void drawEquipotentialsSmooth(OverlayLayer& layer, const fieldlines::Equipotentials& levels)
+{
+    layer.clear();
+    Coverage coverage(layer.width(), layer.height());
+    for (const fieldlines::Equipotential& line : levels.lines)
+        coverage.polyline(line.points);
+    coverage.paintInto(layer, kEquipotentialColour);
+    Coverage halo(layer.width(), layer.height());
+    for (const fieldlines::LevelLabel& label : levels.labels)
+        levelTextCoverage(label.text, label.at, coverage, halo);
+    halo.paintInto(layer, kWhite);
+    coverage.paintInto(layer, kEquipotentialColour);
+}
+
+} // namespace zorvane::render
