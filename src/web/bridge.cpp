@@ -18,6 +18,7 @@
 #include "render/markers.h"
 #include "render/overlaydrawing.h"
 #include "render/pixelsurface.h"
+#include "render/smoothoverlays.h"
 #include "render/svg.h"
 #include "render/threads.h"
 #include "session/controlranges.h"
@@ -60,8 +61,8 @@ struct Page {
     PageSurface obraz{kSize, kSize, memory.data()};
     PageSurface nitki{kSize, kSize, memory.data() + kPixels};
     PageSurface obiekty_i{kSize, kSize, memory.data() + 2 * kPixels};
-    PageSurface fieldLines{kSize, kSize, memory.data() + 3 * kPixels};
-    PageSurface equipotentials{kSize, kSize, memory.data() + 4 * kPixels};
+    render::OverlayLayer fieldLines{kSize, kSize};
+    render::OverlayLayer equipotentials{kSize, kSize};
     PageSurface picture{kSize, kSize, memory.data() + 5 * kPixels};
     PageSurface fieldImage{kSize, kSize, memory.data() + 6 * kPixels};
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(kPixels);
@@ -214,7 +215,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     (void)p.controls.mnoz.setPosition(o.mnoz);
     p.controls.onClick = [&p, &o](Control control) {
         if (control == Control::rys_nit)
-            render::drawThreads(p.nitki, p.model.field, {.bndx = o.bndx, .bndy = o.bndy, .skok_nitek = o.skok_nitek},
+            render::drawThreads(p.nitki, p.model.field,
+                                {.bndx = o.bndx,
+                                 .bndy = o.bndy,
+                                 .skok_nitek = o.skok_nitek,
+                                 .positiveTestCharge = o.positiveTestCharge},
                                 p.controls);
     };
     // What the load does with "...podczas ładowania" checked.
@@ -230,6 +235,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
         if (!made.ok()) {
             error = "--equipotentials: " + made.message();
             overlays = false;
+        } else if (o.positiveTestCharge) {
+            fieldlines::reverseFieldLines(p.model.overlays.fieldLines);
         }
     }
     if (o.mnozMax)
@@ -240,24 +247,36 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
                   .lux = o.lux,
                   .mnoz = p.controls.mnoz.position(),
                   .silatla = o.silatla,
-                  .nitki_ch = o.threads},
+                  .nitki_ch = o.threads,
+                  .positiveTestCharge = o.positiveTestCharge},
                  p.model.weights, p.controls);
-    std::vector<const render::Surface*> visible;
+    // As zorvane-render composes its PNG: the field image and the threads, the smooth
+    // overlays over them, the markers on top.
+    std::vector<const render::Surface*> below;
     if (p.controls.isVisible(Control::obraz))
-        visible.push_back(&p.obraz);
+        below.push_back(&p.obraz);
     if (p.controls.isVisible(Control::nitki))
-        visible.push_back(&p.nitki);
+        below.push_back(&p.nitki);
+    std::vector<const render::OverlayLayer*> smooth;
     if (overlays && o.overlays.fieldLines) {
-        render::drawFieldLines(p.fieldLines, p.model.overlays.fieldLines);
-        visible.push_back(&p.fieldLines);
+        render::drawFieldLinesSmooth(p.fieldLines, p.model.overlays.fieldLines);
+        smooth.push_back(&p.fieldLines);
     }
     if (overlays && o.overlays.equipotentials) {
-        render::drawEquipotentials(p.equipotentials, p.model.overlays.equipotentials.lines);
-        visible.push_back(&p.equipotentials);
+        render::drawEquipotentialsSmooth(p.equipotentials, p.model.overlays.equipotentials);
+        smooth.push_back(&p.equipotentials);
     }
-    if (p.controls.isVisible(Control::obiekty_i))
-        visible.push_back(&p.obiekty_i);
-    render::compose(visible, render::kButtonFace, p.picture.pixels(), kSize, kSize);
+    if (smooth.empty()) {
+        if (p.controls.isVisible(Control::obiekty_i))
+            below.push_back(&p.obiekty_i);
+        render::compose(below, render::kButtonFace, p.picture.pixels(), kSize, kSize);
+    } else {
+        render::compose(below, render::kButtonFace, p.picture);
+        for (const render::OverlayLayer* overlay : smooth)
+            render::composeOver(*overlay, p.picture);
+        if (p.controls.isVisible(Control::obiekty_i))
+            render::coverWith(p.obiekty_i, p.picture);
+    }
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
     give(pictureJson(p, error));
     return rgba;
@@ -382,11 +401,12 @@ EMSCRIPTEN_KEEPALIVE const char* zw_svg(const char* fieldImagePng, int size)
         picture.fieldImagePng = std::string_view(fieldImagePng, static_cast<std::size_t>(size));
     std::vector<render::ThreadStroke> threads;
     if (o.threads && p.controls.isVisible(Control::nitki)) {
-        threads = render::threadStrokes(p.model.field, o.skok_nitek);
+        threads = render::threadStrokes(p.model.field, o.skok_nitek, o.positiveTestCharge);
         picture.threads = threads;
     }
     picture.fieldLines = p.model.overlays.fieldLines;
     picture.equipotentials = p.model.overlays.equipotentials.lines;
+    picture.levelLabels = p.model.overlays.equipotentials.labels;
     std::vector<render::MarkerItem> markers;
     if (p.controls.isVisible(Control::obiekty_i)) {
         markers = render::markerItems(p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});

@@ -19,6 +19,7 @@ export const SETTINGS = [
   { name: 'markers', initial: 'dots' },
   { name: 'field-lines', initial: '', optional: true },
   { name: 'equipotentials', initial: '', optional: true },
+  { name: 'positive-test-charge', initial: '0', flag: true },
 ];
 
 // zorvane-render's options that write files or print, and --layer (the page always
