@@ -46,8 +46,8 @@ function render(file, options, output = '-o') {
 function optionsOf(settings) {
   const args = [];
   for (const [name, value] of Object.entries(settings)) {
-    if (name === 'threads') {
-      if (value === '1') args.push('--threads');
+    if (name === 'threads' || name === 'positive-test-charge') {
+      if (value === '1') args.push('--' + name);
     } else args.push('--' + name, value);
   }
   return args;
@@ -133,6 +133,7 @@ try {
     ['dipole.txt', { window: '300,420', scheme: '2', lux: '120', mnoz: 'max', silatla: '90', kolornamin: '45', threads: '1', skok: '13', markers: 'none' }],
     ['ring.txt', { equipotentials: '0.5', 'field-lines': '8', markers: 'dots' }],
     ['random500.txt', { mnoz: 'max', threads: '1' }],
+    ['dipole.txt', { 'positive-test-charge': '1', threads: '1', 'field-lines': '16', equipotentials: 'auto' }],
   ];
   let firstPage = null;
   for (const [name, settings] of cases) {

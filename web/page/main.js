@@ -68,6 +68,7 @@ function settingsFromControls() {
   const s = { ...state.settings };
   s.window = `${$('window-x').value},${$('window-y').value}`;
   s.scheme = $('scheme').checked ? '1' : '2';
+  s['positive-test-charge'] = $('positive-test-charge').checked ? '1' : '0';
   s.lux = $('lux').value;
   s.mnoz = $('mnoz-max').checked ? 'max' : $('mnoz').value;
   s.silatla = $('silatla').value;
@@ -87,6 +88,7 @@ function controlsFromSettings(s) {
   $('window-x').value = x;
   $('window-y').value = y ?? '';
   $('scheme').checked = s.scheme !== '2';
+  $('positive-test-charge').checked = s['positive-test-charge'] === '1';
   $('lux').value = s.lux;
   $('mnoz-max').checked = s.mnoz === 'max';
   if (s.mnoz !== 'max') $('mnoz').value = s.mnoz;
@@ -116,7 +118,7 @@ const OPTION_OF = {
   'window-x': 'window', 'window-y': 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
   silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
   'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
-  'equipotential-step': 'equipotentials',
+  'equipotential-step': 'equipotentials', 'positive-test-charge': 'positive-test-charge',
 };
 for (const [id, option] of Object.entries(OPTION_OF))
   $(id).title = ($(id).title ? $(id).title + ' ' : '') + `(zorvane-render --${option})`;
