@@ -10,6 +10,12 @@ while read -r pkg; do
   pkg="${pkg%%#*}"
   pkg="$(echo "$pkg" | tr -d '[:space:]')"
   [ -n "$pkg" ] || continue
+  # PACKAGE|COMMAND: only when COMMAND is not there already, from this package or
+  # from another source of it.
+  if [[ "$pkg" == *"|"* ]]; then
+    command -v "${pkg#*|}" >/dev/null 2>&1 && continue
+    pkg="${pkg%%|*}"
+  fi
   status="$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)"
   [ "$status" = "installed" ] || missing+=("$pkg")
 done < "$list"

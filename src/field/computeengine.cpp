@@ -4,6 +4,10 @@
 #include <chrono>
 #include <cmath>
 
+#ifndef ZORVANE_NO_THREADS
+#define ZORVANE_NO_THREADS 0
+#endif
+
 namespace zorvane::field {
 
 namespace {
@@ -30,10 +34,18 @@ std::int32_t sharedCoordinate(std::span<const objects::Tobiekt> objects, std::in
 }
 } // namespace
 
+#if ZORVANE_NO_THREADS
+// A WebAssembly page served as plain static files gets no threads: without the
+// helper every column is this thread's.
+ComputeEngine::ComputeEngine() : m_sharing(false) {}
+#else
 ComputeEngine::ComputeEngine() : m_helper([this] { work(); }) {}
+#endif
 
 ComputeEngine::~ComputeEngine()
 {
+    if (!m_helper.joinable())
+        return;
     {
         const std::lock_guard lock(m_mutex);
         m_stop = true;
@@ -75,7 +87,7 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
 
     // Small work is done by this thread alone: waking the helper would cost more.
     const std::int64_t work = static_cast<std::int64_t>(objects.size()) * (lastColumn + 1) * (window.lastRow + 1);
-    const bool shared = m_sharing && lastColumn > 0 && work >= kSharedWork;
+    const bool shared = m_sharing && m_helper.joinable() && lastColumn > 0 && work >= kSharedWork;
     if (shared) {
         {
             const std::lock_guard lock(m_mutex);

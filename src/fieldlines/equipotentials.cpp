@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <version>
 #include <limits>
 #include <string>
 
@@ -196,11 +198,18 @@ double twoDigits(double v)
     if (v == 0 || !std::isfinite(v))
         return v;
     std::array<char, 64> buffer{};
+    double rounded = v;
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::scientific, 1);
-    double rounded = v;
     if (ec == std::errc{})
         std::from_chars(buffer.data(), end, rounded);
+#else
+    // A standard library without to_chars for doubles (the WebAssembly build's,
+    // whose printf and strtod know only the C locale): the same digits from them.
+    if (std::snprintf(buffer.data(), buffer.size(), "%.1e", v) > 0)
+        rounded = std::strtod(buffer.data(), nullptr);
+#endif
     return rounded;
 }
 
@@ -491,9 +500,14 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
 std::string levelText(double level)
 {
     std::array<char, 64> buffer{};
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] =
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), level, std::chars_format::general, 6);
     std::string text = ec == std::errc{} ? std::string(buffer.data(), end) : std::string();
+#else
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.6g", level);
+    std::string text = length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+#endif
     return text == "-0" ? "0" : text;
 }
 

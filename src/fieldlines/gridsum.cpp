@@ -4,6 +4,10 @@
 #include <system_error>
 #include <thread>
 
+#ifndef ZORVANE_NO_THREADS
+#define ZORVANE_NO_THREADS 0
+#endif
+
 namespace zorvane::fieldlines::detail {
 
 namespace {
@@ -29,7 +33,9 @@ void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int
         }
     };
     const double pairs = static_cast<double>(sources.size()) * rows * (lastColumn - firstColumn + 1);
-    if (pairs < kPairsForHelper) {
+    // ZORVANE_NO_THREADS: a build (WebAssembly served as static files) that has no
+    // threads at all, where even asking for one would end the program.
+    if (ZORVANE_NO_THREADS || pairs < kPairsForHelper) {
         work();
         return;
     }

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <version>
 
 namespace zorvane::render {
 
@@ -17,8 +18,15 @@ namespace {
 void appendFixed(std::string& out, double v)
 {
     std::array<char, 64> buffer{};
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::fixed, 4);
     std::string_view text(buffer.data(), ec == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
+#else
+    // A standard library without to_chars for doubles (the WebAssembly build's,
+    // whose printf knows only the C locale): the same digits from printf.
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.4f", v);
+    std::string_view text(buffer.data(), length > 0 ? static_cast<std::size_t>(length) : 0);
+#endif
     if (text.find('.') != std::string_view::npos) {
         while (text.back() == '0')
             text.remove_suffix(1);
@@ -39,8 +47,13 @@ void appendInteger(std::string& out, std::int64_t v)
 std::string general17(double v)
 {
     std::array<char, 64> buffer{};
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), v, std::chars_format::general, 17);
     return ec == std::errc{} ? std::string(buffer.data(), end) : std::string();
+#else
+    const int length = std::snprintf(buffer.data(), buffer.size(), "%.17g", v);
+    return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
+#endif
 }
 
 std::string colour(ColourValue v)

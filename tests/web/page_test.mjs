@@ -1,0 +1,340 @@
+// The page in Debian's Chromium, headless, driven over the DevTools protocol
+// (puppeteer-core, using the system's browser): its picture against zorvane-render's
+// PNG, a drag, adding and deleting, the address round trip, the messages for a
+// broken address and a bad file, and the downloads against zorvane-render's files.
+// Prints the speed figures it sees (medians); it checks no times.
+//
+//   node page_test.mjs PAGE_DIR ZORVANE_RENDER EXAMPLES_DIR
+import puppeteer from 'puppeteer-core';
+import { execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve } from 'node:path';
+
+const [pageDir, renderProgram, examplesDir] = process.argv.slice(2).map((p) => resolve(p));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const scratch = mkdtempSync(join(tmpdir(), 'zorvane-web-'));
+
+let failures = 0;
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+
+// ---- a static server for the built page (no server code of the project's) ----
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const server = createServer((request, response) => {
+  const path = join(pageDir, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  if (!path.startsWith(pageDir) || !existsSync(path) || path.endsWith('/')) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
+  response.end(readFileSync(path));
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const base = `http://127.0.0.1:${server.address().port}/index.html`;
+
+// ---- zorvane-render ----
+function render(file, options, output = '-o') {
+  const out = join(scratch, `ref-${Math.random().toString(36).slice(2)}`);
+  execFileSync(renderProgram, [...options, output, out, file], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  return readFileSync(out);
+}
+// zorvane-render's options for a fragment's settings (the fragment uses the same names).
+function optionsOf(settings) {
+  const args = [];
+  for (const [name, value] of Object.entries(settings)) {
+    if (name === 'threads' || name === 'positive-test-charge') {
+      if (value === '1') args.push('--' + name);
+    } else args.push('--' + name, value);
+  }
+  return args;
+}
+const b64url = (bytes) => Buffer.from(bytes).toString('base64url');
+function fragment(bytes, settings = {}) {
+  const parts = bytes ? ['objects=' + b64url(bytes)] : [];
+  for (const [name, value] of Object.entries(settings)) parts.push(`${name}=${encodeURIComponent(value)}`);
+  return '#' + parts.join('&');
+}
+
+// ---- the browser ----
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  // As root (CI) Chromium runs only without its sandbox; containers' small /dev/shm.
+  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--force-device-scale-factor=1'],
+  // A busy machine (other builds) can take long over a 500-object page.
+  timeout: 120000,
+  protocolTimeout: 600000,
+});
+
+async function openPage(url, languages = ['pl-PL', 'pl']) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1200, height: 950, deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', { get: () => l }), languages);
+  page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
+  await page.goto(url, { waitUntil: 'load' });
+  await settle(page);
+  return page;
+}
+async function settle(page) {
+  await page.waitForFunction(() => typeof window.zorvaneIdle === 'function');
+  // Twice: a finished computation may have asked for the next.
+  await page.evaluate(() => window.zorvaneIdle());
+  await new Promise((r) => setTimeout(r, 50));
+  await page.evaluate(() => window.zorvaneIdle());
+}
+const canvasPixels = (page) =>
+  page.evaluate(() => Array.from(document.getElementById('picture').getContext('2d').getImageData(0, 0, 500, 500).data));
+// A PNG's pixels, decoded by the browser.
+const pngPixels = (page, png) =>
+  page.evaluate(async (b64) => {
+    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return [bitmap.width, bitmap.height, Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data)];
+  }, Buffer.from(png).toString('base64'));
+
+// Every channel within 1, and equal in all but a handful of pixels.
+function comparePixels(a, b) {
+  let worst = 0;
+  let differing = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    let d = 0;
+    for (let k = 0; k < 3; ++k) d = Math.max(d, Math.abs(a[i + k] - b[i + k]));
+    worst = Math.max(worst, d);
+    if (d) differing++;
+  }
+  return { ok: a.length === b.length && worst <= 1 && differing <= 10, worst, differing };
+}
+async function checkAgainstRender(page, file, settings, what) {
+  const [width, height, reference] = await pngPixels(page, render(file, optionsOf(settings)));
+  const c = comparePixels(await canvasPixels(page), reference);
+  check(c.ok && width === 500 && height === 500, what, `largest difference ${c.worst}, pixels differing ${c.differing}`);
+}
+const messageText = (page) =>
+  page.evaluate(() => (document.getElementById('message').hidden ? '' : document.getElementById('message-text').textContent));
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+const example = (name) => join(examplesDir, name);
+
+try {
+  // ---- the picture, for a table of settings ----
+  const cases = [
+    ['1.txt', { threads: '1', mnoz: '2000' }],
+    ['quadrupole.txt', { 'field-lines': '16', equipotentials: 'auto' }],
+    ['dipole.txt', { window: '300,420', scheme: '2', lux: '120', mnoz: 'max', silatla: '90', kolornamin: '45', threads: '1', skok: '13', markers: 'none' }],
+    ['ring.txt', { equipotentials: '0.5', 'field-lines': '8', markers: 'dots' }],
+    ['random500.txt', { mnoz: 'max', threads: '1' }],
+    ['dipole.txt', { 'positive-test-charge': '1', threads: '1', 'field-lines': '16', equipotentials: 'auto' }],
+  ];
+  let firstPage = null;
+  for (const [name, settings] of cases) {
+    const page = await openPage(base + fragment(readFileSync(example(name)), settings));
+    await checkAgainstRender(page, example(name), settings, `picture of ${name} ${JSON.stringify(settings)} equals zorvane-render's`);
+    if (!firstPage) firstPage = page;
+    else await page.close();
+  }
+
+  // ---- the address round trip: the same picture in a new page ----
+  {
+    const url = firstPage.url();
+    const again = await openPage(url);
+    const a = await canvasPixels(firstPage);
+    const b = await canvasPixels(again);
+    check(a.length === b.length && a.every((v, i) => v === b[i]), 'the address opened in a new page shows the same picture');
+    check(url.includes('threads=1') && url.includes('mnoz=2000') && url.includes('objects='), 'the address holds the objects and the settings', url.slice(url.indexOf('#'), url.indexOf('#') + 60) + '...');
+    await again.close();
+  }
+  await firstPage.close();
+
+  // ---- drag: the picture of the moved file, and the address holds it ----
+  {
+    const original = readFileSync(example('1.txt'));
+    const page = await openPage(base + fragment(original));
+    const box = await (await page.$('#picture')).boundingBox();
+    await page.mouse.move(box.x + 150.5, box.y + 250.5);
+    await page.mouse.down();
+    for (let k = 1; k <= 20; ++k) await page.mouse.move(box.x + 150.5 + 3 * k, box.y + 250.5 - 2 * k);
+    await page.mouse.up();
+    await settle(page);
+    const moved = Buffer.from(original.toString('latin1').replace('plus\n150\n250\n', 'plus\n210\n210\n'), 'latin1');
+    const file = join(scratch, 'moved.txt');
+    writeFileSync(file, moved);
+    await checkAgainstRender(page, file, {}, 'after a drag the picture equals zorvane-render\'s of the moved file');
+    const inAddress = Buffer.from(new URL(page.url()).hash.match(/objects=([^&]*)/)[1], 'base64url');
+    check(inAddress.equals(moved), 'after a drag the address holds the moved file');
+    // Undo puts it back.
+    await page.click('#undo');
+    await settle(page);
+    await checkAgainstRender(page, example('1.txt'), {}, 'undo after a drag gives the original picture');
+    await page.click('#redo');
+    await settle(page);
+    await checkAgainstRender(page, file, {}, 'redo gives the moved picture again');
+    await page.close();
+  }
+
+  // ---- add, the dialog's refusals, delete ----
+  {
+    const page = await openPage(base + fragment(readFileSync(example('1.txt'))));
+    const memo = () => page.evaluate(() => Array.from(document.getElementById('memo').options, (o) => o.text));
+    const fill = async (fields) => {
+      for (const [id, value] of Object.entries(fields)) {
+        await page.$eval(id, (el, v) => (el.value = v), value);
+      }
+      await page.click('#object-ok');
+      await new Promise((r) => setTimeout(r, 100));
+      await settle(page);
+    };
+    const problem = () => page.$eval('#object-problem', (el) => (el.hidden ? '' : el.textContent));
+    const open = () => page.$eval('#object-dialog', (el) => el.open);
+    await page.click('#add');
+    const refusals = [
+      [{ '#object-x': '12 ' }, "'12 ' is not a valid integer value."],
+      [{ '#object-x': '100', '#object-c': 'abc' }, "'abc' is not a valid integer value."],
+      [{ '#object-c': '5', '#object-name': '//End' }, 'Nazwa nie może brzmieć "//End": ten wiersz kończy plik obiektów.'],
+      [{ '#object-name': 'x'.repeat(256) }, 'Nazwa może mieć najwyżej 255 bajtów (ta ma 256).'],
+    ];
+    for (const [fields, message] of refusals) {
+      await fill(fields);
+      const shown = await problem();
+      check(shown === message && (await open()), `the dialog refuses ${JSON.stringify(fields).slice(0, 40)}`, shown);
+    }
+    await fill({ '#object-name': 'nowy', '#object-x': '100', '#object-y': '120', '#object-c': '5' });
+    let lines = await memo();
+    check(!(await open()) && lines.length === 3 && lines[2] === 'Nazwa: nowy X: 100 Y: 120 C: 5', 'add through the dialog', lines.join(' | '));
+    const added = Buffer.concat([readFileSync(example('1.txt')).subarray(0, -'//End\n'.length), Buffer.from('nowy\n100\n120\n5\n//End\n')]);
+    writeFileSync(join(scratch, 'added.txt'), added);
+    await checkAgainstRender(page, join(scratch, 'added.txt'), {}, 'the picture after adding equals zorvane-render\'s');
+    await page.select('#memo', '0');
+    await page.click('#remove-selected');
+    await settle(page);
+    lines = await memo();
+    check(lines.length === 2 && lines[0].startsWith('Nazwa: minus') && lines[1].startsWith('Nazwa: nowy'), 'delete the selected object', lines.join(' | '));
+    await page.close();
+  }
+
+  // ---- messages: a broken address, a bad file; the page keeps working ----
+  {
+    const page = await openPage(base + fragment(readFileSync(example('dipole.txt'))));
+    const before = await canvasPixels(page);
+    const broken = [
+      ['#objects=@@@', 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Pokazuję poprzedni obraz.'],
+      [fragment(Buffer.from('a\n12 \n3\n4\n//End\n')), "Adres strony jest uszkodzony: '12 ' is not a valid integer value. Pokazuję poprzedni obraz."],
+      [fragment(readFileSync(example('1.txt')), { lux: '999' }), 'lux'],
+      ['#report=1', 'Adres strony jest uszkodzony: nieznane ustawienie „report”. Pokazuję poprzedni obraz.'],
+    ];
+    for (const [hash, message] of broken) {
+      await page.evaluate((h) => (location.hash = h), hash);
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+      const shown = await messageText(page);
+      const after = await canvasPixels(page);
+      check(shown.includes(message) && after.every((v, i) => v === before[i]), `a broken address ${hash.slice(0, 30)} says so and changes nothing`, shown);
+    }
+    const input = await page.$('#file');
+    const bad = join(scratch, 'zly.txt');
+    writeFileSync(bad, 'a\n1\n2\n3z\n//End\n');
+    await input.uploadFile(bad);
+    await new Promise((r) => setTimeout(r, 300));
+    await settle(page);
+    const shown = await messageText(page);
+    check(shown === "Nie wczytano pliku „zly.txt”: '3z' is not a valid integer value." && (await canvasPixels(page)).every((v, i) => v === before[i]), 'a bad file says so and changes nothing', shown);
+    await page.select('#examples', 'quadrupole.txt');
+    await new Promise((r) => setTimeout(r, 300));
+    await settle(page);
+    await checkAgainstRender(page, example('quadrupole.txt'), {}, 'the page keeps working after the messages');
+    await page.close();
+  }
+
+  // ---- language: Polish by default, English when the browser prefers it ----
+  {
+    for (const [languages, caption] of [[['de-DE', 'de'], 'Cofnij'], [['en-GB', 'pl'], 'Undo'], [['pl', 'en'], 'Cofnij']]) {
+      const page = await openPage(base, languages);
+      const shown = await page.$eval('#undo', (el) => el.textContent);
+      check(shown === caption, `languages ${languages} give "${caption}"`, shown);
+      await page.close();
+    }
+  }
+
+  // ---- downloads ----
+  {
+    const settings = { threads: '1', 'field-lines': '16', equipotentials: 'auto', mnoz: 'max' };
+    const file = example('dipole.txt');
+    const page = await openPage(base + fragment(readFileSync(file), settings));
+    const folder = join(scratch, 'downloads');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    const fetchDownload = async (button, name) => {
+      await page.click(button);
+      for (let k = 0; k < 100 && !(existsSync(join(folder, name)) && !readdirSync(folder).some((f) => f.endsWith('.crdownload'))); ++k)
+        await new Promise((r) => setTimeout(r, 100));
+      return existsSync(join(folder, name)) ? readFileSync(join(folder, name)) : Buffer.alloc(0);
+    };
+    const objects = await fetchDownload('#save-objects', 'obiekty.txt');
+    check(objects.equals(readFileSync(file)), 'the objects file downloads in its bytes');
+    const npy = await fetchDownload('#save-npy', 'obiekty.npy');
+    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), 'the .npy equals zorvane-render\'s byte for byte', `${npy.length} bytes`);
+    const svg = (await fetchDownload('#save-svg', 'obiekty.svg')).toString();
+    const reference = render(file, optionsOf(settings), '--svg').toString();
+    const image = /data:image\/png;base64,([A-Za-z0-9+/=]*)/;
+    const without = (s) => s.replace(image, 'data:image/png;base64,');
+    check(svg.length > 0 && without(svg) === without(reference), 'the SVG equals zorvane-render\'s but for the embedded PNG\'s compression');
+    if (svg.match(image) && reference.match(image)) {
+      const [, , a] = await pngPixels(page, Buffer.from(svg.match(image)[1], 'base64'));
+      const [, , b] = await pngPixels(page, Buffer.from(reference.match(image)[1], 'base64'));
+      check(a.length === b.length && a.every((v, i) => v === b[i]), 'the SVG\'s field image has zorvane-render\'s pixels');
+    }
+    const png = await fetchDownload('#save-png', 'obiekty.png');
+    const [, , downloaded] = await pngPixels(page, png);
+    const [, , expected] = await pngPixels(page, render(file, optionsOf(settings)));
+    const c = comparePixels(downloaded, expected);
+    check(png.length > 0 && c.ok, 'the PNG download has zorvane-render\'s pixels', `largest difference ${c.worst}, pixels differing ${c.differing}`);
+    await page.close();
+  }
+
+  // ---- speed (medians, printed, not checked) ----
+  {
+    const ring = [];
+    for (let k = 0; k < 10; ++k) ring.push(`o${k}\n${250 + Math.round(150 * Math.cos(k))}\n${250 + Math.round(150 * Math.sin(k))}\n${k % 2 ? 10 : -10}\n`);
+    for (const [what, bytes, grab] of [
+      ['10 objects', Buffer.from(ring.join('') + '//End\n'), [400, 250]],
+      ['500 objects', readFileSync(example('random500.txt')), null],
+    ]) {
+      const started = Date.now();
+      const page = await openPage(base + fragment(bytes, { threads: '1' }));
+      const first = await page.evaluate(() => window.zorvaneStats.firstPicture);
+      let at = grab;
+      if (!at) {
+        const text = bytes.toString('latin1').split('\n');
+        at = [Number(text[1]), Number(text[2])];
+      }
+      const box = await (await page.$('#picture')).boundingBox();
+      await page.evaluate(() => (window.zorvaneStats.frames.length = 0));
+      await page.mouse.move(box.x + at[0] + 0.5, box.y + at[1] + 0.5);
+      await page.mouse.down();
+      for (let k = 1; k <= 40; ++k) {
+        await page.mouse.move(box.x + at[0] + 0.5 - k, box.y + at[1] + 0.5 - (k % 7));
+        await new Promise((r) => setTimeout(r, 16));
+      }
+      await page.mouse.up();
+      await settle(page);
+      const frames = await page.evaluate(() => window.zorvaneStats.frames);
+      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames; first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
+      await page.close();
+    }
+  }
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(scratch, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : 'all checks passed');
+process.exit(failures ? 1 : 0);

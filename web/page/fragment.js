@@ -1,0 +1,114 @@
+// The page address's fragment: the objects file's bytes (base64url) and each setting
+// under the name of the zorvane-render option that sets it, e.g.
+//   #objects=...&threads=1&field-lines=16&equipotentials=auto
+// Missing settings take zorvane-render's defaults. The values are read by
+// zorvane-render's own option parser (in the module); this file only moves them
+// between the address, the page's controls and that parser's argument list.
+
+// The settings, in the fragment's order, with zorvane-render's defaults; `flag`:
+// an option without a value (1 in the fragment), `optional`: off unless given.
+export const SETTINGS = [
+  { name: 'window', initial: '500,500' },
+  { name: 'scheme', initial: '1' },
+  { name: 'lux', initial: '200' },
+  { name: 'mnoz', initial: '0' },
+  { name: 'silatla', initial: '127' },
+  { name: 'kolornamin', initial: '20' },
+  { name: 'threads', initial: '0', flag: true },
+  { name: 'skok', initial: '8' },
+  { name: 'markers', initial: 'dots' },
+  { name: 'field-lines', initial: '', optional: true },
+  { name: 'equipotentials', initial: '', optional: true },
+  { name: 'positive-test-charge', initial: '0', flag: true },
+];
+
+// zorvane-render's options that write files or print, and --layer (the page always
+// shows the whole picture): not settings of the picture.
+const NOT_SETTINGS = new Set(['o', 'npy', 'svg', 'potential-npy', 'report', 'help', 'version', 'layer']);
+
+export function defaultSettings() {
+  return Object.fromEntries(SETTINGS.map((s) => [s.name, s.initial]));
+}
+
+export function toBase64Url(bytes) {
+  let binary = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+// null when the text is not base64url (padding allowed).
+export function fromBase64Url(text) {
+  const bare = text.replace(/=+$/, '');
+  if (!/^[A-Za-z0-9_-]*$/.test(bare) || bare.length % 4 === 1) return null;
+  const padded = bare.replace(/-/g, '+').replace(/_/g, '/') + '='.repeat((4 - (bare.length % 4)) % 4);
+  const binary = atob(padded);
+  const bytes = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+  return bytes;
+}
+
+// The fragment (without '#') for the objects' bytes (or null) and the settings; only
+// settings that differ from their defaults are written, plus any the page does not
+// know (another version's options), kept as they came.
+// A value as the address shows it: escaped, but for the commas of "300,400" and
+// "dots,names", which an address may hold as they are.
+const escape = (value) => encodeURIComponent(value).replace(/%2C/g, ',');
+
+export function makeFragment(bytes, settings) {
+  const parts = [];
+  if (bytes) parts.push('objects=' + toBase64Url(bytes));
+  for (const s of SETTINGS) {
+    const value = settings[s.name];
+    if (value !== undefined && value !== s.initial) parts.push(s.name + '=' + escape(value));
+  }
+  for (const [name, value] of Object.entries(settings)) {
+    if (!SETTINGS.some((s) => s.name === name)) parts.push(escape(name) + '=' + escape(value));
+  }
+  return parts.join('&');
+}
+
+// { bytes (Uint8Array or null), settings } or { error } naming what is wrong, as a
+// key of the page's texts and its argument.
+export function parseFragment(fragment) {
+  const text = fragment.startsWith('#') ? fragment.slice(1) : fragment;
+  const settings = defaultSettings();
+  let bytes = null;
+  for (const part of text.split('&')) {
+    if (part === '') continue;
+    const equals = part.indexOf('=');
+    let name, value;
+    try {
+      name = decodeURIComponent(equals < 0 ? part : part.slice(0, equals));
+      value = equals < 0 ? '' : decodeURIComponent(part.slice(equals + 1));
+    } catch {
+      return { error: ['badSetting', part] };
+    }
+    if (name === 'objects') {
+      bytes = fromBase64Url(value);
+      if (bytes === null) return { error: ['badObjectsPart'] };
+      continue;
+    }
+    if (NOT_SETTINGS.has(name) || !/^[a-z][a-z0-9-]*$/.test(name)) return { error: ['badSetting', name] };
+    const known = SETTINGS.find((s) => s.name === name);
+    if (known && known.flag && value !== '0' && value !== '1') return { error: ['badFlag', name] };
+    settings[name] = value;
+  }
+  return { bytes, settings };
+}
+
+// zorvane-render's arguments for the settings, one a line, for the module's parser.
+export function toArguments(settings) {
+  const args = [];
+  for (const [name, value] of Object.entries(settings)) {
+    const known = SETTINGS.find((s) => s.name === name);
+    if (known && known.flag) {
+      if (value === '1') args.push('--' + name);
+    } else if (!(known && known.optional && value === '')) {
+      args.push('--' + name, value);
+    }
+  }
+  // A line break inside a value would split it into two arguments.
+  if (args.some((a) => a.includes('\n'))) return null;
+  return args.join('\n');
+}

@@ -1,0 +1,587 @@
+// The page: a thin front end over the WebAssembly module in worker.js. Everything
+// about objects, the field, the picture and the files is the module's (the same
+// libraries as the windows and zorvane-render); this file keeps the controls, the
+// address, the undo history of object files, and what the person sees.
+import { TEXTS, pickLanguage } from './texts.js';
+import { defaultSettings, makeFragment, parseFragment, toArguments } from './fragment.js';
+
+const language = pickLanguage(navigator.languages);
+const T = TEXTS[language];
+document.documentElement.lang = language;
+for (const el of document.querySelectorAll('[data-text]')) el.textContent = T[el.dataset.text];
+for (const el of document.querySelectorAll('[data-title]')) el.title = T[el.dataset.title];
+for (const el of document.querySelectorAll('[data-placeholder]')) el.placeholder = T[el.dataset.placeholder];
+// The readout's decimal separator, as the windows take the locale's.
+const separator = new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === 'decimal')?.value || ',';
+const kDecimals = 5; // the main window's "fl_s" at its default
+
+const $ = (id) => document.getElementById(id);
+const canvas = $('picture');
+const context = canvas.getContext('2d', { alpha: false });
+
+// ---- the worker ---------------------------------------------------------------
+const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+const waiting = new Map();
+let nextId = 1;
+worker.onmessage = (event) => {
+  const { id, ...result } = event.data;
+  const resolve = waiting.get(id);
+  waiting.delete(id);
+  resolve(result);
+};
+worker.onerror = (event) => showMessage(T.moduleFailed + (event.message || ''));
+function call(op, args = {}, transfer = []) {
+  return new Promise((resolve) => {
+    const id = nextId++;
+    waiting.set(id, resolve);
+    worker.postMessage({ id, op, ...args }, transfer);
+  });
+}
+
+// ---- messages -------------------------------------------------------------------
+function showMessage(text, info = false) {
+  $('message-text').textContent = text;
+  $('message').classList.toggle('info', info);
+  $('message').hidden = false;
+}
+function clearMessage() {
+  $('message').hidden = true;
+}
+$('message-close').onclick = clearMessage;
+
+// ---- state ------------------------------------------------------------------------
+const state = {
+  bytes: null, // the objects file as last loaded or edited
+  fileName: '',
+  settings: defaultSettings(),
+  appliedOptions: null, // the arguments the module last took
+  undo: [],
+  redo: [],
+  count: 0,
+  writtenFragment: null,
+};
+const stats = { frames: [], firstPicture: null }; // read by the tests and the benchmark
+window.zorvaneStats = stats;
+
+// ---- controls <-> settings -----------------------------------------------------
+function settingsFromControls() {
+  const s = { ...state.settings };
+  s.window = `${$('window-x').value},${$('window-y').value}`;
+  s.scheme = $('scheme').checked ? '1' : '2';
+  s['positive-test-charge'] = $('positive-test-charge').checked ? '1' : '0';
+  s.lux = $('lux').value;
+  s.mnoz = $('mnoz-max').checked ? 'max' : $('mnoz').value;
+  s.silatla = $('silatla').value;
+  s.kolornamin = $('kolornamin').value;
+  s.threads = $('threads').checked ? '1' : '0';
+  s.skok = $('skok').value;
+  const dots = $('dots').checked;
+  const names = $('names').checked;
+  s.markers = dots && names ? 'dots,names' : dots ? 'dots' : names ? 'names' : 'none';
+  s['field-lines'] = $('field-lines').checked ? $('field-lines-count').value : '';
+  s.equipotentials = $('equipotentials').checked ? $('equipotential-step').value.trim() || 'auto' : '';
+  return s;
+}
+
+function controlsFromSettings(s) {
+  const [x, y] = String(s.window).split(',');
+  $('window-x').value = x;
+  $('window-y').value = y ?? '';
+  $('scheme').checked = s.scheme !== '2';
+  $('positive-test-charge').checked = s['positive-test-charge'] === '1';
+  $('lux').value = s.lux;
+  $('mnoz-max').checked = s.mnoz === 'max';
+  if (s.mnoz !== 'max') $('mnoz').value = s.mnoz;
+  $('silatla').value = s.silatla;
+  $('kolornamin').value = s.kolornamin;
+  $('threads').checked = s.threads === '1';
+  $('skok').value = s.skok;
+  const markers = String(s.markers).split(',');
+  $('dots').checked = markers.includes('dots');
+  $('names').checked = markers.includes('names');
+  $('field-lines').checked = s['field-lines'] !== '';
+  if (s['field-lines'] !== '') $('field-lines-count').value = s['field-lines'];
+  $('equipotentials').checked = s.equipotentials !== '';
+  $('equipotential-step').value = s.equipotentials === 'auto' ? '' : s.equipotentials;
+  showValues();
+}
+
+function showValues() {
+  $('lux-value').textContent = $('lux').value;
+  $('mnoz-value').textContent = $('mnoz-max').checked ? T.mnozMax : $('mnoz').value;
+  $('silatla-value').textContent = $('silatla').value;
+}
+
+// Each setting's control names the zorvane-render option that sets it (and the
+// address's key for it).
+const OPTION_OF = {
+  'window-x': 'window', 'window-y': 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
+  silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
+  'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
+  'equipotential-step': 'equipotentials', 'positive-test-charge': 'positive-test-charge',
+};
+for (const [id, option] of Object.entries(OPTION_OF))
+  $(id).title = ($(id).title ? $(id).title + ' ' : '') + `(zorvane-render --${option})`;
+
+for (const el of document.querySelectorAll('.settings input')) {
+  el.addEventListener('input', () => {
+    showValues();
+    state.settings = settingsFromControls();
+    requestPicture();
+  });
+}
+
+// ---- the picture ------------------------------------------------------------------
+// One computation at a time; while it runs, newer requests (a drag's positions, a
+// slider's values) wait, and only the newest of them is computed next.
+let computing = false;
+let wanted = false;
+let pendingMove = null;
+let pendingSince = null; // when the oldest input the next frame answers came in
+
+function requestPicture(move = null, since = null) {
+  wanted = true;
+  if (move) pendingMove = move;
+  if (since !== null && pendingSince === null) pendingSince = since;
+  if (!computing) pump();
+}
+
+async function pump() {
+  computing = true;
+  const busy = setTimeout(() => ($('busy').hidden = false), 200);
+  while (wanted) {
+    wanted = false;
+    const move = pendingMove;
+    const since = pendingSince;
+    pendingMove = null;
+    pendingSince = null;
+    const args = toArguments(state.settings);
+    if (args === null) {
+      showMessage(T.badFragment(T.badSettingValue('\\n')));
+      break;
+    }
+    const options = args !== state.appliedOptions ? args : undefined;
+    const reply = await call('render', { options, move });
+    if (reply.error !== undefined && !reply.rgba) {
+      showMessage(reply.options ? T.badSettingValue(reply.error) : T.moduleFailed + reply.error);
+      continue;
+    }
+    state.appliedOptions = args;
+    paint(reply);
+    if (since !== null) {
+      // Measured when the frame is on the screen.
+      requestAnimationFrame(() => stats.frames.push(performance.now() - since));
+    }
+    if (!dragging) writeFragment();
+  }
+  clearTimeout(busy);
+  $('busy').hidden = true;
+  computing = false;
+}
+
+// Resolves once nothing is computed, waited for or asked of the worker (for the
+// tests, and before a download).
+function idle() {
+  return new Promise((resolve) => {
+    const check = () => (computing || wanted || waiting.size ? setTimeout(check, 10) : resolve());
+    check();
+  });
+}
+
+let lastInfo = null;
+function paint({ rgba, info }) {
+  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 500, 500), 0, 0);
+  // Names in the browser's own text: lime, the box's top-left corner at the marker's
+  // name position, as the windows draw them.
+  if (info.names.length) {
+    context.save();
+    context.fillStyle = '#00ff00';
+    context.font = '12px "DejaVu Sans", "Liberation Sans", sans-serif';
+    context.textBaseline = 'top';
+    for (const n of info.names) context.fillText(n.text, n.x, n.y);
+    context.restore();
+  }
+  if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();
+  lastInfo = info;
+  state.count = info.count;
+  if (info.error) showMessage(info.error);
+  $('mnoz').max = String(info.mnozMax);
+  if (state.settings.mnoz !== 'max') $('mnoz').value = state.settings.mnoz;
+  else $('mnoz').value = String(info.mnoz);
+  showValues();
+  const memo = $('memo');
+  const selected = memo.selectedIndex;
+  memo.replaceChildren(...info.memo.map((line, i) => new Option(line, String(i))));
+  if (selected >= 0 && selected < info.memo.length) memo.selectedIndex = selected;
+  const showingError = !$('message').hidden && !$('message').classList.contains('info');
+  if (!info.count && !showingError) showMessage(T.noObjects, true);
+  else if (info.count && $('message-text').textContent === T.noObjects) clearMessage();
+  $('undo').disabled = state.undo.length === 0;
+  $('redo').disabled = state.redo.length === 0;
+}
+
+// ---- the address ----------------------------------------------------------------
+function writeFragment() {
+  const fragment = makeFragment(state.bytes, state.settings);
+  if (fragment === state.writtenFragment) return;
+  state.writtenFragment = fragment;
+  history.replaceState(null, '', fragment ? '#' + fragment : location.pathname + location.search);
+}
+
+// Applies the address's objects and settings; a broken one changes nothing.
+async function readFragment() {
+  const fragment = location.hash.slice(1);
+  if (fragment === state.writtenFragment) return;
+  const parsed = parseFragment(fragment);
+  if (parsed.error) {
+    const [key, arg] = parsed.error;
+    showMessage(T.badFragment(T[key] instanceof Function ? T[key](arg) : T[key]));
+    return;
+  }
+  const args = toArguments(parsed.settings);
+  // The settings are checked by zorvane-render's parser before anything changes; the
+  // module takes the page's own settings again with the next picture.
+  if (args === null) {
+    showMessage(T.badFragment(T.badSettingValue('\\n')));
+    return;
+  }
+  state.appliedOptions = null;
+  const checked = await call('options', { options: args });
+  if (checked.error !== undefined) {
+    showMessage(T.badFragment(T.badSettingValue(checked.error)));
+    return;
+  }
+  if (parsed.bytes) {
+    const loaded = await call('load', { bytes: parsed.bytes.slice() });
+    if (loaded.error !== undefined) {
+      showMessage(T.badFragment(loaded.error));
+      return;
+    }
+    state.bytes = parsed.bytes;
+    state.fileName = '';
+    state.undo = [];
+    state.redo = [];
+  }
+  state.settings = parsed.settings;
+  controlsFromSettings(state.settings);
+  state.writtenFragment = fragment;
+  clearMessage();
+  requestPicture();
+}
+window.addEventListener('hashchange', readFragment);
+
+// ---- loading files ----------------------------------------------------------------
+async function loadBytes(bytes, name) {
+  const loaded = await call('load', { bytes: bytes.slice() });
+  if (loaded.error !== undefined) {
+    showMessage(T.badFile(name, loaded.error));
+    return false;
+  }
+  clearMessage();
+  state.bytes = bytes;
+  state.fileName = name;
+  state.undo = [];
+  state.redo = [];
+  requestPicture();
+  return true;
+}
+
+async function loadFile(file) {
+  let bytes;
+  try {
+    bytes = new Uint8Array(await file.arrayBuffer());
+  } catch {
+    showMessage(T.badFile(file.name, T.readFailed));
+    return;
+  }
+  await loadBytes(bytes, file.name);
+}
+
+$('open').onclick = () => $('file').click();
+$('file').onchange = async () => {
+  const file = $('file').files[0];
+  $('file').value = '';
+  if (file) await loadFile(file);
+};
+document.addEventListener('dragover', (e) => {
+  e.preventDefault();
+  document.body.classList.add('dropping');
+});
+document.addEventListener('dragleave', () => document.body.classList.remove('dropping'));
+document.addEventListener('drop', async (e) => {
+  e.preventDefault();
+  document.body.classList.remove('dropping');
+  const file = e.dataTransfer.files[0];
+  if (file) await loadFile(file);
+});
+$('examples').onchange = async () => {
+  const name = $('examples').value;
+  if (!name) return;
+  try {
+    const response = await fetch(new URL('examples/' + name, import.meta.url));
+    if (!response.ok) throw new Error(response.statusText);
+    await loadBytes(new Uint8Array(await response.arrayBuffer()), name);
+  } catch {
+    showMessage(T.badFile(name, T.readFailed));
+  }
+};
+
+// ---- editing ------------------------------------------------------------------------
+async function currentBytes() {
+  return (await call('objectsFile')).bytes;
+}
+
+// After an edit the module has made: one undo step back to `before`.
+async function edited(before) {
+  state.undo.push(before);
+  state.redo = [];
+  state.bytes = await currentBytes();
+  requestPicture();
+}
+
+async function restore(from, to) {
+  if (!from.length) return;
+  to.push(state.bytes);
+  state.bytes = from.pop();
+  await call('load', { bytes: state.bytes.slice() });
+  requestPicture();
+}
+$('undo').onclick = () => restore(state.undo, state.redo);
+$('redo').onclick = () => restore(state.redo, state.undo);
+document.addEventListener('keydown', (e) => {
+  if (dragging && e.key === 'Escape') {
+    cancelDrag();
+    return;
+  }
+  if (!(e.ctrlKey || e.metaKey) || e.target instanceof HTMLInputElement) return;
+  const key = e.key.toLowerCase();
+  if (key === 'z' && !e.shiftKey) restore(state.undo, state.redo);
+  else if ((key === 'z' && e.shiftKey) || key === 'y') restore(state.redo, state.undo);
+  else return;
+  e.preventDefault();
+});
+
+// The "Obiekt" dialog: the module checks the fields as the windows' dialog does and
+// says why it cannot take them; the dialog stays open until it can, or is cancelled.
+const dialog = $('object-dialog');
+let dialogIndex = -1;
+function openDialog(index, object) {
+  dialogIndex = index;
+  $('object-name').value = object.name;
+  $('object-x').value = object.x;
+  $('object-y').value = object.y;
+  $('object-c').value = object.c;
+  $('object-problem').hidden = true;
+  dialog.showModal();
+  $('object-name').select();
+}
+$('object-ok').onclick = async (e) => {
+  e.preventDefault();
+  const before = state.bytes;
+  const reply = await call('setObject', {
+    index: dialogIndex,
+    name: $('object-name').value,
+    x: $('object-x').value,
+    y: $('object-y').value,
+    c: $('object-c').value,
+  });
+  if (reply.error !== undefined) {
+    $('object-problem').textContent = reply.error;
+    $('object-problem').hidden = false;
+    return;
+  }
+  dialog.close();
+  await edited(before);
+};
+$('object-cancel').onclick = (e) => {
+  e.preventDefault();
+  dialog.close();
+};
+
+function addAt(x, y) {
+  openDialog(-1, { name: `obiekt ${state.count + 1}`, x: String(x), y: String(y), c: '10' });
+}
+async function editAt(index) {
+  const { object } = await call('object', { index });
+  if (object) openDialog(index, object);
+}
+async function removeAt(index) {
+  if (index < 0 || index >= state.count) return;
+  const before = state.bytes;
+  await call('remove', { index });
+  await edited(before);
+}
+$('add').onclick = () => addAt(250, 250);
+$('edit-selected').onclick = () => editAt($('memo').selectedIndex);
+$('remove-selected').onclick = () => removeAt($('memo').selectedIndex);
+$('memo').ondblclick = () => editAt($('memo').selectedIndex);
+
+// The picture's menu (right button): add at the cell, edit or delete the object there.
+const menu = $('menu');
+let menuCell = null;
+let menuIndex = -1;
+canvas.addEventListener('contextmenu', async (e) => {
+  e.preventDefault();
+  menuCell = cellOf(e);
+  menuIndex = (await call('objectAt', menuCell)).index;
+  $('menu-edit').hidden = menuIndex < 0;
+  $('menu-remove').hidden = menuIndex < 0;
+  menu.style.left = e.clientX + 'px';
+  menu.style.top = e.clientY + 'px';
+  menu.hidden = false;
+  $('menu-add').focus();
+});
+document.addEventListener('pointerdown', (e) => {
+  if (!menu.contains(e.target)) menu.hidden = true;
+});
+menu.addEventListener('keydown', (e) => {
+  if (e.key === 'Escape') menu.hidden = true;
+});
+$('menu-add').onclick = () => {
+  menu.hidden = true;
+  addAt(menuCell.x, menuCell.y);
+};
+$('menu-edit').onclick = () => {
+  menu.hidden = true;
+  editAt(menuIndex);
+};
+$('menu-remove').onclick = () => {
+  menu.hidden = true;
+  removeAt(menuIndex);
+};
+
+// ---- the pointer: readout and drag ------------------------------------------------
+// The picture's pixel under the pointer, held to the picture (a drag goes on outside).
+function cellOf(e) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor(((e.clientX - box.left) * 500) / box.width);
+  const y = Math.floor(((e.clientY - box.top) * 500) / box.height);
+  return { x: Math.min(499, Math.max(0, x)), y: Math.min(499, Math.max(0, y)) };
+}
+
+let readoutBusy = false;
+let readoutNext = null;
+async function readout(cell) {
+  readoutNext = cell;
+  if (readoutBusy) return;
+  readoutBusy = true;
+  while (readoutNext) {
+    const c = readoutNext;
+    readoutNext = null;
+    const reply = await call('readout', { x: c.x + 0.5, y: c.y + 0.5, decimals: kDecimals, separator });
+    $('readout').textContent = reply.caption || '\u00a0';
+  }
+  readoutBusy = false;
+}
+
+let dragging = null; // { index, before, original: {x, y}, moved }
+let hoverBusy = false;
+let pressed = false; // the left button is down on the picture
+canvas.addEventListener('pointerdown', async (e) => {
+  if (e.button !== 0) return;
+  pressed = true;
+  const cell = cellOf(e);
+  canvas.setPointerCapture(e.pointerId);
+  const { index } = await call('objectAt', cell);
+  if (index < 0) return;
+  const { object } = await call('object', { index });
+  // Released before the module answered: a click, not a drag.
+  if (!pressed) return;
+  dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
+  canvas.classList.add('grabbing');
+});
+canvas.addEventListener('pointermove', async (e) => {
+  const cell = cellOf(e);
+  if (dragging) {
+    dragging.moved = true;
+    requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+    return;
+  }
+  readout(cell);
+  if (!hoverBusy) {
+    hoverBusy = true;
+    const { index } = await call('objectAt', cell);
+    canvas.classList.toggle('can-grab', index >= 0);
+    hoverBusy = false;
+  }
+});
+canvas.addEventListener('pointerup', async () => {
+  pressed = false;
+  if (!dragging) return;
+  const drag = dragging;
+  dragging = null;
+  canvas.classList.remove('grabbing');
+  if (!drag.moved) return;
+  await idle();
+  await edited(drag.before);
+});
+function cancelDrag() {
+  const drag = dragging;
+  dragging = null;
+  canvas.classList.remove('grabbing');
+  requestPicture({ index: drag.index, x: drag.original.x, y: drag.original.y });
+}
+
+// ---- saving -----------------------------------------------------------------------
+function download(blob, name) {
+  const url = URL.createObjectURL(blob);
+  const a = document.createElement('a');
+  a.href = url;
+  a.download = name;
+  document.body.append(a);
+  a.click();
+  a.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 10000);
+}
+function baseName() {
+  return (state.fileName || 'obiekty.txt').replace(/\.[^.]*$/, '') || 'obiekty';
+}
+async function save(make) {
+  try {
+    await idle();
+    await make();
+  } catch (e) {
+    showMessage(T.saveFailed(e && e.message ? e.message : String(e)));
+  }
+}
+function fromWorker(reply) {
+  if (reply.failed || !reply.bytes) throw new Error(reply.error || '?');
+  return reply.bytes;
+}
+$('save-objects').onclick = () =>
+  save(async () => download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || 'obiekty.txt'));
+$('save-npy').onclick = () =>
+  save(async () => download(new Blob([fromWorker(await call('npy'))]), baseName() + '.npy'));
+$('save-svg').onclick = () =>
+  save(async () =>
+    download(new Blob([fromWorker(await call('svg'))], { type: 'image/svg+xml' }), baseName() + '.svg'));
+$('save-png').onclick = () =>
+  save(async () => {
+    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+    if (!blob) throw new Error('PNG');
+    download(blob, baseName() + '.png');
+  });
+$('copy-link').onclick = async () => {
+  writeFragment();
+  try {
+    await navigator.clipboard.writeText(location.href);
+    showMessage(T.copied, true);
+  } catch {
+    showMessage(T.copyFailed);
+  }
+};
+
+// ---- start ------------------------------------------------------------------------
+// The sliders' and spin boxes' ranges are the windows' own (the module's table).
+const { ranges } = await call('ranges');
+for (const [name, [minimum, maximum]] of Object.entries(ranges || {})) {
+  const input = $(name);
+  if (input) {
+    input.min = String(minimum);
+    input.max = String(maximum);
+  }
+}
+controlsFromSettings(state.settings);
+if (location.hash.length > 1) await readFragment();
+else requestPicture();
+window.zorvaneIdle = idle;
