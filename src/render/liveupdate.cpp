@@ -81,7 +81,13 @@ platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& set
             const fieldlines::Window window{.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
             model.overlays = {};
             overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays);
-            if (overlays.ok() && settings.overlays.fieldLines && layers.fieldLines != nullptr)
+            if (!overlays.ok() && settings.overlays.fieldLines) {
+                // A refused step concerns the equipotentials alone.
+                fieldlines::OverlaySettings linesOnly = settings.overlays;
+                linesOnly.equipotentials = false;
+                (void)fieldlines::computeOverlays(model.table.inUse(), window, linesOnly, model.overlays);
+            }
+            if (settings.overlays.fieldLines && layers.fieldLines != nullptr)
                 drawFieldLines(*layers.fieldLines, model.overlays.fieldLines);
             if (overlays.ok() && settings.overlays.equipotentials && layers.equipotentials != nullptr)
                 drawEquipotentials(*layers.equipotentials, model.overlays.equipotentials.lines);

@@ -41,7 +41,8 @@ struct LiveSettings {
 // focus, runs no other command and changes no layer's visibility, and no layer is
 // repainted half-drawn. The memo is relisted and the slider ranges set as after
 // "Licz", except while dragging, when both stay as they are until the drag ends.
-// Fails only when the overlays' step is refused; the rest is drawn all the same.
+// Fails only when the overlays' step is refused; the rest (the field lines among
+// it) is drawn all the same.
 [[nodiscard]] platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& settings,
                                           platform::Controls& controls);
 
