@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -46,6 +48,7 @@ Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLoc
     connect(obiekty_i, &ImageWidget::mouseMoved, this, &Tmain_w::pointerMoved);
     centralWidget()->setMouseTracking(true);
     centralWidget()->installEventFilter(this);
+    obiekty_i->installEventFilter(this);
 
     FormCreate();
 }
@@ -72,6 +75,10 @@ void Tmain_w::buildControls()
     nav->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
     nav_base = place(new Shape(Shape::Kind::Square, kNavFill, client), "nav_base", 480, 480, 9, 9);
     nav_base->setToolTip(QStringLiteral("Kierunek wektora natężenia"));
+    // Indicators only: the pointer reaches the picture under them (its readout, drag
+    // and menu); their hint is shown by the picture (eventFilter).
+    nav->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nav_base->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     bndx = place(new Slider(Qt::Horizontal, 1, 10, 1, 10, client), "bndx", 32, 0, 513, 33);
     bndy = place(new Slider(Qt::Vertical, 1, 10, 1, 10, client), "bndy", 0, 32, 33, 513);
@@ -247,6 +254,18 @@ void Tmain_w::pointerDoubleClicked(QPointF windowPosition)
 
 bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == obiekty_i && event->type() == QEvent::ToolTip) {
+        // Over a navigator shape its own hint, as before the pointer went through it.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint at = obiekty_i->mapTo(centralWidget(), help->pos());
+        for (const Shape* shape : {nav_base, nav}) {
+            if (shape->isVisible() && shape->geometry().contains(at)) {
+                const QRect area(obiekty_i->mapFrom(centralWidget(), shape->pos()), shape->size());
+                QToolTip::showText(help->globalPos(), shape->toolTip(), obiekty_i, area);
+                return true;
+            }
+        }
+    }
     if (watched == centralWidget()) {
         if (event->type() == QEvent::MouseMove)
             pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());

@@ -16,6 +16,7 @@
 #include "render/threads.h"
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
+#include "ui/savenames.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -86,7 +87,7 @@ void Tconf::buildControls()
     QFont bold = otworzpl->font();
     bold.setBold(true);
     otworzpl->setFont(bold);
-    otworzpl->setFocusPolicy(Qt::ClickFocus);
+    otworzpl->setFocusPolicy(Qt::StrongFocus);
 
     laduj = button(client, "laduj", QStringLiteral("Ładuj plik obiektów"), 0, 24, 113, 17);
     Bevel1 = place(new Bevel(client), "Bevel1", 0, 48, 113, 9);
@@ -100,7 +101,7 @@ void Tconf::buildControls()
     pok_ob = button(client, "pok_ob", QStringLiteral("Pokaż obiekty"), 0, 168, 113, 25);
     kolor_b = place(new QCheckBox(QStringLiteral("Kolor 1 / 2"), client), "kolor_b", 0, 200, 73, 17);
     kolor_b->setChecked(true);
-    kolor_b->setFocusPolicy(Qt::ClickFocus);
+    kolor_b->setFocusPolicy(Qt::StrongFocus);
 
     GroupBox1 = place(new QGroupBox(QStringLiteral("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
     kolornamin = place(new SpinEdit(1, 90, 20, true, GroupBox1), "kolornamin", 208, 16, 41, 22);
@@ -120,7 +121,8 @@ void Tconf::buildControls()
     Memo->setReadOnly(true);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFocusPolicy(Qt::ClickFocus);
+    Memo->setFocusPolicy(Qt::StrongFocus);
+    Memo->setTabChangesFocus(true);
 
     leg1 = place(new ImageWidget(80, 80, false, false, client), "leg1", 304, 224, 80, 80);
     leg2 = place(new ImageWidget(80, 80, false, false, client), "leg2", 304, 312, 80, 80);
@@ -138,8 +140,11 @@ void Tconf::buildControls()
     Save->setFileMode(QFileDialog::AnyFile);
     Save->setAcceptMode(QFileDialog::AcceptSave);
 
+    // The commands first, in the order they are used; then what only a keyboard user
+    // needed a mouse for until now.
     const QWidget* order[] = {plik_t, laduj, Licz, Rysuj, skok_nitek, rys_nit, hide_nitki, pok_ob,
-                              kolornamin, lux, mnoz, poziom_step, silatla};
+                              kolornamin, lux, mnoz, poziom_step, silatla, kolor_b, Memo,
+                              linie_pola, ile_linii, ekwipot, krok_ekwi, otworzpl};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
 }
@@ -158,7 +163,7 @@ void Tconf::buildOverlayControls(QWidget* client)
     krok_ekwi->setPlaceholderText(QStringLiteral("automatyczny"));
     krok_ekwi->setToolTip(QStringLiteral("Krok potencjału między liniami (puste: automatyczny)"));
     for (QWidget* w : std::initializer_list<QWidget*>{linie_pola, ile_linii, ekwipot, krok_ekwi})
-        w->setFocusPolicy(Qt::ClickFocus);
+        w->setFocusPolicy(Qt::StrongFocus);
 
     connect(linie_pola, &QCheckBox::clicked, this, &Tconf::linie_polaClick);
     connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
@@ -191,6 +196,10 @@ void Tconf::buildMenu()
         action->setShortcutContext(Qt::ApplicationShortcut);
         return action;
     };
+    Nowy1 = command(Plik1, tr("Nowy"), "Nowy1", {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    Otworz1 = command(Plik1, tr("Otwórz plik obiektów..."), "Otworz1", {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    connect(Nowy1, &QAction::triggered, this, &Tconf::Nowy1Click);
+    connect(Otworz1, &QAction::triggered, this, &Tconf::Otworz1Click);
     Zapisz1 = command(Plik1, QStringLiteral("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     Zapiszjako1 = command(Plik1, QStringLiteral("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
@@ -233,7 +242,7 @@ void Tconf::FormCreate()
     Open->setDirectory(QCoreApplication::applicationDirPath());
 }
 
-void Tconf::otworzplClick()
+bool Tconf::otworzplClick()
 {
     // What the user types replaces the name chosen last time.
     if (auto* name = Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -243,8 +252,28 @@ void Tconf::otworzplClick()
     // left open, the list would stay over this window and take the next key.
     for (QCompleter* completer : Open->findChildren<QCompleter*>())
         completer->popup()->hide();
-    if (result == QDialog::Accepted && !Open->selectedFiles().isEmpty())
-        plik_t->setText(Open->selectedFiles().constFirst());
+    if (result != QDialog::Accepted || Open->selectedFiles().isEmpty())
+        return false;
+    plik_t->setText(Open->selectedFiles().constFirst());
+    return true;
+}
+
+void Tconf::Otworz1Click()
+{
+    if (otworzplClick())
+        ladujClick();
+}
+
+void Tconf::Nowy1Click()
+{
+    if (!m_editor.maybeSave())
+        return;
+    m_model.table.liczba_ob = 0;
+    m_editor.cleared();
+    // As after loading a file without objects: the field is computed again by "Licz".
+    m_fieldComputed = false;
+    overlaysChanged();
+    liveUpdate(false);
 }
 
 void Tconf::plik_tKeyPress(int key)
@@ -342,31 +371,44 @@ fieldlines::OverlaySettings Tconf::overlayRequest(bool fieldLines, bool equipote
     return settings;
 }
 
-std::optional<fieldlines::OverlaySettings> Tconf::overlaySettings()
+fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
 {
     bool valid = true;
-    const fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
-    if (settings.equipotentials && !valid) {
+    fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
+    stepRefused = settings.equipotentials && !valid;
+    if (stepRefused) {
         showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not a valid floating point value");
-        return std::nullopt;
+        settings.equipotentials = false; // the field lines are made all the same
     }
     return settings;
 }
 
 bool Tconf::computeOverlays()
 {
-    const std::optional<fieldlines::OverlaySettings> asked = overlaySettings();
-    if (!asked)
-        return false;
-    fieldlines::OverlaySettings missing = *asked;
-    missing.fieldLines = asked->fieldLines && !m_haveLines;
-    missing.equipotentials = asked->equipotentials && !m_haveLevels;
+    bool stepRefused = false;
+    const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
+    const bool made = computeOverlays(asked);
+    return made && !stepRefused;
+}
+
+bool Tconf::computeOverlays(const fieldlines::OverlaySettings& asked)
+{
+    fieldlines::OverlaySettings missing = asked;
+    missing.fieldLines = asked.fieldLines && !m_haveLines;
+    missing.equipotentials = asked.equipotentials && !m_haveLevels;
     if (!missing.fieldLines && !missing.equipotentials)
         return true;
     fieldlines::Overlays made;
     if (platform::Status s = fieldlines::computeOverlays(m_model.table.inUse(), m_overlayWindow, missing, made);
         !s.ok()) {
         showErrorBox(this, s.message());
+        // A refused step concerns the equipotentials alone.
+        missing.equipotentials = false;
+        if (missing.fieldLines) {
+            (void)fieldlines::computeOverlays(m_model.table.inUse(), m_overlayWindow, missing, made);
+            m_model.overlays.fieldLines = std::move(made.fieldLines);
+            m_haveLines = true;
+        }
         return false;
     }
     if (missing.fieldLines) {
@@ -444,7 +486,8 @@ void Tconf::liveUpdate(bool dragging)
                            settings, m_controls);
     if (m_fieldComputed) {
         m_overlayWindow = {.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
-        m_haveLines = drawn.ok() && settings.overlays.fieldLines;
+        // A refused step takes only the equipotentials.
+        m_haveLines = settings.overlays.fieldLines;
         m_haveLevels = drawn.ok() && settings.overlays.equipotentials;
     }
 }
@@ -510,7 +553,7 @@ std::string picturePng(std::span<const render::Surface* const> layers)
 
 void Tconf::Zapiszobraz1Click()
 {
-    const QString name = askSaveName(*Save, QStringLiteral("obraz.png"));
+    const QString name = askPictureName(*Save, QStringLiteral("obraz.png"));
     if (name.isEmpty())
         return;
     std::string bytes;

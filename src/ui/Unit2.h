@@ -69,6 +69,8 @@ public:
 
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Plik1 = nullptr;
+    QAction* Nowy1 = nullptr;   // "Nowy": no objects, after asking about unsaved edits
+    QAction* Otworz1 = nullptr; // "Otwórz plik obiektów...": "^", then "Ładuj plik obiektów"
     QAction* Zapisz1 = nullptr;
     QAction* Zapiszjako1 = nullptr;
     QAction* N2 = nullptr;
@@ -86,7 +88,8 @@ public:
     QAction* nitki_ch = nullptr;
 
     void FormCreate();
-    void otworzplClick();
+    // True when a file was chosen.
+    bool otworzplClick();
     void plik_tKeyPress(int key);
     void plik_tMouseDown();
     void ladujClick();
@@ -106,15 +109,17 @@ public:
     void ekwipotClick();
     void Zapiszobraz1Click();
     void Eksportujpole1Click();
+    void Nowy1Click();
+    void Otworz1Click();
 
     // The settings every drawing command reads from the controls, gathered once.
     field::ComputeSettings computeSettings() const;
     render::DrawSettings drawSettings() const;
     render::ThreadSettings threadSettings() const;
     render::MarkerSettings markerSettings() const;
-    // The overlays asked for by the check boxes; nothing when the step is no number
-    // (the error box has said why).
-    std::optional<fieldlines::OverlaySettings> overlaySettings();
+    // The overlays asked for by the check boxes; without the equipotentials when the
+    // step is no number (stepRefused; the error box has said why).
+    fieldlines::OverlaySettings overlaySettings(bool& stepRefused);
     // Brings the picture up to date with the objects after an edit.
     void liveUpdate(bool dragging);
 
@@ -135,6 +140,7 @@ private:
     // Computes the checked overlays that the last computation has not made yet, over
     // its window, for the objects as they stand; false on a refused step.
     bool computeOverlays();
+    bool computeOverlays(const fieldlines::OverlaySettings& asked);
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
     // What the overlay layers show changed: they are made again when next needed.

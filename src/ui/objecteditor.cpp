@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
+#include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
 #include "ui/widgets.h"
 
@@ -67,6 +68,7 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
     m_lineEnd = lineEnd;
     m_history.clear();
     m_history.setClean();
+    emit replaced();
 }
 
 Cell ObjectEditor::cellAt(const QMouseEvent& event) const
@@ -208,6 +210,7 @@ void ObjectEditor::contextMenu(QPoint global, Cell cell)
         edit = menu.addAction(QStringLiteral("Edytuj obiekt..."));
         remove = menu.addAction(QStringLiteral("Usuń obiekt"));
     }
+    addMnemonics(&menu);
     QAction* chosen = menu.exec(global);
     if (chosen == nullptr)
         return;
@@ -265,6 +268,7 @@ void ObjectEditor::removeAt(std::size_t index)
 void ObjectEditor::refresh(bool dragging)
 {
     m_conf.liveUpdate(dragging);
+    emit refreshed();
 }
 
 bool ObjectEditor::save()
@@ -320,6 +324,34 @@ void ObjectEditor::cleanChanged(bool clean)
     // caption, unchanged, while there are none.
     m_conf.setWindowTitle(clean ? kConfTitle : kConfTitle + QStringLiteral("[*]"));
     m_conf.setWindowModified(!clean);
+}
+
+void ObjectEditor::cleared()
+{
+    m_fileName.clear();
+    m_lineEnd = objects::LineEnd::Lf;
+    m_history.clear();
+    m_history.setClean();
+    emit replaced();
+}
+
+void ObjectEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
+{
+    objects::replaceObject(m_model.table, index, moved);
+    refresh(true);
+}
+
+void ObjectEditor::commitMove(std::size_t index, const objects::Tobiekt& original)
+{
+    const objects::Tobiekt moved = m_model.table.obiekty[index];
+    if (moved.x == original.x && moved.y == original.y) {
+        refresh(false);
+        return;
+    }
+    m_history.push(new TableCommand(
+        *this, QStringLiteral("Przesuń obiekt"),
+        [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
+        [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
 }
 
 } // namespace zorvane::ui
