@@ -3,6 +3,7 @@
 #include "platform/natformat.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
+#include "ui/screenpixel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -268,10 +269,10 @@ bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == centralWidget()) {
         if (event->type() == QEvent::MouseMove)
-            pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());
+            pointerMoved(pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event)));
         else if (event->type() == QEvent::MouseButtonDblClick &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            pointerDoubleClicked(static_cast<QMouseEvent*>(event)->scenePosition());
+            pointerDoubleClicked(pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event)));
     }
     return QMainWindow::eventFilter(watched, event);
 }

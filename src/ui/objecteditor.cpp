@@ -7,6 +7,7 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
+#include "ui/screenpixel.h"
 #include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
 #include "ui/widgets.h"
@@ -73,7 +74,7 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
 
 Cell ObjectEditor::cellAt(const QMouseEvent& event) const
 {
-    return m_main.heldPictureCell(event.scenePosition());
+    return m_main.heldPictureCell(pointerInWindow(m_main.obiekty_i, event));
 }
 
 bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
@@ -87,15 +88,22 @@ bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_main.obiekty_i)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: return mousePress(*static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // The menu's event that follows a right press has the pointer only to whole
+        // logical pixels.
+        m_pressedAt = pointerInWindow(m_main.obiekty_i, *static_cast<QMouseEvent*>(event));
+        return mousePress(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove: return mouseMove(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: return mouseRelease(*static_cast<QMouseEvent*>(event));
     case QEvent::ContextMenu: {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (m_drag)
             return true;
-        contextMenu(menuEvent->globalPos(),
-                    m_main.heldPictureCell(QPointF(m_main.obiekty_i->mapTo(&m_main, menuEvent->pos()))));
+        const QPointF at = menuEvent->reason() == QContextMenuEvent::Mouse && m_pressedAt
+                               ? *m_pressedAt
+                               : QPointF(m_main.obiekty_i->mapTo(&m_main, menuEvent->pos()));
+        m_pressedAt.reset();
+        contextMenu(menuEvent->globalPos(), m_main.heldPictureCell(at));
         return true;
     }
     default: return QObject::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QUndoStack>
 
 #include <optional>
@@ -96,6 +97,7 @@ private:
     Tmain_w& m_main;
     QUndoStack m_history;
     std::optional<Drag> m_drag;
+    std::optional<QPointF> m_pressedAt; // in the window, of the last press on the picture
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 

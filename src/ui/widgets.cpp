@@ -5,6 +5,7 @@
 #include "platform/sliderrange.h"
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
+#include "ui/screenpixel.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -417,14 +418,14 @@ void ImageWidget::paintEvent(QPaintEvent*)
 void ImageWidget::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept(); // handled here, not again by the window around the control
-    emit mouseMoved(event->scenePosition());
+    emit mouseMoved(pointerInWindow(this, *event));
 }
 
 void ImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        emit doubleClicked(event->scenePosition());
+        emit doubleClicked(pointerInWindow(this, *event));
 }
 
 namespace {
