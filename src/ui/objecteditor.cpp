@@ -349,17 +349,51 @@ void ObjectEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
     refresh(true);
 }
 
-void ObjectEditor::commitMove(std::size_t index, const objects::Tobiekt& original)
+// A move by keys as an undoable step; a move that continues it (a held key's
+// repeats) merges into it.
+class MoveCommand final : public QUndoCommand {
+public:
+    MoveCommand(ObjectEditor& editor, std::size_t index, const objects::Tobiekt& original,
+                const objects::Tobiekt& moved, bool continues)
+        : QUndoCommand(QStringLiteral("Przesuń obiekt")), m_editor(editor), m_index(index), m_original(original),
+          m_moved(moved), m_continues(continues)
+    {
+    }
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const MoveCommand*>(other);
+        if (!next->m_continues || next->m_index != m_index)
+            return false;
+        m_moved = next->m_moved;
+        return true;
+    }
+    void redo() override { apply(m_moved); }
+    void undo() override { apply(m_original); }
+
+private:
+    void apply(const objects::Tobiekt& object)
+    {
+        objects::replaceObject(m_editor.m_model.table, m_index, object);
+        m_editor.refresh(false);
+    }
+
+    ObjectEditor& m_editor;
+    std::size_t m_index;
+    objects::Tobiekt m_original;
+    objects::Tobiekt m_moved;
+    bool m_continues;
+};
+
+void ObjectEditor::commitMove(std::size_t index, const objects::Tobiekt& original, bool continues)
 {
     const objects::Tobiekt moved = m_model.table.obiekty[index];
     if (moved.x == original.x && moved.y == original.y) {
         refresh(false);
         return;
     }
-    m_history.push(new TableCommand(
-        *this, QStringLiteral("Przesuń obiekt"),
-        [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
-        [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
+    m_history.push(new MoveCommand(*this, index, original, moved, continues));
 }
 
 } // namespace zorvane::ui

@@ -56,9 +56,10 @@ public:
     void editAt(std::size_t index);
     void removeAt(std::size_t index);
     // A move made in steps (a held key): each step is shown at once as a drag's
-    // frame is, and the whole move becomes one undoable step when committed.
+    // frame is, and the whole move becomes one undoable step when committed; a move
+    // that `continues` the last committed one of the same object joins its step.
     void previewMove(std::size_t index, const objects::Tobiekt& moved);
-    void commitMove(std::size_t index, const objects::Tobiekt& original);
+    void commitMove(std::size_t index, const objects::Tobiekt& original, bool continues);
 
 signals:
     // The picture follows the table (after every edit, undo, redo and drag frame).
@@ -102,6 +103,7 @@ private:
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 
     friend class TableCommand;
+    friend class MoveCommand;
 };
 
 } // namespace zorvane::ui

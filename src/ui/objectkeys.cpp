@@ -121,10 +121,8 @@ void ObjectKeys::followTable()
         m_move.reset();
         m_selected.reset();
     }
-    if (m_selected)
-        m_marker->showAt(selectedCell());
-    else
-        m_marker->showAt(std::nullopt);
+    // The marker and the title go where an undo or redo put the object.
+    showSelection();
 }
 
 bool ObjectKeys::eventFilter(QObject* watched, QEvent* event)
@@ -169,11 +167,16 @@ bool ObjectKeys::keyPress(QObject* watched, const QKeyEvent& key)
     const bool far = modifiers == Qt::ShiftModifier;
     if (modifiers == Qt::NoModifier || far) {
         const int d = far ? kFarStep : 1;
+        // A repeat of the arrow just released, reported as a release and a press at
+        // one time: its move joins the step before.
+        const bool repeatAfterRelease = !m_move && k == m_releasedKey &&
+                                        (key.isAutoRepeat() || key.timestamp() == m_releasedAt);
+        const bool newPress = !key.isAutoRepeat() && !repeatAfterRelease;
         switch (k) {
-        case Qt::Key_Left: step(-d, 0, !key.isAutoRepeat()); return true;
-        case Qt::Key_Right: step(d, 0, !key.isAutoRepeat()); return true;
-        case Qt::Key_Up: step(0, -d, !key.isAutoRepeat()); return true;
-        case Qt::Key_Down: step(0, d, !key.isAutoRepeat()); return true;
+        case Qt::Key_Left: step(-d, 0, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Right: step(d, 0, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Up: step(0, -d, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Down: step(0, d, newPress, repeatAfterRelease); return true;
         default: break;
         }
     }
@@ -223,6 +226,8 @@ bool ObjectKeys::keyRelease(const QKeyEvent& key)
         // The releases of a held key's repeats keep the move going.
         if (!key.isAutoRepeat() && m_move) {
             finishMove();
+            m_releasedKey = key.key();
+            m_releasedAt = key.timestamp();
             return true;
         }
         return false;
@@ -230,14 +235,17 @@ bool ObjectKeys::keyRelease(const QKeyEvent& key)
     }
 }
 
-void ObjectKeys::step(int dx, int dy, bool newPress)
+void ObjectKeys::step(int dx, int dy, bool newPress, bool continues)
 {
     if (!m_selected)
         return;
     if (newPress)
         finishMove();
-    if (!m_move)
+    m_releasedKey = 0;
+    if (!m_move) {
         m_move = KeyMove{.index = *m_selected, .original = m_model.table.obiekty[*m_selected]};
+        m_continues = continues;
+    }
     objects::Tobiekt moved = m_model.table.obiekty[m_move->index];
     moved.x = stepped(moved.x, dx);
     moved.y = stepped(moved.y, dy);
@@ -251,7 +259,7 @@ void ObjectKeys::finishMove()
         return;
     const KeyMove move = *m_move;
     m_move.reset();
-    m_editor.commitMove(move.index, move.original);
+    m_editor.commitMove(move.index, move.original, m_continues);
     showSelection();
 }
 

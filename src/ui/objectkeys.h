@@ -61,7 +61,7 @@ protected:
 private:
     bool keyPress(QObject* watched, const QKeyEvent& key);
     bool keyRelease(const QKeyEvent& key);
-    void step(int dx, int dy, bool newPress);
+    void step(int dx, int dy, bool newPress, bool continues);
     void finishMove();
     void followTable();
     void showSelection();
@@ -80,6 +80,12 @@ private:
         objects::Tobiekt original;
     };
     std::optional<KeyMove> m_move;
+    // The arrow released last, with the time of its release: the window system may
+    // report a held key's repeat as a release and a press at one time; the move that
+    // press begins joins the step before it.
+    int m_releasedKey = 0;
+    quint64 m_releasedAt = 0;
+    bool m_continues = false; // the move under way joins the last step
 };
 
 } // namespace zorvane::ui

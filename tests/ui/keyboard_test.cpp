@@ -244,8 +244,17 @@ private slots:
             QApplication::sendEvent(m.obiekty_i, &up);
         }
         QCOMPARE(object(1).x, 354);
+        // X11 may report a repeat as a release and a press at one time.
+        for (int i = 0; i < 2; ++i) {
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+            up.setTimestamp(5000 + static_cast<quint64>(i));
+            QApplication::sendEvent(m.obiekty_i, &up);
+            QKeyEvent again(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+            again.setTimestamp(5000 + static_cast<quint64>(i));
+            QApplication::sendEvent(m.obiekty_i, &again);
+        }
         QTest::keyRelease(m.obiekty_i, Qt::Key_Right);
-        QCOMPARE(object(1).x, 354);
+        QCOMPARE(object(1).x, 356);
         QCOMPARE(c.editor().history().count(), 3);
         c.Cofnij1->trigger();
         QCOMPARE(object(1).x, 349);
