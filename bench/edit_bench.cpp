@@ -8,7 +8,7 @@
 #include "objects/loader.h"
 #include "qt/qtsurface.h"
 #include "render/compose.h"
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +20,7 @@ using namespace zorvane;
 
 void BM_DragFrame(benchmark::State& state)
 {
-    auto model = std::make_unique<render::Model>();
+    auto model = std::make_unique<session::Model>();
     if (!objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", model->table).ok())
         std::abort();
     model->table.liczba_ob = static_cast<std::int32_t>(state.range(0));
@@ -32,7 +32,7 @@ void BM_DragFrame(benchmark::State& state)
     qt::QtSurface obiekty_i(500, 500);
     qt::QtSurface picture(500, 500);
     const render::Surface* layers[] = {&obraz, &nitki, &obiekty_i};
-    render::LiveSettings settings;
+    session::LiveSettings settings;
     settings.draw.mnoz = 2000;
     settings.fieldComputed = true;
     settings.threadsShown = true;
@@ -43,7 +43,7 @@ void BM_DragFrame(benchmark::State& state)
     for (auto _ : state) {
         dragged.x = dragged.x == 250 ? 251 : 250;
         objects::replaceObject(model->table, 0, dragged);
-        (void)render::liveUpdate(*model, {obraz, nitki, obiekty_i}, settings, controls);
+        (void)session::liveUpdate(*model, {obraz, nitki, obiekty_i}, settings, controls);
         render::compose(layers, render::kButtonFace, picture);
         benchmark::DoNotOptimize(picture.pixel(250, 250));
     }

@@ -5,13 +5,13 @@
 // zorvane-render used before), with the file's size as the counter "bytes".
 #include "nullcontrols.h"
 
-#include "cli/names/qttextpainter.h"
-#include "cli/pngencoder.h"
+#include "cli/textmodule/qttextpainter.h"
+#include "export/pngencoder.h"
 #include "cli/rendercommand.h"
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "render/fieldimage.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 #include "render/threads.h"
 
 #include <QBuffer>
@@ -128,7 +128,7 @@ void pngLevel(benchmark::State& state, const std::vector<std::uint32_t>& pixels)
 {
     std::size_t bytes = 0;
     for (auto _ : state)
-        bytes = cli::encodePng(pixels.data(), 500, 500, static_cast<int>(state.range(0))).size();
+        bytes = exporting::encodePng(pixels.data(), 500, 500, static_cast<int>(state.range(0))).size();
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 

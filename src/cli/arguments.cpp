@@ -1,6 +1,7 @@
 #include "cli/arguments.h"
 
 #include "field/fieldstate.h"
+#include "session/equipotentialstep.h"
 
 #include <array>
 #include <charconv>
@@ -37,12 +38,18 @@ bool parseInt(std::string_view text, std::int32_t& value)
     return ec == std::errc{} && end == last && !text.empty();
 }
 
-template <std::int32_t RenderOptions::*Member, std::int32_t Min, std::int32_t Max>
+// "MIN..MAX" of a control.
+std::string rangeText(session::ControlRange r)
+{
+    return std::to_string(r.minimum) + ".." + std::to_string(r.maximum);
+}
+
+template <std::int32_t RenderOptions::*Member, session::ControlRange Range>
 std::string wholeNumber(std::string_view option, const std::string& value, RenderOptions& o)
 {
     std::int32_t v = 0;
-    if (!parseInt(value, v) || v < Min || v > Max)
-        return badValue(value, option, "a whole number in " + std::to_string(Min) + ".." + std::to_string(Max));
+    if (!parseInt(value, v) || v < Range.minimum || v > Range.maximum)
+        return badValue(value, option, "a whole number in " + rangeText(Range));
     o.*Member = v;
     return {};
 }
@@ -109,7 +116,7 @@ std::string mnoz(std::string_view option, const std::string& value, RenderOption
         o.mnozMax = true;
         return {};
     }
-    return wholeNumber<&RenderOptions::mnoz, 0, 10000>(option, value, o);
+    return wholeNumber<&RenderOptions::mnoz, session::kMnoz>(option, value, o);
 }
 
 std::string fieldLines(std::string_view option, const std::string& value, RenderOptions& o)
@@ -132,12 +139,9 @@ std::string equipotentials(std::string_view option, const std::string& value, Re
         o.overlays.levels.step.reset();
         return {};
     }
-    double step = 0;
-    const char* first = value.data();
-    const char* last = first + value.size();
-    const auto [end, ec] = std::from_chars(first, last, step);
-    if (ec != std::errc{} || end != last || value.empty() || !std::isfinite(step) || step <= 0)
-        return badValue(value, option, "a positive number (the step between levels) or auto");
+    const std::optional<double> step = session::parseEquipotentialStep(value);
+    if (!step)
+        return badValue(value, option, std::string(session::kStepExpected) + " or auto");
     o.overlays.levels.step = step;
     return {};
 }
@@ -164,11 +168,11 @@ std::string nothing(std::string_view, const std::string&, RenderOptions&)
 constexpr std::array kOptions{
     Option{"", "window", true, window},
     Option{"", "scheme", true, oneOf<kSchemes, kSchemesText>},
-    Option{"", "lux", true, wholeNumber<&RenderOptions::lux, 0, 255>},
+    Option{"", "lux", true, wholeNumber<&RenderOptions::lux, session::kLux>},
     Option{"", "mnoz", true, mnoz},
-    Option{"", "silatla", true, wholeNumber<&RenderOptions::silatla, 1, 127>},
-    Option{"", "kolornamin", true, wholeNumber<&RenderOptions::kolornamin, 1, 90>},
-    Option{"", "skok", true, wholeNumber<&RenderOptions::skok_nitek, 5, 50>},
+    Option{"", "silatla", true, wholeNumber<&RenderOptions::silatla, session::kSilatla>},
+    Option{"", "kolornamin", true, wholeNumber<&RenderOptions::kolornamin, session::kKolornamin>},
+    Option{"", "skok", true, wholeNumber<&RenderOptions::skok_nitek, session::kSkokNitek>},
     Option{"", "threads", false, flag<&RenderOptions::threads>},
     Option{"", "markers", true, oneOf<kMarkers, kMarkersText>},
     Option{"", "field-lines", true, fieldLines},
@@ -357,19 +361,21 @@ std::string checkOutputs(const RenderOptions& o)
 
 std::string usageText()
 {
+    // A control's range and its value when not given: "MIN..MAX (INITIAL)".
+    const auto stated = [](session::ControlRange r) { return rangeText(r) + " (" + std::to_string(r.initial) + ")"; };
     return "Usage: zorvane-render [OPTIONS] OBJECTS_FILE\n"
            "       zorvane-render [OPTIONS] OBJECTS_FILE... (output names as patterns)\n"
            "Loads objects files, computes their fields and draws them without windows.\n"
            "\n"
            "  --window X,Y         window sliders, each 1..500 (500,500)\n"
            "  --scheme 1|2         colour scheme: 1 = \"Kolor 1 / 2\" checked, 2 = unchecked (1)\n"
-           "  --lux N              brightness limit, 0..255 (200)\n"
-           "  --mnoz N|max         brightness multiplier, 0..10000, or the slider's maximum\n"
-           "                       after the computation (0)\n"
-           "  --silatla N          direction channels' mid value, 1..127 (127)\n"
-           "  --kolornamin N       brightness at the weakest point, 1..90 (20)\n"
+           "  --lux N              brightness limit, " + stated(session::kLux) + "\n"
+           "  --mnoz N|max         brightness multiplier, " + rangeText(session::kMnoz) + ", or the slider's maximum\n"
+           "                       after the computation (" + std::to_string(session::kMnoz.initial) + ")\n"
+           "  --silatla N          direction channels' mid value, " + stated(session::kSilatla) + "\n"
+           "  --kolornamin N       brightness at the weakest point, " + stated(session::kKolornamin) + "\n"
            "  --threads            also draw the threads\n"
-           "  --skok N             thread step, 5..50 (8)\n"
+           "  --skok N             thread step, " + stated(session::kSkokNitek) + "\n"
            "  --markers LIST       none, dots, names or dots,names (dots)\n"
            "  --field-lines N      draw field lines, N of them from the strongest object, 4..64\n"
            "  --equipotentials STEP|auto\n"

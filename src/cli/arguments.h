@@ -2,6 +2,7 @@
 
 #include "cli/outputname.h"
 #include "fieldlines/overlays.h"
+#include "session/controlranges.h"
 
 #include <array>
 #include <cstdint>
@@ -20,13 +21,13 @@ struct RenderOptions {
     std::int32_t bndx = 500;
     std::int32_t bndy = 500;
     bool kolor_b = true;
-    std::int32_t lux = 200;
-    std::int32_t mnoz = 0;
+    std::int32_t lux = session::kLux.initial;
+    std::int32_t mnoz = session::kMnoz.initial;
     bool mnozMax = false; // the slider's maximum after the computation
-    std::int32_t silatla = 127;
-    std::int32_t kolornamin = 20;
+    std::int32_t silatla = session::kSilatla.initial;
+    std::int32_t kolornamin = session::kKolornamin.initial;
     bool threads = false; // "Pokaż nitki auto." checked
-    std::int32_t skok_nitek = 8;
+    std::int32_t skok_nitek = session::kSkokNitek.initial;
     bool Kropki1 = true;
     bool Nazwy1 = false;
     // --field-lines, --equipotentials: what the computation adds to the grid.

@@ -2,6 +2,7 @@
 
 #include "platform/controls.h"
 #include "platform/sliderrange.h"
+#include "session/controlranges.h"
 
 #include <functional>
 #include <map>
@@ -16,8 +17,9 @@ namespace zorvane::cli {
 // Progress bars and focus have nothing to show here.
 class CliControls final : public platform::Controls {
 public:
-    platform::SliderRange mnoz{0, 10000, 0};
-    platform::SliderRange poziom_step{1, 1000, 1};
+    platform::SliderRange mnoz{session::kMnoz.minimum, session::kMnoz.maximum, session::kMnoz.initial};
+    platform::SliderRange poziom_step{session::kPoziomStep.minimum, session::kPoziomStep.maximum,
+                                      session::kPoziomStep.initial};
     std::function<void(platform::Control)> onClick;
 
     void setCaption(platform::Control control, std::string_view text) override;

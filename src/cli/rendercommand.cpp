@@ -1,9 +1,10 @@
 #include "cli/rendercommand.h"
 
 #include "cli/clicontrols.h"
-#include "cli/npywriter.h"
 #include "cli/picturesurface.h"
-#include "cli/pngencoder.h"
+#include "cli/workers.h"
+#include "export/npywriter.h"
+#include "export/picture.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "fieldlines/potentialgrid.h"
@@ -11,28 +12,23 @@
 #include "platform/ioerror.h"
 #include "platform/safewrite.h"
 #include "platform/textcodec.h"
+#include "platform/version.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/model.h"
-#include "render/overlays.h"
-#include "render/svg.h"
+#include "session/model.h"
+#include "render/overlaydrawing.h"
 #include "render/threads.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
-#include <thread>
 
 namespace zorvane::cli {
 
@@ -60,15 +56,15 @@ std::string formatDouble(double v)
 
 constexpr std::size_t kPixels = std::size_t{field::kPictureSize} * field::kPictureSize;
 
-// The picture layers and the picture composed from them, in one block of memory
-// (4 MB: large pages, see largepages.cpp); the two overlay layers only when the
-// run draws overlays into a PNG.
-struct Layers {
-    explicit Layers(bool withOverlays) : memory(new std::uint32_t[(withOverlays ? 6 : 4) * kPixels])
+// The picture layers, in one block of memory (3 MB: large pages, see
+// largepages.cpp); the two overlay layers only when the run draws overlays into a
+// PNG.
+struct PictureLayers {
+    explicit PictureLayers(bool withOverlays) : memory(new std::uint32_t[(withOverlays ? 5 : 3) * kPixels])
     {
         if (withOverlays) {
-            fieldLines.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 4 * kPixels);
-            equipotentials.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 5 * kPixels);
+            fieldLines.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels);
+            equipotentials.emplace(field::kPictureSize, field::kPictureSize, memory.get() + 4 * kPixels);
         }
     }
 
@@ -76,7 +72,6 @@ struct Layers {
     PictureSurface obraz{field::kPictureSize, field::kPictureSize, memory.get()};
     PictureSurface nitki{field::kPictureSize, field::kPictureSize, memory.get() + kPixels};
     PictureSurface obiekty_i{field::kPictureSize, field::kPictureSize, memory.get() + 2 * kPixels};
-    PictureSurface picture{field::kPictureSize, field::kPictureSize, memory.get() + 3 * kPixels};
     std::optional<PictureSurface> fieldLines;
     std::optional<PictureSurface> equipotentials;
 };
@@ -85,9 +80,9 @@ struct Layers {
 // only when a picture is written, the potential grid only when it is written or
 // the equipotentials are traced from it.
 struct Session {
-    render::Model model;
+    session::Model model;
     CliControls controls;
-    std::unique_ptr<Layers> layers;
+    std::unique_ptr<PictureLayers> layers;
     std::unique_ptr<fieldlines::PotentialGrid> potential;
 
     // Back to the design-time state for the next file, in place (the grid is 3 MB).
@@ -134,15 +129,15 @@ Shown shown(Layer layer)
 
 // The PNG's picture. The overlay layers, drawn only when asked for, lie between the
 // threads and the markers; like every layer here their white is see-through.
-void composePicture(const Session& s, const RenderOptions& o)
+std::string picturePng(const Session& s, const RenderOptions& o)
 {
     const Shown show = shown(o.layer);
-    std::vector<const PictureSurface*> visible;
+    std::vector<const render::Surface*> visible;
     const auto add = [&](bool wanted, const PictureSurface& surface, Control control) {
         if (wanted && s.controls.isVisible(control))
             visible.push_back(&surface);
     };
-    Layers& l = *s.layers;
+    const PictureLayers& l = *s.layers;
     add(show.field, l.obraz, Control::obraz);
     add(show.threads, l.nitki, Control::nitki);
     if (show.fieldLines && o.overlays.fieldLines)
@@ -150,7 +145,7 @@ void composePicture(const Session& s, const RenderOptions& o)
     if (show.equipotentials && o.overlays.equipotentials)
         visible.push_back(&*l.equipotentials);
     add(show.markers, l.obiekty_i, Control::obiekty_i);
-    compose(visible, show.background, l.picture);
+    return exporting::picturePng(visible, show.background);
 }
 
 std::string report(const Session& s, const RenderOptions& o)
@@ -197,63 +192,6 @@ std::string missingFolder(const std::string& name, const std::string& reason)
         return reason;
     return "the folder '" + folder.string() + "' does not exist";
 }
-
-// Threads that run jobs in the order given: one for the encoder, whose buffers then
-// stay with it from file to file, several for the writers, so that one file's wait
-// for the disk overlaps the next one's.
-class Workers {
-public:
-    explicit Workers(int threads) : m_threads(static_cast<std::size_t>(threads)) {}
-    ~Workers()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        for (std::thread& thread : m_threads) {
-            if (thread.joinable())
-                thread.join();
-        }
-    }
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    void run(std::function<void()> job)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_jobs.push_back(std::move(job));
-            if (m_started < m_threads.size())
-                m_threads[m_started++] = std::thread([this] { loop(); });
-        }
-        m_wake.notify_one();
-    }
-
-private:
-    void loop()
-    {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_mutex);
-                m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-                if (m_jobs.empty())
-                    return;
-                job = std::move(m_jobs.front());
-                m_jobs.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_stopping = false;
-    std::vector<std::thread> m_threads;
-    std::size_t m_started = 0;
-};
 
 // One file's outputs as bytes, ready to write.
 struct Encoded {
@@ -361,7 +299,7 @@ private:
             s->reset();
         // The SVG needs the field image's pixels; its other layers are vector elements.
         if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
-            s->layers = std::make_unique<Layers>(m_o.png.given() && m_o.overlaysAsked());
+            s->layers = std::make_unique<PictureLayers>(m_o.png.given() && m_o.overlaysAsked());
         if ((m_o.potentialNpy.given() || m_o.overlays.equipotentials) && !s->potential)
             s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
@@ -436,7 +374,6 @@ private:
                     render::drawFieldLines(*s.layers->fieldLines, s.model.overlays.fieldLines);
                 if (o.overlays.equipotentials)
                     render::drawEquipotentials(*s.layers->equipotentials, s.model.overlays.equipotentials.lines);
-                composePicture(s, o);
             }
         }
         if (o.report)
@@ -449,13 +386,13 @@ private:
     {
         Encoded bytes;
         if (m_o.png.given())
-            bytes.png = encodePng(s.layers->picture.pixels(), field::kPictureSize, field::kPictureSize);
+            bytes.png = picturePng(s, m_o);
         if (m_o.npy.given())
-            bytes.npy = poleNpy(s.model.field.pole);
+            bytes.npy = exporting::poleNpy(s.model.field.pole);
         if (m_o.svg.given())
             bytes.svg = svg(s);
         if (m_o.potentialNpy.given())
-            bytes.potentialNpy = potentialNpy(s.potential->values());
+            bytes.potentialNpy = exporting::potentialNpy(s.potential->values());
         return bytes;
     }
 
@@ -465,31 +402,17 @@ private:
     {
         const RenderOptions& o = m_o;
         const Shown show = shown(o.layer);
-        render::SvgPicture picture{.background = show.background};
-        std::string fieldImage;
-        if (show.field && s.controls.isVisible(Control::obraz)) {
-            std::vector<std::uint32_t> memory(kPixels);
-            PictureSurface image(field::kPictureSize, field::kPictureSize, memory.data());
-            const PictureSurface* obraz = &s.layers->obraz;
-            compose({&obraz, 1}, show.background, image);
-            fieldImage = encodePng(image.pixels(), field::kPictureSize, field::kPictureSize);
-            picture.fieldImagePng = fieldImage;
-        }
-        std::vector<render::ThreadStroke> threads;
-        if (show.threads && o.threads && s.controls.isVisible(Control::nitki)) {
-            threads = render::threadStrokes(s.model.field, o.skok_nitek);
-            picture.threads = threads;
-        }
-        if (show.fieldLines)
-            picture.fieldLines = s.model.overlays.fieldLines;
-        if (show.equipotentials)
-            picture.equipotentials = s.model.overlays.equipotentials.lines;
-        std::vector<render::MarkerItem> markers;
-        if (show.markers && s.controls.isVisible(Control::obiekty_i)) {
-            markers = render::markerItems(s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});
-            picture.markers = markers;
-        }
-        return render::svgDocument(picture);
+        exporting::SvgLayers layers;
+        layers.background = show.background;
+        layers.fieldLines = show.fieldLines;
+        layers.equipotentials = show.equipotentials;
+        if (show.field && s.controls.isVisible(Control::obraz))
+            layers.field = &s.layers->obraz;
+        if (show.threads && o.threads && s.controls.isVisible(Control::nitki))
+            layers.threads = o.skok_nitek;
+        if (show.markers && s.controls.isVisible(Control::obiekty_i))
+            layers.markers = render::MarkerSettings{.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1};
+        return exporting::pictureSvg(s.model, layers);
     }
 
     // Writes file k's outputs; the first that fails ends it.
@@ -568,7 +491,7 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out, std:
         out << usageText();
         return kDone;
     case ParsedArguments::Kind::Version:
-        out << kVersionLine << '\n';
+        out << kProgram << ' ' << platform::kVersion << '\n';
         return kDone;
     case ParsedArguments::Kind::Error:
         err << kProgram << ": " << parsed.error << "\nTry 'zorvane-render --help'.\n";

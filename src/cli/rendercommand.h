@@ -16,8 +16,6 @@
 // and Qt (for the names) only when names are drawn into a PNG.
 namespace zorvane::cli {
 
-inline constexpr const char* kVersionLine = "zorvane-render 1.6.1.0";
-
 // Exit statuses; with several files, the highest of theirs.
 inline constexpr int kDone = 0;
 inline constexpr int kLoadFailed = 1;   // the error box's text alone on stderr

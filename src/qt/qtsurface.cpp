@@ -35,27 +35,24 @@ QFont QtSurface::pictureFont()
 
 void QtSurface::fillRect(int left, int top, int right, int bottom, render::ColourValue colour)
 {
-    const int l = std::max(left, 0);
-    const int t = std::max(top, 0);
-    const int r = std::min(right, width());
-    const int b = std::min(bottom, height());
+    const Area a = clipped(left, top, right, bottom, width(), height());
     const QRgb rgb = toQRgb(colour);
-    for (int y = t; y < b; ++y) {
+    for (int y = a.top; y < a.bottom; ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_image.scanLine(y));
-        std::fill(line + l, line + std::max(r, l), rgb);
+        std::fill(line + a.left, line + a.right, rgb);
     }
 }
 
 void QtSurface::setPixel(int x, int y, render::ColourValue colour)
 {
-    if (x < 0 || y < 0 || x >= width() || y >= height())
+    if (!inside(x, y, width(), height()))
         return;
     reinterpret_cast<QRgb*>(m_image.scanLine(y))[x] = toQRgb(colour);
 }
 
 render::ColourValue QtSurface::pixel(int x, int y) const
 {
-    if (x < 0 || y < 0 || x >= width() || y >= height())
+    if (!inside(x, y, width(), height()))
         return render::kWhite;
     return render::fromArgb32(reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x]);
 }

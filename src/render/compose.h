@@ -2,14 +2,33 @@
 
 #include "render/surface.h"
 
+#include <cstdint>
 #include <span>
 
 namespace zorvane::render {
 
+// The one rule of the picture's layers: white is see-through, on every layer,
+// always; any other colour covers what lies below. The windows' picture widgets,
+// compose() and the saved pictures all follow it through these two.
+constexpr bool seeThrough(ColourValue v)
+{
+    return shown(v) == kWhite;
+}
+
+constexpr bool seeThroughPixel(std::uint32_t argb32)
+{
+    return (argb32 & 0xFFFFFFu) == (toArgb32(kWhite) & 0xFFFFFFu);
+}
+
 // The picture as the window shows it: over `background`, each visible layer in
 // turn, bottom to top (field image, threads, markers), covers what lies below with
-// its non-white pixels. White is see-through on every layer, always; pass hidden
-// layers not at all. Writes every pixel of `out` (all surfaces the same size).
+// its non-white pixels. Pass hidden layers not at all. Writes every pixel of `out`
+// (all surfaces the same size).
 void compose(std::span<const Surface* const> visibleLayersBottomUp, ColourValue background, Surface& out);
+
+// The same picture as 0xFFRRGGBB words, `width` x `height` row by row (what the PNG
+// encoder takes); fastest when the layers are PixelSurfaces.
+void compose(std::span<const Surface* const> visibleLayersBottomUp, ColourValue background, std::uint32_t* out,
+             int width, int height);
 
 } // namespace zorvane::render

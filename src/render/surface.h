@@ -93,6 +93,29 @@ public:
     // end point costs nothing.
     void line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
+protected:
+    // The surfaces' one clipping: whether (x, y) lies on a width x height surface,
+    // and the part of a rectangle that does (never inverted: right >= left and
+    // bottom >= top, so an empty part is walked zero times).
+    struct Area {
+        int left;
+        int top;
+        int right;
+        int bottom;
+    };
+    static constexpr bool inside(int x, int y, int width, int height)
+    {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
+    static constexpr Area clipped(int left, int top, int right, int bottom, int width, int height)
+    {
+        const int l = left > 0 ? left : 0;
+        const int t = top > 0 ? top : 0;
+        const int r = right < width ? right : width;
+        const int b = bottom < height ? bottom : height;
+        return {l, t, r > l ? r : l, b > t ? b : t};
+    }
+
 private:
     ColourValue m_pen = 0;
     ColourValue m_font = 0;

@@ -1,7 +1,7 @@
 #include "render/svg.h"
 
 #include "field/fieldstate.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 
 #include <array>
 #include <charconv>
@@ -125,13 +125,16 @@ std::string xmlText(std::string_view utf8)
 
 std::string svgDocument(const SvgPicture& picture)
 {
+    // One user unit per pixel of the picture.
+    const std::string size = std::to_string(field::kPictureSize);
+    const std::string box = "width=\"" + size + "\" height=\"" + size + "\"";
     std::string out;
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" "
-           "width=\"500\" height=\"500\" viewBox=\"0 0 500 500\">\n";
-    out += "<rect x=\"0\" y=\"0\" width=\"500\" height=\"500\" fill=\"" + colour(picture.background) + "\"/>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" version=\"1.1\" " +
+           box + " viewBox=\"0 0 " + size + " " + size + "\">\n";
+    out += "<rect x=\"0\" y=\"0\" " + box + " fill=\"" + colour(picture.background) + "\"/>\n";
     if (!picture.fieldImagePng.empty()) {
-        out += "<image x=\"0\" y=\"0\" width=\"500\" height=\"500\" image-rendering=\"optimizeSpeed\" "
+        out += "<image x=\"0\" y=\"0\" " + box + " image-rendering=\"optimizeSpeed\" "
                "preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
         out += base64(picture.fieldImagePng);
         out += "\"/>\n";

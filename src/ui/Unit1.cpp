@@ -23,7 +23,7 @@ const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-Tmain_w::Tmain_w(render::Model& model) : m_model(model), m_decimalSeparator(QLocale().decimalPoint())
+Tmain_w::Tmain_w(session::Model& model) : m_model(model), m_decimalSeparator(QLocale().decimalPoint())
 {
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
@@ -206,12 +206,12 @@ void Tmain_w::obiekty_iDblClick()
 
 void Tmain_w::obrazMouseMove(int X, int Y)
 {
-    const CellValues values{.natezenie = m_conf->natezenie(X, Y),
+    const session::CellValues values{.natezenie = m_conf->natezenie(X, Y),
                             .skladowa_x = m_conf->skladowa_x(X, Y),
                             .skladowa_y = m_conf->skladowa_y(X, Y),
                             .wskaznik = m_conf->wskaznik(X, Y)};
-    const Readout r =
-        readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
+    const session::Readout r =
+        session::readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
     setWindowTitle(QString::fromStdString(r.caption));
     poziom->setValue(r.poziom);
     if (Navigator1->isChecked())
@@ -227,23 +227,23 @@ QPointF Tmain_w::screenPixelCentre(QPointF windowPosition) const
     return (pixel + QPointF(0.5, 0.5)) / ratio - QPointF(centralWidget()->mapTo(this, QPoint(0, 0)));
 }
 
-std::optional<Cell> Tmain_w::pictureCell(QPointF windowPosition) const
+std::optional<session::Cell> Tmain_w::pictureCell(QPointF windowPosition) const
 {
     const QPointF centre = screenPixelCentre(windowPosition);
-    if (centralWidget()->childAt(pixelAt(centre.x()), pixelAt(centre.y())) != obiekty_i)
+    if (centralWidget()->childAt(session::pixelAt(centre.x()), session::pixelAt(centre.y())) != obiekty_i)
         return std::nullopt;
-    return pointerToCell(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+    return session::pointerToCell(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
 }
 
-Cell Tmain_w::heldPictureCell(QPointF windowPosition) const
+session::Cell Tmain_w::heldPictureCell(QPointF windowPosition) const
 {
     const QPointF centre = screenPixelCentre(windowPosition);
-    return heldToPicture(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+    return session::heldToPicture(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
 }
 
 void Tmain_w::pointerMoved(QPointF windowPosition)
 {
-    if (const std::optional<Cell> cell = pictureCell(windowPosition))
+    if (const std::optional<session::Cell> cell = pictureCell(windowPosition))
         obrazMouseMove(cell->x, cell->y);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
-#include "render/model.h"
-#include "ui/readout.h"
+#include "session/model.h"
+#include "session/readout.h"
+#include "ui/dialogs.h"
+#include "ui/picturewidget.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -25,7 +27,7 @@ class Tconf;
 class Tmain_w : public QMainWindow {
     Q_OBJECT
 public:
-    explicit Tmain_w(render::Model& model);
+    explicit Tmain_w(session::Model& model);
 
     // The configuration window, made after this one.
     void setConf(Tconf* conf) { m_conf = conf; }
@@ -81,10 +83,10 @@ public:
     // around the picture); windowPosition is the pointer's position in this window.
     // The screen pixel's centre decides, at any screen scale, as it decides what the
     // scaled picture and the controls show there.
-    std::optional<Cell> pictureCell(QPointF windowPosition) const;
+    std::optional<session::Cell> pictureCell(QPointF windowPosition) const;
     // The same picture pixel wherever the pointer is, held to the picture: a drag
     // goes on outside it.
-    Cell heldPictureCell(QPointF windowPosition) const;
+    session::Cell heldPictureCell(QPointF windowPosition) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,7 +104,7 @@ private:
     void pointerMoved(QPointF windowPosition);
     void pointerDoubleClicked(QPointF windowPosition);
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tconf* m_conf = nullptr;
     QString m_decimalSeparator;
 };

@@ -1,18 +1,17 @@
 #include "ui/Unit2.h"
 
-#include "cli/npywriter.h"
-#include "cli/pngencoder.h"
+#include "export/npywriter.h"
+#include "export/picture.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/loader.h"
 #include "platform/safewrite.h"
-#include "qt/qtsurface.h"
-#include "render/compose.h"
+#include "session/controlranges.h"
+#include "session/equipotentialstep.h"
 #include "render/fieldimage.h"
 #include "render/legends.h"
 #include "render/markers.h"
-#include "render/overlays.h"
-#include "render/svg.h"
+#include "render/overlaydrawing.h"
 #include "render/threads.h"
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
@@ -46,7 +45,7 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(render::Model& model, Tmain_w& main_w)
+Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
@@ -94,7 +93,8 @@ void Tconf::buildControls()
     Licz = button(client, "Licz", QStringLiteral("Licz"), 0, 56, 113, 25);
     Bevel2 = place(new Bevel(client), "Bevel2", 0, 88, 113, 9);
     Rysuj = button(client, "Rysuj", QStringLiteral("Rysuj"), 0, 96, 113, 25);
-    skok_nitek = place(new SpinEdit(5, 50, 8, true, client), "skok_nitek", 8, 128, 41, 22);
+    skok_nitek = place(new SpinEdit(session::kSkokNitek.minimum, session::kSkokNitek.maximum,
+                                                session::kSkokNitek.initial, true, client), "skok_nitek", 8, 128, 41, 22);
     skok_nitek->setToolTip(QStringLiteral("Skok nitek"));
     rys_nit = button(client, "rys_nit", QStringLiteral("Rysuj nitki"), 56, 128, 57, 17);
     hide_nitki = button(client, "hide_nitki", QStringLiteral("Ukryj nitki"), 56, 144, 57, 17);
@@ -104,17 +104,23 @@ void Tconf::buildControls()
     kolor_b->setFocusPolicy(Qt::StrongFocus);
 
     GroupBox1 = place(new QGroupBox(QStringLiteral("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
-    kolornamin = place(new SpinEdit(1, 90, 20, true, GroupBox1), "kolornamin", 208, 16, 41, 22);
+    kolornamin = place(new SpinEdit(session::kKolornamin.minimum, session::kKolornamin.maximum,
+                                                session::kKolornamin.initial, true, GroupBox1), "kolornamin", 208, 16, 41, 22);
     kolornamin->setToolTip(QStringLiteral("Kolor w najsłabszym miejscu"));
-    lux = place(new Slider(Qt::Horizontal, 0, 255, 200, 5, GroupBox1), "lux", 8, 16, 201, 25);
+    lux = place(new Slider(Qt::Horizontal, session::kLux.minimum, session::kLux.maximum,
+                                         session::kLux.initial, 5, GroupBox1), "lux", 8, 16, 201, 25);
     lux->setToolTip(QStringLiteral("Granica naśw. pola"));
-    mnoz = place(new Slider(Qt::Horizontal, 0, 10000, 0, 100, GroupBox1), "mnoz", 8, 48, 249, 33);
+    mnoz = place(new Slider(Qt::Horizontal, session::kMnoz.minimum, session::kMnoz.maximum,
+                                          session::kMnoz.initial, 100, GroupBox1), "mnoz", 8, 48, 249, 33);
     mnoz->setToolTip(QStringLiteral("Mnożnik naśw. pola"));
-    poziom_step = place(new Slider(Qt::Horizontal, 1, 1000, 1, 50, GroupBox1), "poziom_step", 8, 80, 249, 33);
+    poziom_step = place(new Slider(Qt::Horizontal, session::kPoziomStep.minimum,
+                                                 session::kPoziomStep.maximum, session::kPoziomStep.initial, 50,
+                                                 GroupBox1), "poziom_step", 8, 80, 249, 33);
     poziom_step->setToolTip(QStringLiteral("Mnożnik wsk. nat. pola"));
 
     GroupBox2 = place(new QGroupBox(QStringLiteral("Kierunek natężenia"), client), "GroupBox2", 120, 160, 265, 57);
-    silatla = place(new Slider(Qt::Horizontal, 1, 127, 127, 7, GroupBox2), "silatla", 8, 16, 249, 33);
+    silatla = place(new Slider(Qt::Horizontal, session::kSilatla.minimum, session::kSilatla.maximum,
+                                             session::kSilatla.initial, 7, GroupBox2), "silatla", 8, 16, 249, 33);
     silatla->setToolTip(QStringLiteral("Naświetlenie tła"));
 
     Memo = place(new QPlainTextEdit(client), "Memo", 0, 224, 297, 169);
@@ -168,12 +174,12 @@ void Tconf::buildOverlayControls(QWidget* client)
     connect(linie_pola, &QCheckBox::clicked, this, &Tconf::linie_polaClick);
     connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
     connect(ile_linii, &SpinEdit::changed, this, [this] {
-        m_haveLines = false;
+        m_overlays.linesChanged();
         if (!m_main.linie_pola_i->isHidden())
             showOverlays();
     });
     connect(krok_ekwi, &QLineEdit::editingFinished, this, [this] {
-        m_haveLevels = false;
+        m_overlays.levelsChanged();
         if (!m_main.ekwipot_i->isHidden())
             showOverlays();
     });
@@ -271,8 +277,8 @@ void Tconf::Nowy1Click()
     m_model.table.liczba_ob = 0;
     m_editor.cleared();
     // As after loading a file without objects: the field is computed again by "Licz".
-    m_fieldComputed = false;
-    overlaysChanged();
+    m_overlays.loaded();
+    m_overlays.changed();
     liveUpdate(false);
 }
 
@@ -306,17 +312,15 @@ void Tconf::ladujClick()
         return;
     }
     m_editor.loaded(fileName, lineEnd);
-    m_fieldComputed = false;
+    m_overlays.loaded();
 }
 
 void Tconf::LiczClick()
 {
     const field::ComputeSettings settings = computeSettings();
     field::compute(m_model.field, m_model.table, settings, m_controls);
-    m_fieldComputed = true;
     // The overlays belong to the computation: made with it, hidden like the threads.
-    m_overlayWindow = {.bndx = settings.bndx, .bndy = settings.bndy};
-    overlaysChanged();
+    m_overlays.computed({.bndx = settings.bndx, .bndy = settings.bndy});
     m_main.linie_pola_i->hide();
     m_main.ekwipot_i->hide();
     (void)computeOverlays();
@@ -330,20 +334,14 @@ void Tconf::RysujClick()
 
 void Tconf::linie_polaClick()
 {
-    if (m_fieldComputed || !linie_pola->isChecked())
+    if (m_overlays.fieldComputed() || !linie_pola->isChecked())
         showOverlays();
 }
 
 void Tconf::ekwipotClick()
 {
-    if (m_fieldComputed || !ekwipot->isChecked())
+    if (m_overlays.fieldComputed() || !ekwipot->isChecked())
         showOverlays();
-}
-
-void Tconf::overlaysChanged()
-{
-    m_haveLines = false;
-    m_haveLevels = false;
 }
 
 std::optional<double> Tconf::typedStep(bool& valid) const
@@ -352,12 +350,9 @@ std::optional<double> Tconf::typedStep(bool& valid) const
     valid = true;
     if (step.empty())
         return std::nullopt;
-    // Either decimal separator: the box is the program's own, not a locale's.
-    std::string text = step;
-    std::replace(text.begin(), text.end(), ',', '.');
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    valid = error == std::errc{} && end == text.data() + text.size();
+    // Either decimal separator: the box's users write their locale's.
+    const std::optional<double> value = session::parseEquipotentialStep(step, true);
+    valid = value.has_value();
     return value;
 }
 
@@ -377,7 +372,7 @@ fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
     fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
     stepRefused = settings.equipotentials && !valid;
     if (stepRefused) {
-        showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not a valid floating point value");
+        showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not " + session::kStepExpected);
         settings.equipotentials = false; // the field lines are made all the same
     }
     return settings;
@@ -387,51 +382,23 @@ bool Tconf::computeOverlays()
 {
     bool stepRefused = false;
     const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
-    const bool made = computeOverlays(asked);
-    return made && !stepRefused;
-}
-
-bool Tconf::computeOverlays(const fieldlines::OverlaySettings& asked)
-{
-    fieldlines::OverlaySettings missing = asked;
-    missing.fieldLines = asked.fieldLines && !m_haveLines;
-    missing.equipotentials = asked.equipotentials && !m_haveLevels;
-    if (!missing.fieldLines && !missing.equipotentials)
-        return true;
-    fieldlines::Overlays made;
-    if (platform::Status s = fieldlines::computeOverlays(m_model.table.inUse(), m_overlayWindow, missing, made);
-        !s.ok()) {
+    if (platform::Status s = m_overlays.complete(m_model, asked); !s.ok()) {
         showErrorBox(this, s.message());
-        // A refused step concerns the equipotentials alone.
-        missing.equipotentials = false;
-        if (missing.fieldLines) {
-            (void)fieldlines::computeOverlays(m_model.table.inUse(), m_overlayWindow, missing, made);
-            m_model.overlays.fieldLines = std::move(made.fieldLines);
-            m_haveLines = true;
-        }
         return false;
     }
-    if (missing.fieldLines) {
-        m_model.overlays.fieldLines = std::move(made.fieldLines);
-        m_haveLines = true;
-    }
-    if (missing.equipotentials) {
-        m_model.overlays.equipotentials = std::move(made.equipotentials);
-        m_haveLevels = true;
-    }
-    return true;
+    return !stepRefused;
 }
 
 void Tconf::showOverlays()
 {
     (void)computeOverlays();
-    if (linie_pola->isChecked() && m_haveLines) {
+    if (linie_pola->isChecked() && m_overlays.haveLines()) {
         render::drawFieldLines(m_main.linie_pola_i->surface(), m_model.overlays.fieldLines);
         m_main.linie_pola_i->show();
     } else {
         m_main.linie_pola_i->hide();
     }
-    if (ekwipot->isChecked() && m_haveLevels) {
+    if (ekwipot->isChecked() && m_overlays.haveLevels()) {
         render::drawEquipotentials(m_main.ekwipot_i->surface(), m_model.overlays.equipotentials.lines);
         m_main.ekwipot_i->show();
     } else {
@@ -466,11 +433,11 @@ render::MarkerSettings Tconf::markerSettings() const
 
 void Tconf::liveUpdate(bool dragging)
 {
-    render::LiveSettings settings{.compute = computeSettings(),
+    session::LiveSettings settings{.compute = computeSettings(),
                                   .draw = drawSettings(),
                                   .threads = threadSettings(),
                                   .markers = markerSettings(),
-                                  .fieldComputed = m_fieldComputed,
+                                  .fieldComputed = m_overlays.fieldComputed(),
                                   .threadsShown = !m_main.nitki->isHidden(),
                                   .overlays = {},
                                   .dragging = dragging};
@@ -480,16 +447,11 @@ void Tconf::liveUpdate(bool dragging)
     settings.overlays = overlayRequest(!m_main.linie_pola_i->isHidden(), !m_main.ekwipot_i->isHidden(), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
     const platform::Status drawn =
-        render::liveUpdate(m_model,
+        session::liveUpdate(m_model,
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
                             &m_main.linie_pola_i->surface(), &m_main.ekwipot_i->surface()},
                            settings, m_controls);
-    if (m_fieldComputed) {
-        m_overlayWindow = {.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
-        // A refused step takes only the equipotentials.
-        m_haveLines = settings.overlays.fieldLines;
-        m_haveLevels = drawn.ok() && settings.overlays.equipotentials;
-    }
+    m_overlays.liveUpdated(settings, drawn.ok());
 }
 
 void Tconf::kolor_bClick()
@@ -538,19 +500,6 @@ void Tconf::pok_obClick()
     render::showObjects(m_main.obiekty_i->surface(), m_model.table, markerSettings(), m_controls);
 }
 
-namespace {
-
-// The picture's layers composed over the window's background as PNG bytes.
-std::string picturePng(std::span<const render::Surface* const> layers)
-{
-    qt::QtSurface picture(field::kPictureSize, field::kPictureSize);
-    render::compose(layers, render::kButtonFace, picture);
-    const QImage& image = picture.image(); // 0xFFRRGGBB, rows without padding
-    return cli::encodePng(reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height());
-}
-
-} // namespace
-
 void Tconf::Zapiszobraz1Click()
 {
     const QString name = askPictureName(*Save, QStringLiteral("obraz.png"));
@@ -560,20 +509,16 @@ void Tconf::Zapiszobraz1Click()
     const auto shown = [](const ImageWidget* layer) { return !layer->isHidden(); };
     if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         // The same picture with its lines as vectors: the layers' own geometry.
-        const render::Surface* field[] = {&m_main.obraz->surface()};
-        const std::string fieldPng = shown(m_main.obraz) ? picturePng(field) : std::string();
-        std::vector<render::ThreadStroke> threads;
+        exporting::SvgLayers layers;
+        if (shown(m_main.obraz))
+            layers.field = &m_main.obraz->surface();
+        layers.fieldLines = shown(m_main.linie_pola_i);
+        layers.equipotentials = shown(m_main.ekwipot_i);
         if (shown(m_main.nitki))
-            threads = render::threadStrokes(m_model.field, skok_nitek->spinValue());
-        std::vector<render::MarkerItem> markers;
+            layers.threads = skok_nitek->spinValue();
         if (shown(m_main.obiekty_i))
-            markers = render::markerItems(m_model.table, markerSettings());
-        render::SvgPicture picture{.fieldImagePng = fieldPng, .threads = threads, .markers = markers};
-        if (shown(m_main.linie_pola_i))
-            picture.fieldLines = m_model.overlays.fieldLines;
-        if (shown(m_main.ekwipot_i))
-            picture.equipotentials = m_model.overlays.equipotentials.lines;
-        bytes = render::svgDocument(picture);
+            layers.markers = markerSettings();
+        bytes = exporting::pictureSvg(m_model, layers);
     } else {
         std::vector<const render::Surface*> layers;
         for (const ImageWidget* layer : {m_main.obraz, m_main.nitki, m_main.linie_pola_i, m_main.ekwipot_i,
@@ -581,7 +526,7 @@ void Tconf::Zapiszobraz1Click()
             if (shown(layer))
                 layers.push_back(&layer->surface());
         }
-        bytes = picturePng(layers);
+        bytes = exporting::picturePng(layers, render::kButtonFace);
     }
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
@@ -592,7 +537,7 @@ void Tconf::Eksportujpole1Click()
     const QString name = askSaveName(*Save, QStringLiteral("pole.npy"));
     if (name.isEmpty())
         return;
-    const std::string bytes = cli::poleNpy(m_model.field.pole);
+    const std::string bytes = exporting::poleNpy(m_model.field.pole);
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
 }

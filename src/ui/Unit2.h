@@ -1,10 +1,13 @@
 #pragma once
 
 #include "render/legends.h"
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
+#include "session/overlaycache.h"
 #include "ui/objecteditor.h"
-#include "render/model.h"
+#include "session/model.h"
 #include "ui/uicontrols.h"
+#include "ui/dialogs.h"
+#include "ui/picturewidget.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -30,7 +33,7 @@ class Tmain_w;
 class Tconf : public QMainWindow {
     Q_OBJECT
 public:
-    Tconf(render::Model& model, Tmain_w& main_w);
+    Tconf(session::Model& model, Tmain_w& main_w);
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
@@ -140,11 +143,8 @@ private:
     // Computes the checked overlays that the last computation has not made yet, over
     // its window, for the objects as they stand; false on a refused step.
     bool computeOverlays();
-    bool computeOverlays(const fieldlines::OverlaySettings& asked);
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
-    // What the overlay layers show changed: they are made again when next needed.
-    void overlaysChanged();
     // The step typed for the equipotentials, none when the box is empty (automatic);
     // `valid` tells whether the text is a number at all.
     std::optional<double> typedStep(bool& valid) const;
@@ -152,16 +152,12 @@ private:
     // valid: whether the step box holds an automatic step or a number.
     fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tmain_w& m_main;
     UiControls m_controls;
-    // "Licz" has run since the last load: from then on edits recompute the field.
-    bool m_fieldComputed = false;
-    // Which overlays model.overlays holds for the present objects, and the window
-    // of the computation they belong to.
-    bool m_haveLines = false;
-    bool m_haveLevels = false;
-    fieldlines::Window m_overlayWindow;
+    // "Licz" has run since the last load (from then on edits recompute the field),
+    // and which overlays model.overlays holds for the present objects.
+    session::OverlayCache m_overlays;
     ObjectEditor m_editor;
 };
 

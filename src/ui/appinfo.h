@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/version.h"
+
 #include <QFont>
 #include <QString>
 #include <Qt>
@@ -8,7 +10,7 @@ namespace zorvane::ui {
 
 inline const QString kApplicationTitle = QStringLiteral("Zorvane");
 inline const QString kConfTitle = QStringLiteral("Konfiguracja (próbny ujemny)");
-inline constexpr const char* kVersion = "1.6.1.0";
+using platform::kVersion; // the project's version in CMake
 inline constexpr const char* kProductVersionText = "Prototyp";
 
 // Small dialogs: a title and a close button, nothing to minimise or maximise.

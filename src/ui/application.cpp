@@ -11,7 +11,7 @@
 
 namespace zorvane::ui {
 
-Windows::Windows() : m_model(std::make_unique<render::Model>())
+Windows::Windows() : m_model(std::make_unique<session::Model>())
 {
     m_main = std::make_unique<Tmain_w>(*m_model);
     m_conf = std::make_unique<Tconf>(*m_model, *m_main);

@@ -4,7 +4,7 @@
 #include "ui/Unit2.h"
 #include "ui/objectkeys.h"
 #include "ui/undokeys.h"
-#include "render/model.h"
+#include "session/model.h"
 #include "ui/uicontrols.h"
 
 #include <memory>
@@ -25,7 +25,7 @@ public:
 
     void show();
 
-    render::Model& model() { return *m_model; }
+    session::Model& model() { return *m_model; }
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
     UiControls& controls() { return m_conf->controls(); }
@@ -33,7 +33,7 @@ public:
     ObjectKeys& keys() { return *m_keys; }
 
 private:
-    std::unique_ptr<render::Model> m_model;
+    std::unique_ptr<session::Model> m_model;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
     std::unique_ptr<ObjectKeys> m_keys;

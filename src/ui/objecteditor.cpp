@@ -3,13 +3,15 @@
 #include "objects/editing.h"
 #include "objects/loader.h"
 #include "platform/textcodec.h"
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
 #include "ui/screenpixel.h"
 #include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
+#include "ui/dialogs.h"
+#include "ui/picturewidget.h"
 #include "ui/widgets.h"
 
 #include <QApplication>
@@ -54,7 +56,7 @@ private:
     std::function<void(objects::ObjectTable&)> m_undo;
 };
 
-ObjectEditor::ObjectEditor(render::Model& model, Tconf& conf, Tmain_w& main_w)
+ObjectEditor::ObjectEditor(session::Model& model, Tconf& conf, Tmain_w& main_w)
     : m_model(model), m_conf(conf), m_main(main_w)
 {
     m_main.obiekty_i->installEventFilter(this);
@@ -72,7 +74,7 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
     emit replaced();
 }
 
-Cell ObjectEditor::cellAt(const QMouseEvent& event) const
+session::Cell ObjectEditor::cellAt(const QMouseEvent& event) const
 {
     return m_main.heldPictureCell(pointerInWindow(m_main.obiekty_i, event));
 }
@@ -114,7 +116,7 @@ bool ObjectEditor::mousePress(const QMouseEvent& event)
 {
     if (event.button() != Qt::LeftButton || m_drag)
         return false;
-    const Cell cell = cellAt(event);
+    const session::Cell cell = cellAt(event);
     const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
     if (!index)
         return false;
@@ -127,7 +129,7 @@ bool ObjectEditor::mousePress(const QMouseEvent& event)
 
 bool ObjectEditor::mouseMove(const QMouseEvent& event)
 {
-    const Cell cell = cellAt(event);
+    const session::Cell cell = cellAt(event);
     if (!m_drag) {
         const bool over = objects::objectAt(m_model.table, cell.x, cell.y).has_value();
         // Set only on a change: each setting reaches the window system.
@@ -207,7 +209,7 @@ void ObjectEditor::endDrag(bool keep)
     m_main.obrazMouseMove(drag.target.x, drag.target.y);
 }
 
-void ObjectEditor::contextMenu(QPoint global, Cell cell)
+void ObjectEditor::contextMenu(QPoint global, session::Cell cell)
 {
     QMenu menu(m_main.obiekty_i);
     const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
@@ -230,7 +232,7 @@ void ObjectEditor::contextMenu(QPoint global, Cell cell)
         removeAt(*index);
 }
 
-void ObjectEditor::addAt(Cell cell)
+void ObjectEditor::addAt(session::Cell cell)
 {
     if (m_model.table.inUse().size() == static_cast<std::size_t>(objects::kMaxObjects)) {
         showErrorBox(&m_conf, std::string(objects::kTooManyObjects));

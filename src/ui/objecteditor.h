@@ -2,8 +2,8 @@
 
 #include "objects/objecttable.h"
 #include "objects/writer.h"
-#include "render/model.h"
-#include "ui/readout.h"
+#include "session/model.h"
+#include "session/readout.h"
 
 #include <QMouseEvent>
 #include <QObject>
@@ -22,12 +22,12 @@ class Tmain_w;
 // The picture as an editor of the objects: drag an object with the left button
 // (Esc puts it back), add, edit and delete with the right button's menu; every edit
 // is one undoable step, and the picture, the memo and the slider ranges follow it
-// at once (render::liveUpdate). Also the document side of the objects: the file they
+// at once (session::liveUpdate). Also the document side of the objects: the file they
 // came from, whether they differ from it, saving, and asking before they are lost.
 class ObjectEditor : public QObject {
     Q_OBJECT
 public:
-    ObjectEditor(render::Model& model, Tconf& conf, Tmain_w& main_w);
+    ObjectEditor(session::Model& model, Tconf& conf, Tmain_w& main_w);
 
     QUndoStack& history() { return m_history; }
 
@@ -51,8 +51,8 @@ public:
 
     // The edits as the picture's menu makes them, also for the keyboard: each asks
     // with the dialog "Obiekt" where it needs values, and is one undoable step.
-    void contextMenu(QPoint global, Cell cell);
-    void addAt(Cell cell);
+    void contextMenu(QPoint global, session::Cell cell);
+    void addAt(session::Cell cell);
     void editAt(std::size_t index);
     void removeAt(std::size_t index);
     // A move made in steps (a held key): each step is shown at once as a drag's
@@ -76,7 +76,7 @@ private:
         objects::Tobiekt original;
         QPoint pressedAt;
         bool started = false;
-        Cell target;
+        session::Cell target;
         bool frameScheduled = false;
     };
 
@@ -90,10 +90,10 @@ private:
     bool saveTo(const std::string& fileName);
     // The picture pixel under the pointer, held to the picture: from the position in
     // the window, which keeps the screen pixel, as the readout takes it.
-    Cell cellAt(const QMouseEvent& event) const;
+    session::Cell cellAt(const QMouseEvent& event) const;
     void cleanChanged(bool clean);
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tconf& m_conf;
     Tmain_w& m_main;
     QUndoStack m_history;

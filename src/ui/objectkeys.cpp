@@ -38,7 +38,7 @@ SelectionMarker::SelectionMarker(QWidget* parent) : QWidget(parent)
     hide();
 }
 
-void SelectionMarker::showAt(std::optional<Cell> cell)
+void SelectionMarker::showAt(std::optional<session::Cell> cell)
 {
     if (!cell) {
         hide();
@@ -62,7 +62,7 @@ void SelectionMarker::paintEvent(QPaintEvent*)
     painter.drawRect(inner.adjusted(-1, -1, 0, 0));
 }
 
-ObjectKeys::ObjectKeys(render::Model& model, Tmain_w& main_w, ObjectEditor& editor)
+ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& editor)
     : m_model(model), m_main(main_w), m_editor(editor)
 {
     QWidget* picture = m_main.obiekty_i;
@@ -94,7 +94,7 @@ void ObjectKeys::select(std::optional<std::size_t> index)
     showSelection();
 }
 
-Cell ObjectKeys::selectedCell() const
+session::Cell ObjectKeys::selectedCell() const
 {
     if (!m_selected)
         return {kPictureSize / 2, kPictureSize / 2};
@@ -108,7 +108,7 @@ void ObjectKeys::showSelection()
         m_marker->showAt(std::nullopt);
         return;
     }
-    const Cell cell = selectedCell();
+    const session::Cell cell = selectedCell();
     m_marker->showAt(cell);
     if (inPicture(cell.x, cell.y))
         m_main.obrazMouseMove(cell.x, cell.y);
@@ -158,7 +158,7 @@ bool ObjectKeys::keyPress(QObject* watched, const QKeyEvent& key)
     }
     if ((k == Qt::Key_Menu && modifiers == Qt::NoModifier) || (k == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         finishMove();
-        const Cell cell = selectedCell();
+        const session::Cell cell = selectedCell();
         m_editor.contextMenu(m_main.obiekty_i->mapToGlobal(QPoint(cell.x, cell.y)), cell);
         return true;
     }

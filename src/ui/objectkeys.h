@@ -1,8 +1,8 @@
 #pragma once
 
 #include "objects/objecttable.h"
-#include "render/model.h"
-#include "ui/readout.h"
+#include "session/model.h"
+#include "session/readout.h"
 
 #include <QObject>
 #include <QWidget>
@@ -24,13 +24,13 @@ class SelectionMarker : public QWidget {
 public:
     explicit SelectionMarker(QWidget* parent);
 
-    void showAt(std::optional<Cell> cell);
+    void showAt(std::optional<session::Cell> cell);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Cell m_cell;
+    session::Cell m_cell;
 };
 
 // The objects by keyboard, in the main window. Anywhere in it N selects the next
@@ -49,7 +49,7 @@ class ObjectKeys : public QObject {
 public:
     static constexpr int kFarStep = 10;
 
-    ObjectKeys(render::Model& model, Tmain_w& main_w, ObjectEditor& editor);
+    ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& editor);
 
     std::optional<std::size_t> selected() const { return m_selected; }
     void select(std::optional<std::size_t> index);
@@ -66,10 +66,10 @@ private:
     void followTable();
     void showSelection();
     // The selected object's cell, or the picture's centre with none.
-    Cell selectedCell() const;
+    session::Cell selectedCell() const;
     std::size_t count() const;
 
-    render::Model& m_model;
+    session::Model& m_model;
     Tmain_w& m_main;
     ObjectEditor& m_editor;
     SelectionMarker* m_marker;

@@ -1,6 +1,6 @@
 #include "ui/savenames.h"
 
-#include "ui/widgets.h"
+#include "ui/dialogs.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

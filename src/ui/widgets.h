@@ -1,12 +1,5 @@
 #pragma once
 
-#include "qt/qtsurface.h"
-#include "render/surface.h"
-
-#include <QDialog>
-#include <QFileDialog>
-#include <QImage>
-#include <QLabel>
 #include <QPointF>
 #include <QPushButton>
 #include <QSlider>
@@ -19,8 +12,8 @@
 
 // The controls as the program relies on them, where Qt's own widgets behave
 // otherwise: buttons that Enter clicks, sliders with the range and change rules,
-// spin edits that read their text, bevels, shapes, and image controls with a drawing
-// surface.
+// spin edits that read their text, bevels and shapes. The picture's widget is in
+// picturewidget.h, the dialogs in dialogs.h.
 namespace zorvane::ui {
 
 // Names a control after its place in the window and puts it at (left, top) with the
@@ -154,102 +147,5 @@ private:
     Kind m_kind;
     QColor m_fill;
 };
-
-class ImageWidget;
-
-// The drawing surface of an image control: writes go to a QtSurface, and the control
-// is marked for a repaint; repaintNow() paints it at once.
-class WidgetSurface final : public render::Surface {
-public:
-    WidgetSurface(int width, int height, ImageWidget& widget);
-
-    int width() const override { return m_surface.width(); }
-    int height() const override { return m_surface.height(); }
-    void fillRect(int left, int top, int right, int bottom, render::ColourValue colour) override;
-    void setPixel(int x, int y, render::ColourValue colour) override;
-    render::ColourValue pixel(int x, int y) const override;
-    void textOut(int x, int y, std::string_view utf8) override;
-    void repaintNow() override;
-    void setColumn(int x, int top, std::span<const render::ColourValue> colours) override;
-    void setRow(int y, std::span<const render::ColourValue> colours) override;
-    void readRow(int y, std::span<render::ColourValue> out) const override;
-
-    const QImage& image() const { return m_surface.image(); }
-
-private:
-    void touched();
-
-    qt::QtSurface m_surface;
-    ImageWidget& m_widget;
-};
-
-// An image control: shows its surface. A picture layer shows white as see-through,
-// so the layers stacked at one place combine over the window's background; the
-// picture's pixels stay the surface's pixels at any screen scale. Only a layer that
-// takes the mouse reports moves (also with no button held) and double clicks, at the
-// pointer's position in its window, which keeps the screen pixel at any screen scale
-// (Qt rounds the position within the control, and the global one, to whole logical
-// pixels).
-class ImageWidget : public QWidget {
-    Q_OBJECT
-public:
-    ImageWidget(int width, int height, bool whiteSeeThrough, bool takesMouse, QWidget* parent);
-
-    WidgetSurface& surface() { return m_surface; }
-    const WidgetSurface& surface() const { return m_surface; }
-    // What the control shows, with see-through pixels transparent.
-    QImage shownImage();
-
-signals:
-    void mouseMoved(QPointF windowPosition);
-    void doubleClicked(QPointF windowPosition);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    friend class WidgetSurface;
-    void markDirty();
-
-    WidgetSurface m_surface;
-    bool m_whiteSeeThrough;
-    bool m_dirty = true;
-    QImage m_shown;
-};
-
-// The error box: the application's title as caption, an error icon, the text and
-// one OK button. Its title bar offers only closing, and the box is wide enough for
-// the title; a text wider than kTextWidth pixels wraps at blanks, and inside a word
-// that is wider still (a 255-digit number line), so nothing is cut off.
-class ErrorBox : public QDialog {
-    Q_OBJECT
-public:
-    static constexpr int kTextWidth = 360;
-
-    ErrorBox(QWidget* parent, const QString& text);
-
-    // The text as shown, with the line breaks of the wrapping.
-    QString shownText() const;
-
-private:
-    QLabel* m_text;
-};
-
-// The lines of text wrapped to width pixels in font: at blanks, and inside a word
-// wider than the width. A line broken at a blank ends with it.
-QStringList wrapText(const QString& text, const QFont& font, int width);
-
-// Shows the error box with the message's final "." rule; the message's bytes are
-// shown as platform::displayText reads them. While a hook is set (tests), it gets
-// the box's text instead and nothing is shown.
-using ErrorBoxHook = std::function<void(const QString& text)>;
-void setErrorBoxHook(ErrorBoxHook hook);
-void showErrorBox(QWidget* parent, const std::string& message);
-
-// Asks for a file name with the save dialog, offering `proposal`; empty when
-// cancelled.
-QString askSaveName(QFileDialog& dialog, const QString& proposal);
 
 } // namespace zorvane::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/names/qttextpainter.h"
+#include "cli/textmodule/qttextpainter.h"
 #include "cli/rendercommand.h"
 #include "renderprocess.h"
 

@@ -1,14 +1,14 @@
 // zorvane-render's field lines and equipotentials: the layers and where the picture
 // shows them, the SVG picture read back with an XML parser, the potential as .npy,
 // and the report's lines for them.
-#include "cli/npywriter.h"
+#include "export/npywriter.h"
 #include "cli/rendercommand.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/loader.h"
 #include "recordingcontrols.h"
-#include "render/memorysurface.h"
-#include "render/overlays.h"
+#include "memorysurface.h"
+#include "render/overlaydrawing.h"
 #include "render/threads.h"
 #include "inprocess.h"
 #include "scratchdir.h"
@@ -295,7 +295,7 @@ TEST(RenderOverlays, PotentialNpy)
     ASSERT_EQ(r.status, kDone) << r.err;
     EXPECT_EQ(r.out, "");
     const std::string bytes = readAll(file);
-    const std::string header = potentialNpyHeader();
+    const std::string header = exporting::potentialNpyHeader();
     ASSERT_EQ(bytes.size(), header.size() + 501u * 501u * 8u);
     EXPECT_EQ(header.size() % 64, 0u);
     EXPECT_EQ(bytes.substr(0, 10), header.substr(0, 10));

@@ -1,6 +1,6 @@
 #include "cli/rendercommand.h"
 
-#include "cli/npywriter.h"
+#include "export/npywriter.h"
 #include "field/compute.h"
 #include "objects/loader.h"
 #include "recordingcontrols.h"
@@ -221,7 +221,7 @@ TEST(RenderCommand, PngAndNpyReadBack)
 
     std::ifstream in(npy, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string header = npyHeader();
+    const std::string header = exporting::npyHeader();
     ASSERT_EQ(bytes.size(), header.size() + 501u * 501u * 3u * 4u);
     EXPECT_EQ(header.size() % 64, 0u);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x93NUMPY\x01\x00", 8));

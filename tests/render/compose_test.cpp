@@ -1,6 +1,6 @@
 #include "render/compose.h"
 
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 #include "render/threads.h"
 #include "recordingcontrols.h"
 

@@ -2,7 +2,7 @@
 
 #include "field/compute.h"
 #include "recordingcontrols.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "render/legends.h"
 
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <gtest/gtest.h>
 

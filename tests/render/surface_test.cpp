@@ -1,4 +1,4 @@
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <gtest/gtest.h>
 

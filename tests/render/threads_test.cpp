@@ -1,7 +1,7 @@
 #include "render/threads.h"
 
 #include "recordingcontrols.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <gtest/gtest.h>
 

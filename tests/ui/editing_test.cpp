@@ -5,10 +5,10 @@
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "render/compose.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 #include "render/threads.h"
 #include "scratchdir.h"
 #include "ui/application.h"
@@ -521,7 +521,7 @@ private slots:
 
         c.krok_ekwi->setText(QStringLiteral("abc"));
         c.Rysuj->click();
-        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a valid floating point value.")});
+        QCOMPARE(m_errors, QStringList{QStringLiteral("'abc' is not a positive number (the step between levels)")});
         m_errors.clear();
         c.krok_ekwi->setText(QStringLiteral("0,01"));
         c.Licz->click();
@@ -612,11 +612,13 @@ private slots:
     {
         QTest::addColumn<QString>("step");
         QTest::addColumn<QString>("message");
-        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("The equipotential step must be a positive number.");
-        QTest::newRow("-1") << QStringLiteral("-1") << QStringLiteral("The equipotential step must be a positive number.");
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("'0' is not a positive number (the step between levels)");
+        QTest::newRow("-1") << QStringLiteral("-1")
+                            << QStringLiteral("'-1' is not a positive number (the step between levels)");
         QTest::newRow("1e-4") << QStringLiteral("1e-4") << QStringLiteral("The equipotential step 0.0001 gives ");
         QTest::newRow("1e-9") << QStringLiteral("1e-9") << QStringLiteral("The equipotential step 1e-09 gives ");
-        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("'abc' is not a valid floating point value.");
+        QTest::newRow("abc") << QStringLiteral("abc")
+                             << QStringLiteral("'abc' is not a positive number (the step between levels)");
     }
 
     void aRefusedStepKeepsTheFieldLines()

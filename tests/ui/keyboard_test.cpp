@@ -2,8 +2,6 @@
 // order, the menus' Alt+letter keys, the objects selected, moved, edited, added and
 // removed by keys, and "Plik" -> "Nowy" and "Otwórz plik obiektów...".
 
-#include "render/compose.h"
-#include "render/memorysurface.h"
 #include "scratchdir.h"
 #include "ui/application.h"
 #include "ui/mnemonics.h"
@@ -432,23 +430,8 @@ private slots:
         QTest::keyClick(c.Memo, Qt::Key_S, Qt::ControlModifier);
         QVERIFY2(offered.endsWith(QStringLiteral("/obiekty.txt")), qPrintable(offered));
 
-        // Ctrl+O: the file dialog, then the load of the chosen file (asking first).
-        m_dir->write("2.txt", "two\n10\n20\n3\n//End\n");
-        whenOpen([](QWidget* dialog) {
-            auto* d = qobject_cast<QFileDialog*>(dialog);
-            QVERIFY(d != nullptr);
-            d->selectFile(QDir::current().absoluteFilePath(QStringLiteral("2.txt")));
-            // Then the question about the unsaved object.
-            whenOpen([](QWidget* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Discard)->click(); },
-                     "QMessageBox");
-            static_cast<QDialog*>(d)->accept();
-        });
-        c.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&c));
-        QTest::keyClick(c.Memo, Qt::Key_O, Qt::ControlModifier);
-        QTRY_COMPARE(count(), 1);
-        QCOMPARE(object(0).nazwa.view(), std::string_view("two"));
-        QCOMPARE(c.plik_t->text(), QDir::current().absoluteFilePath(QStringLiteral("2.txt")));
+        // Ctrl+O (the file dialog, then the load) is tried on a real display: see
+        // e2e_keys_xvfb.sh.
     }
 };
 

@@ -2,7 +2,7 @@
 // widgets, on Qt's offscreen platform. The error box is intercepted, never shown.
 
 #include "ui/application.h"
-#include "ui/readout.h"
+#include "session/readout.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zorvane::cli {
+namespace zorvane::exporting {
 
 // The compression level of the pictures zorvane-render writes: 5 to 8 times faster
 // than Qt's PNG writer, the files 4 to 18 % larger (level 1 is faster still, but up
@@ -14,4 +14,4 @@ inline constexpr int kPngLevel = 2;
 // filtered, DEFLATE at `level` (1..12) with libdeflate, one IDAT chunk.
 std::string encodePng(const std::uint32_t* pixels, int width, int height, int level = kPngLevel);
 
-} // namespace zorvane::cli
+} // namespace zorvane::exporting

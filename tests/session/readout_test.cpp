@@ -1,10 +1,10 @@
-#include "ui/readout.h"
+#include "session/readout.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace zorvane::ui {
+namespace zorvane::session {
 namespace {
 
 TEST(PointerToCell, GivesThePixelHoldingThePointAndDropsPointsOutsideThePicture)
@@ -91,4 +91,4 @@ TEST(ReadPoint, CaptionLevelAndNavigatorOfOneCell)
 }
 
 } // namespace
-} // namespace zorvane::ui
+} // namespace zorvane::session

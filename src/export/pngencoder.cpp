@@ -1,4 +1,4 @@
-#include "cli/pngencoder.h"
+#include "export/pngencoder.h"
 
 #include <libdeflate.h>
 
@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-namespace zorvane::cli {
+namespace zorvane::exporting {
 
 namespace {
 
@@ -135,4 +135,4 @@ std::string encodePng(const std::uint32_t* pixels, int width, int height, int le
     return png;
 }
 
-} // namespace zorvane::cli
+} // namespace zorvane::exporting

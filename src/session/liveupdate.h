@@ -4,27 +4,27 @@
 #include "platform/controls.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/model.h"
+#include "session/model.h"
 #include "render/surface.h"
 #include "render/threads.h"
 
-namespace zorvane::render {
+namespace zorvane::session {
 
 // The picture layers a live update draws on.
-struct Layers {
-    Surface& obraz;
-    Surface& nitki;
-    Surface& obiekty_i;
-    Surface* fieldLines = nullptr;     // needed when the settings ask for field lines
-    Surface* equipotentials = nullptr; // likewise
+struct LiveLayers {
+    render::Surface& obraz;
+    render::Surface& nitki;
+    render::Surface& obiekty_i;
+    render::Surface* fieldLines = nullptr;     // needed when the settings ask for field lines
+    render::Surface* equipotentials = nullptr; // likewise
 };
 
 // What the windows hold while the objects are being edited.
 struct LiveSettings {
     field::ComputeSettings compute;
-    DrawSettings draw;
-    ThreadSettings threads;
-    MarkerSettings markers;
+    render::DrawSettings draw;
+    render::ThreadSettings threads;
+    render::MarkerSettings markers;
     bool fieldComputed = false; // "Licz" has run since the last load
     bool threadsShown = false;  // the threads layer is visible
     // The overlays whose layers are shown, to be made again for the objects.
@@ -43,7 +43,7 @@ struct LiveSettings {
 // "Licz", except while dragging, when both stay as they are until the drag ends.
 // Fails only when the overlays' step is refused; the rest (the field lines among
 // it) is drawn all the same.
-[[nodiscard]] platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& settings,
+[[nodiscard]] platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings& settings,
                                           platform::Controls& controls);
 
-} // namespace zorvane::render
+} // namespace zorvane::session

@@ -1,4 +1,4 @@
-#include "ui/readout.h"
+#include "session/readout.h"
 
 #include "field/fieldstate.h"
 #include "platform/natformat.h"
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zorvane::ui {
+namespace zorvane::session {
 
 std::optional<Cell> pointerToCell(double x, double y)
 {
@@ -57,4 +57,4 @@ Readout readPoint(Cell cell, const CellValues& values, int decimals, std::string
     return r;
 }
 
-} // namespace zorvane::ui
+} // namespace zorvane::session

@@ -1,4 +1,4 @@
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <algorithm>
 
@@ -12,24 +12,21 @@ MemorySurface::MemorySurface(int width, int height)
 void MemorySurface::fillRect(int left, int top, int right, int bottom, ColourValue colour)
 {
     ++m_writes;
-    const int l = std::max(left, 0);
-    const int t = std::max(top, 0);
-    const int r = std::min(right, m_width);
-    const int b = std::min(bottom, m_height);
-    for (int y = t; y < b; ++y)
-        std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width + l, std::max(r - l, 0), colour);
+    const Area a = clipped(left, top, right, bottom, m_width, m_height);
+    for (int y = a.top; y < a.bottom; ++y)
+        std::fill_n(m_pixels.begin() + static_cast<std::ptrdiff_t>(y) * m_width + a.left, a.right - a.left, colour);
 }
 
 void MemorySurface::setPixel(int x, int y, ColourValue colour)
 {
     ++m_writes;
-    if (inside(x, y))
+    if (inside(x, y, m_width, m_height))
         m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] = colour;
 }
 
 ColourValue MemorySurface::raw(int x, int y) const
 {
-    return inside(x, y) ? m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+    return inside(x, y, m_width, m_height) ? m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
                                    static_cast<std::size_t>(x)]
                         : kWhite;
 }

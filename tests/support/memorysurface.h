@@ -35,8 +35,6 @@ public:
     int repaints() const { return m_repaints; }
 
 private:
-    bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < m_width && y < m_height; }
-
     int m_width;
     int m_height;
     std::vector<ColourValue> m_pixels; // row by row

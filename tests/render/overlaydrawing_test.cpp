@@ -1,8 +1,8 @@
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 #include "render/threads.h"
 
 #include "field/compute.h"

@@ -5,7 +5,7 @@
 #include "objects/objecttable.h"
 #include "render/fieldimage.h"
 
-namespace zorvane::render {
+namespace zorvane::session {
 
 // The program's shared state for a whole run, made once (3 MB: on the heap) and
 // handed to every command: the object table, the field grid with its derived
@@ -14,9 +14,9 @@ namespace zorvane::render {
 struct Model {
     objects::ObjectTable table;
     field::FieldState field;
-    Weights weights;
+    render::Weights weights;
     // The field lines and equipotentials of the last computation that made them.
     fieldlines::Overlays overlays;
 };
 
-} // namespace zorvane::render
+} // namespace zorvane::session

@@ -7,7 +7,7 @@
 
 // The point readout under the mouse, without Qt: which grid cell the pointer is on,
 // and what the title, the level bar and the navigator show for it.
-namespace zorvane::ui {
+namespace zorvane::session {
 
 inline constexpr int kNavigatorRadius = 40;
 
@@ -62,4 +62,4 @@ struct CellValues {
 // format_nat.
 Readout readPoint(Cell cell, const CellValues& values, int decimals, std::string_view separator);
 
-} // namespace zorvane::ui
+} // namespace zorvane::session

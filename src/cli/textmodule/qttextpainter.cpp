@@ -1,4 +1,4 @@
-#include "cli/names/qttextpainter.h"
+#include "cli/textmodule/qttextpainter.h"
 
 #include "qt/qtsurface.h"
 

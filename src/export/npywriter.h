@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace zorvane::cli {
+namespace zorvane::exporting {
 
 // A NumPy .npy header (format 1.0) for C-ordered data of the given dtype and shape,
 // e.g. ("<f8", "(501, 501)"); the data starts on a 64-byte boundary after it.
@@ -25,4 +25,4 @@ std::string potentialNpyHeader();
 std::string poleNpy(const field::Pole& pole);
 std::string potentialNpy(std::span<const double> values);
 
-} // namespace zorvane::cli
+} // namespace zorvane::exporting

@@ -1,4 +1,4 @@
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 
 #include "field/fieldstate.h"
 #include "platform/rounding.h"

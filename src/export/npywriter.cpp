@@ -1,11 +1,11 @@
-#include "cli/npywriter.h"
+#include "export/npywriter.h"
 
 #include "fieldlines/potentialgrid.h"
 
 #include <bit>
 #include <cstdint>
 
-namespace zorvane::cli {
+namespace zorvane::exporting {
 
 static_assert(std::endian::native == std::endian::little, "the grids are written as they lie in memory: '<f4', '<f8'");
 static_assert(sizeof(field::Pole) == 501u * 501u * 3u * sizeof(float), "pole has no padding");
@@ -51,4 +51,4 @@ std::string potentialNpy(std::span<const double> values)
     return bytes;
 }
 
-} // namespace zorvane::cli
+} // namespace zorvane::exporting

@@ -1,11 +1,13 @@
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
 
 #include "objects/objecttable.h"
-#include "render/overlays.h"
+#include "render/overlaydrawing.h"
 
-namespace zorvane::render {
+namespace zorvane::session {
 
 using platform::Control;
+using render::ColourValue;
+using render::Surface;
 
 namespace {
 
@@ -65,18 +67,18 @@ private:
 
 } // namespace
 
-platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& settings, platform::Controls& controls)
+platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings& settings, platform::Controls& controls)
 {
     LiveControls live(controls, settings.dragging);
     platform::Status overlays = platform::Status::success();
     if (settings.fieldComputed) {
         field::compute(model.field, model.table, settings.compute, live);
         DeferredSurface obraz(layers.obraz);
-        DrawSettings draw = settings.draw;
+        render::DrawSettings draw = settings.draw;
         draw.nitki_ch = false; // the threads follow their layer, below
         render::draw(obraz, model.field, draw, model.weights, live);
         if (settings.threadsShown)
-            drawThreads(layers.nitki, model.field, settings.threads, live);
+            render::drawThreads(layers.nitki, model.field, settings.threads, live);
         if (settings.overlays.fieldLines || settings.overlays.equipotentials) {
             const fieldlines::Window window{.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
             model.overlays = {};
@@ -88,15 +90,15 @@ platform::Status liveUpdate(Model& model, Layers layers, const LiveSettings& set
                 (void)fieldlines::computeOverlays(model.table.inUse(), window, linesOnly, model.overlays);
             }
             if (settings.overlays.fieldLines && layers.fieldLines != nullptr)
-                drawFieldLines(*layers.fieldLines, model.overlays.fieldLines);
+                render::drawFieldLines(*layers.fieldLines, model.overlays.fieldLines);
             if (overlays.ok() && settings.overlays.equipotentials && layers.equipotentials != nullptr)
-                drawEquipotentials(*layers.equipotentials, model.overlays.equipotentials.lines);
+                render::drawEquipotentials(*layers.equipotentials, model.overlays.equipotentials.lines);
         }
     }
-    showObjects(layers.obiekty_i, model.table, settings.markers, live);
+    render::showObjects(layers.obiekty_i, model.table, settings.markers, live);
     const std::vector<std::string> lines = objects::listing(model.table);
     live.setLines(Control::Memo, lines);
     return overlays;
 }
 
-} // namespace zorvane::render
+} // namespace zorvane::session

@@ -1,8 +1,8 @@
-#include "render/liveupdate.h"
+#include "session/liveupdate.h"
 
 #include "objects/editing.h"
 #include "recordingcontrols.h"
-#include "render/memorysurface.h"
+#include "memorysurface.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,16 @@
 namespace zorvane::render {
 namespace {
 
+using session::LiveSettings;
+using session::Model;
+using session::liveUpdate;
 using testing::RecordingControls;
 
 struct Picture {
     MemorySurface obraz{500, 500};
     MemorySurface nitki{500, 500};
     MemorySurface obiekty_i{500, 500};
-    Layers layers() { return {obraz, nitki, obiekty_i}; }
+    session::LiveLayers layers() { return {obraz, nitki, obiekty_i}; }
 };
 
 bool samePixels(const MemorySurface& a, const MemorySurface& b)

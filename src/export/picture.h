@@ -1,0 +1,35 @@
+#pragma once
+
+#include "render/markers.h"
+#include "render/surface.h"
+#include "session/model.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// The picture as a file: "Zapisz obraz..." in the windows and zorvane-render's -o
+// and --svg make it with these two calls, from the layers they show.
+namespace zorvane::exporting {
+
+// The picture as PNG bytes: over `background`, the shown layers bottom to top, by
+// the layers' rule (render::compose).
+std::string picturePng(std::span<const render::Surface* const> shownBottomUp, render::ColourValue background);
+
+// What the SVG picture shows of each layer.
+struct SvgLayers {
+    render::ColourValue background = render::kButtonFace;
+    const render::Surface* field = nullptr;         // the field image's layer, when shown
+    std::optional<std::int32_t> threads;            // the threads' step (skok_nitek), when shown
+    bool fieldLines = false;
+    bool equipotentials = false;
+    std::optional<render::MarkerSettings> markers;  // when shown
+};
+
+// The picture as an SVG document from the geometry the layers are drawn from: the
+// field image as picturePng shows it over the background, the rest as vector
+// elements (render::svgDocument).
+std::string pictureSvg(const session::Model& model, const SvgLayers& shown);
+
+} // namespace zorvane::exporting
