@@ -64,6 +64,17 @@
     </message>
 </context>
 <context>
+    <name>zorvane::ui::SaveNames</name>
+    <message>
+        <source>Obraz PNG (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Obraz SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ui::Tconf</name>
     <message>
         <source>Ładuj plik obiektów</source>
@@ -220,6 +231,14 @@
     <message>
         <source>Konfiguracja (próbny ujemny)</source>
         <translation>Settings (negative test charge)</translation>
+    </message>
+    <message>
+        <source>Nowy</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Otwórz plik obiektów...</source>
+        <translation>Open objects file...</translation>
     </message>
 </context>
 <context>

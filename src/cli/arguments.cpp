@@ -351,6 +351,8 @@ std::string checkOutputs(const RenderOptions& o)
             toStandardOutput = option;
         }
     }
+    if (!o.report && !o.png.given() && !o.npy.given() && !o.svg.given() && !o.potentialNpy.given())
+        return "nothing to write: give -o, --npy, --svg, --potential-npy or --report";
     if (o.report && toStandardOutput != nullptr)
         return "--report and an output written to standard output (-) cannot go together";
     return collisions(o);

@@ -25,6 +25,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <optional>
@@ -193,7 +194,20 @@ std::string report(const Session& s, const RenderOptions& o)
 // The text for a stream that failed, from what the last system call left in errno.
 std::string streamError()
 {
-    return errno != 0 ? platform::systemErrorText(errno) : platform::ioErrorText(5);
+    return errno != 0 ? platform::writeErrorText(errno) : platform::ioErrorText(5);
+}
+
+// "File not found" for an output names nothing that could be missing but its folder;
+// say which folder.
+std::string missingFolder(const std::string& name, const std::string& reason)
+{
+    if (reason != platform::ioErrorText(2))
+        return reason;
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    std::error_code error;
+    if (folder.empty() || std::filesystem::is_directory(folder, error))
+        return reason;
+    return "the folder '" + folder.string() + "' does not exist";
 }
 
 // One file's outputs as bytes, ready to write.
@@ -459,7 +473,7 @@ private:
         if (written.ok())
             return true;
         result.status = kWriteFailed;
-        result.error = "cannot write '" + name + "': " + platform::errorBoxText(written.message());
+        result.error = "cannot write '" + name + "': " + platform::errorBoxText(missingFolder(name, written.message()));
         return false;
     }
 

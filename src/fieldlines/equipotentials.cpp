@@ -46,6 +46,22 @@ std::string formatStep(double step)
     return buffer;
 }
 
+// A step, rounded up to three significant digits, that gives at most
+// kMaxEquipotentialLevels levels over a range of the given width (> 0): then the
+// levels number at most width / step + 1.
+double smallestStep(double width)
+{
+    const double exact = width / static_cast<double>(kMaxEquipotentialLevels - 1);
+    const double unit = std::pow(10.0, std::floor(std::log10(exact)) - 2);
+    double step = std::ceil(exact / unit) * unit;
+    // Printed with %g it must still be no smaller than exact.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", step);
+    if (std::strtod(buffer, nullptr) < exact)
+        step += unit;
+    return step;
+}
+
 // Per grid point, what the objects near it rule out.
 constexpr std::uint8_t kNearPoint = 1;     // the point lies nearer than kLevelRangeDistance to an object
 constexpr std::uint8_t kLeftOutSquare = 2; // the square from this point to (i + 1, j + 1) comes within
@@ -368,7 +384,8 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         if (lastQuotient - firstQuotient + 1 > static_cast<double>(kMaxEquipotentialLevels)) {
             return platform::Status::failure("The equipotential step " + formatStep(step) + " gives " +
                                              formatStep(lastQuotient - firstQuotient + 1) + " levels; at most " +
-                                             std::to_string(kMaxEquipotentialLevels) + " can be drawn");
+                                             std::to_string(kMaxEquipotentialLevels) + " can be drawn; steps of " +
+                                             formatStep(smallestStep(result.high - result.low)) + " and more work here");
         }
         kFirst = static_cast<std::int64_t>(firstQuotient);
         kLast = static_cast<std::int64_t>(lastQuotient);

@@ -42,6 +42,56 @@ std::string systemErrorText(int errnoValue)
     }
 }
 
+std::string writeErrorText(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+    case EMFILE:
+    case ENFILE:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOSPC:
+        return systemErrorText(errnoValue);
+    case EROFS: return "Read-only file system";
+    case EDQUOT: return "Disk quota exceeded";
+    case EFBIG: return "File too large";
+    case EIO: return "Input/output error";
+    case ELOOP: return "Too many levels of symbolic links";
+    case ETXTBSY: return "Text file busy";
+    case EBUSY: return "Device or resource busy";
+    case EEXIST: return "File exists";
+    case EXDEV: return "Cross-device link";
+    case EMLINK: return "Too many links";
+    case ENOMEM: return "Out of memory";
+    case EAGAIN: return "Resource temporarily unavailable";
+    case EINTR: return "Interrupted system call";
+    case EPIPE: return "Broken pipe";
+    case ENXIO: return "No such device or address";
+    case ENODEV: return "No such device";
+    case EOPNOTSUPP: return "Operation not supported";
+    case EOVERFLOW: return "Value too large for defined data type";
+    case ESTALE: return "Stale file handle";
+    case ETIMEDOUT: return "Connection timed out";
+    case ENOLCK: return "No locks available";
+    case EBADF: return "Bad file descriptor";
+    case ECONNRESET: return "Connection reset by peer";
+    case ENOTCONN: return "Transport endpoint is not connected";
+    case EHOSTDOWN: return "Host is down";
+    case ENOLINK: return "Link has been severed";
+    case EREMOTEIO: return "Remote I/O error";
+    case EUCLEAN: return "Structure needs cleaning";
+    case ENOTTY: return "Inappropriate ioctl for device";
+    case ESPIPE: return "Illegal seek";
+    case EFAULT: return "Bad address";
+    default: return "I/O error " + std::to_string(errnoValue);
+    }
+}
+
 std::string errorBoxText(std::string_view message)
 {
     std::string text(message);

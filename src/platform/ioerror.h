@@ -16,6 +16,12 @@ std::string ioErrorText(int code);
 // "I/O error <errno>", so the user still sees which error it was.
 std::string systemErrorText(int errnoValue);
 
+// The text for a failure met while writing a file: the texts above where the
+// platform has a code, and a readable reason for every other error a write can meet
+// ("Read-only file system", "Disk quota exceeded", ...), so no bare number reaches
+// the user; "I/O error <errno>" only for an error no write is known to give.
+std::string writeErrorText(int errnoValue);
+
 // The error box's message: the text with "." added unless its last character is
 // "." or a character below it in the character set.
 std::string errorBoxText(std::string_view message);

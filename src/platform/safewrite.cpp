@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <random>
 
 #include <fcntl.h>
@@ -24,7 +25,7 @@ constexpr std::size_t kMaxNameInTemporary = 200;
 
 Status failure(int errnoValue)
 {
-    return Status::failure(systemErrorText(errnoValue));
+    return Status::failure(writeErrorText(errnoValue));
 }
 
 std::string folderOf(const std::string& path)
@@ -169,7 +170,8 @@ bool OutputSink::flush()
 // One write of one file: the steps in order, each checked.
 class SafeWriter {
 public:
-    SafeWriter(const std::function<Status(OutputSink&)>& produce, InPlace inPlace) : m_produce(produce), m_inPlace(inPlace)
+    SafeWriter(const std::function<Status(OutputSink&)>& produce, InPlace inPlace, std::optional<std::size_t> size)
+        : m_produce(produce), m_inPlace(inPlace), m_size(size)
     {
     }
     ~SafeWriter()
@@ -193,8 +195,8 @@ public:
         const int made = makeTemporary(target);
         if (made != 0) {
             // A folder we may not write can still hold a file we may.
-            if (target.kind == Target::Kind::regular && m_inPlace == InPlace::whenNoTemporary)
-                return writeDirectly(target.path, true);
+            if (target.kind == Target::Kind::regular && m_inPlace == InPlace::whenNoTemporary && m_size)
+                return writeInPlace(target.path, *m_size, made);
             return failure(made);
         }
         if (Status s = produceAndFlush(true); !s.ok())
@@ -247,6 +249,35 @@ private:
         return closeFile();
     }
 
+    // Overwrites an existing file whose folder takes no temporary file. Its old bytes
+    // must survive any failure that can be foreseen, so the new size is reserved on
+    // the disk before the first byte changes; where it cannot be (a full disk, a
+    // quota, a file size limit, or a file system that reserves nothing), nothing is
+    // written and the reason is the reservation's, or else the folder's (`noTemporary`).
+    Status writeInPlace(const std::string& path, std::size_t size, int noTemporary)
+    {
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (m_fd < 0)
+            return failure(errno);
+        if (size > 0) {
+            int reserved = 0;
+            do
+                reserved = ::fallocate(m_fd, 0, 0, static_cast<off_t>(size));
+            while (reserved != 0 && errno == EINTR);
+            if (reserved != 0) {
+                const int reason = errno;
+                const bool noRoom = reason == ENOSPC || reason == EDQUOT || reason == EFBIG;
+                return failure(noRoom ? reason : noTemporary);
+            }
+        }
+        if (Status s = produceAndFlush(true); !s.ok())
+            return s;
+        // An old file longer than the new one loses its tail only now.
+        if (::ftruncate(m_fd, static_cast<off_t>(size)) != 0)
+            return failure(errno);
+        return closeFile();
+    }
+
     Status produceAndFlush(bool toDisk)
     {
         OutputSink sink(m_fd);
@@ -271,25 +302,25 @@ private:
 
     const std::function<Status(OutputSink&)>& m_produce;
     const InPlace m_inPlace;
+    const std::optional<std::size_t> m_size; // known before writing: what an in-place write reserves
     int m_fd = -1;
     std::string m_temporary; // removed unless renamed
 };
 
 Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce, InPlace inPlace)
 {
-    SafeWriter writer(produce, inPlace);
+    SafeWriter writer(produce, inPlace, std::nullopt);
     return writer.run(path);
 }
 
 Status writeFileSafely(const std::string& path, std::string_view bytes, InPlace inPlace)
 {
-    return writeFileSafely(
-        path,
-        [bytes](OutputSink& sink) {
-            (void)sink.write(bytes);
-            return Status::success();
-        },
-        inPlace);
+    const std::function<Status(OutputSink&)> produce = [bytes](OutputSink& sink) {
+        (void)sink.write(bytes);
+        return Status::success();
+    };
+    SafeWriter writer(produce, inPlace, bytes.size());
+    return writer.run(path);
 }
 
 } // namespace zorvane::platform

@@ -34,7 +34,7 @@ private:
 
 // Writes one output file so that it never lies: either the whole of it is there, or
 // the returned Status fails with the reason as the I/O error texts give it
-// (systemErrorText: "File access denied", "Disk full", "I/O error 5", ...).
+// (writeErrorText: "File access denied", "Disk full", "Read-only file system", ...).
 //
 //  - The bytes go to a new temporary file beside the target (".NAME.XXXXXX.tmp" in
 //    its folder), every write checked; it is flushed to disk, closed, and only then
@@ -52,9 +52,13 @@ private:
 //    may not write), the write fails with that reason and the target is untouched;
 //    with InPlace::whenNoTemporary, a target that exists and may be written is then
 //    written in place instead, still checked to the end (a picture is better written
-//    so than not at all; a document the user edits is not).
+//    so than not at all; a document the user edits is not). The new size is
+//    reserved on the disk before the first byte of the old file changes, and when
+//    it cannot be (a full disk: "Disk full"), the old file is left whole. Only the
+//    bytes given whole can be written so; a producer's never are.
 // On failure the temporary file is removed and the target is as it was (except
-// after a failed in-place or direct write, which has no old file to keep).
+// after a failed direct write to a special file, and an in-place write that fails
+// after its reservation, e.g. on a failing device).
 enum class InPlace { never, whenNoTemporary };
 
 [[nodiscard]] Status writeFileSafely(const std::string& path, std::string_view bytes, InPlace inPlace = InPlace::never);

@@ -83,9 +83,15 @@ platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings&
             const fieldlines::Window window{.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
             model.overlays = {};
             overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays);
-            if (overlays.ok() && settings.draw.positiveTestCharge)
+            if (!overlays.ok() && settings.overlays.fieldLines) {
+                // A refused step concerns the equipotentials alone.
+                fieldlines::OverlaySettings linesOnly = settings.overlays;
+                linesOnly.equipotentials = false;
+                (void)fieldlines::computeOverlays(model.table.inUse(), window, linesOnly, model.overlays);
+            }
+            if (settings.draw.positiveTestCharge)
                 fieldlines::reverseFieldLines(model.overlays.fieldLines);
-            if (overlays.ok() && settings.overlays.fieldLines && layers.fieldLines != nullptr)
+            if (settings.overlays.fieldLines && layers.fieldLines != nullptr)
                 render::drawFieldLinesSmooth(*layers.fieldLines, model.overlays.fieldLines);
             if (overlays.ok() && settings.overlays.equipotentials && layers.equipotentials != nullptr)
                 render::drawEquipotentialsSmooth(*layers.equipotentials, model.overlays.equipotentials);

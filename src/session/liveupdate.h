@@ -44,7 +44,8 @@ struct LiveSettings {
 // "Licz", except while dragging, when both stay as they are until the drag ends.
 // The overlays are drawn smooth; with draw.positiveTestCharge the field lines run
 // along -F, in model.overlays too.
-// Fails only when the overlays' step is refused; the rest is drawn all the same.
+// Fails only when the overlays' step is refused; the rest (the field lines among
+// it) is drawn all the same.
 [[nodiscard]] platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings& settings,
                                           platform::Controls& controls);
 

@@ -9,7 +9,8 @@ void OverlayCache::liveUpdated(const LiveSettings& settings, bool drawn)
     if (!m_fieldComputed)
         return;
     m_window = {.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
-    m_haveLines = drawn && settings.overlays.fieldLines;
+    // A refused step takes only the equipotentials.
+    m_haveLines = settings.overlays.fieldLines;
     m_haveLevels = drawn && settings.overlays.equipotentials;
 }
 
@@ -21,8 +22,17 @@ platform::Status OverlayCache::complete(Model& model, const fieldlines::OverlayS
     if (!missing.fieldLines && !missing.equipotentials)
         return platform::Status::success();
     fieldlines::Overlays made;
-    if (platform::Status s = fieldlines::computeOverlays(model.table.inUse(), m_window, missing, made); !s.ok())
+    if (platform::Status s = fieldlines::computeOverlays(model.table.inUse(), m_window, missing, made); !s.ok()) {
+        // A refused step concerns the equipotentials alone: the field lines are made.
+        if (missing.fieldLines) {
+            missing.equipotentials = false;
+            if (fieldlines::computeOverlays(model.table.inUse(), m_window, missing, made).ok()) {
+                model.overlays.fieldLines = std::move(made.fieldLines);
+                m_haveLines = true;
+            }
+        }
         return s;
+    }
     if (missing.fieldLines) {
         model.overlays.fieldLines = std::move(made.fieldLines);
         m_haveLines = true;

@@ -30,7 +30,8 @@ public:
     }
     void linesChanged() { m_haveLines = false; }   // the number of field lines
     void levelsChanged() { m_haveLevels = false; } // the equipotentials' step
-    // A live update ran with `settings`; `drawn`: it made the overlays it was asked.
+    // A live update ran with `settings`; `drawn`: it made the overlays it was asked
+    // (the field lines it makes even when the step is refused).
     void liveUpdated(const LiveSettings& settings, bool drawn);
 
     bool fieldComputed() const { return m_fieldComputed; }
@@ -39,7 +40,7 @@ public:
 
     // Computes into model.overlays those of `asked` it does not hold yet, over the
     // last computation's window, for the objects as they stand. On failure (a
-    // refused step) it holds what it held.
+    // refused step) it holds what it held, and the field lines asked for besides.
     [[nodiscard]] platform::Status complete(Model& model, const fieldlines::OverlaySettings& asked);
 
 private:

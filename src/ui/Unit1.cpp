@@ -4,9 +4,12 @@
 #include "platform/natformat.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
+#include "ui/screenpixel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
@@ -48,6 +51,7 @@ Tmain_w::Tmain_w(session::Model& model) : m_model(model), m_decimalSeparator(QLo
     connect(obiekty_i, &ImageWidget::mouseMoved, this, &Tmain_w::pointerMoved);
     centralWidget()->setMouseTracking(true);
     centralWidget()->installEventFilter(this);
+    obiekty_i->installEventFilter(this);
 
     FormCreate();
 }
@@ -74,6 +78,10 @@ void Tmain_w::buildControls()
     nav->setToolTip(tr("Kierunek wektora natężenia"));
     nav_base = place(new Shape(Shape::Kind::Square, kNavFill, client), "nav_base", 480, 480, 9, 9);
     nav_base->setToolTip(tr("Kierunek wektora natężenia"));
+    // Indicators only: the pointer reaches the picture under them (its readout, drag
+    // and menu); their hint is shown by the picture (eventFilter).
+    nav->setAttribute(Qt::WA_TransparentForMouseEvents);
+    nav_base->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     bndx = place(new Slider(Qt::Horizontal, 1, 10, 1, 10, client), "bndx", 32, 0, 513, 33);
     bndy = place(new Slider(Qt::Vertical, 1, 10, 1, 10, client), "bndy", 0, 32, 33, 513);
@@ -298,13 +306,25 @@ void Tmain_w::pointerDoubleClicked(QPointF windowPosition)
 
 bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == obiekty_i && event->type() == QEvent::ToolTip) {
+        // Over a navigator shape its own hint, as before the pointer went through it.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QPoint at = obiekty_i->mapTo(centralWidget(), help->pos());
+        for (const Shape* shape : {nav_base, nav}) {
+            if (shape->isVisible() && shape->geometry().contains(at)) {
+                const QRect area(obiekty_i->mapFrom(centralWidget(), shape->pos()), shape->size());
+                QToolTip::showText(help->globalPos(), shape->toolTip(), obiekty_i, area);
+                return true;
+            }
+        }
+    }
     if (watched == centralWidget()) {
         if (event->type() == QEvent::MouseMove)
-            pointerMoved(static_cast<QMouseEvent*>(event)->scenePosition());
+            pointerMoved(pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event)));
         else if (event->type() == QEvent::MouseButtonPress && sonda_v->isChecked() &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             // A click on the picture away from the objects fixes the probe's second point.
-            const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+            const QPointF at = pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event));
             if (const std::optional<session::Cell> cell = pictureCell(at);
                 cell && !objects::objectAt(m_conf->model().table, cell->x, cell->y)) {
                 m_probeFixed = *cell;
@@ -312,7 +332,7 @@ bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
             }
         } else if (event->type() == QEvent::MouseButtonDblClick &&
                  static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            pointerDoubleClicked(static_cast<QMouseEvent*>(event)->scenePosition());
+            pointerDoubleClicked(pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event)));
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -18,6 +18,7 @@
 #include "render/threads.h"
 #include "ui/Unit1.h"
 #include "ui/appinfo.h"
+#include "ui/savenames.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -88,7 +89,7 @@ void Tconf::buildControls()
     QFont bold = otworzpl->font();
     bold.setBold(true);
     otworzpl->setFont(bold);
-    otworzpl->setFocusPolicy(Qt::ClickFocus);
+    otworzpl->setFocusPolicy(Qt::StrongFocus);
 
     laduj = button(client, "laduj", tr("Ładuj plik obiektów"), 0, 24, 113, 17);
     Bevel1 = place(new Bevel(client), "Bevel1", 0, 48, 113, 9);
@@ -103,7 +104,7 @@ void Tconf::buildControls()
     pok_ob = button(client, "pok_ob", tr("Pokaż obiekty"), 0, 168, 113, 25);
     kolor_b = place(new QCheckBox(tr("Kolor 1 / 2"), client), "kolor_b", 0, 200, 73, 17);
     kolor_b->setChecked(true);
-    kolor_b->setFocusPolicy(Qt::ClickFocus);
+    kolor_b->setFocusPolicy(Qt::StrongFocus);
 
     GroupBox1 = place(new QGroupBox(tr("Wielkość natężenia"), client), "GroupBox1", 120, 24, 265, 121);
     kolornamin = place(new SpinEdit(session::kKolornamin.minimum, session::kKolornamin.maximum,
@@ -129,7 +130,8 @@ void Tconf::buildControls()
     Memo->setReadOnly(true);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo->setFocusPolicy(Qt::ClickFocus);
+    Memo->setFocusPolicy(Qt::StrongFocus);
+    Memo->setTabChangesFocus(true);
 
     leg1 = place(new ImageWidget(80, 80, false, false, client), "leg1", 304, 224, 80, 80);
     leg2 = place(new ImageWidget(80, 80, false, false, client), "leg2", 304, 312, 80, 80);
@@ -147,8 +149,11 @@ void Tconf::buildControls()
     Save->setFileMode(QFileDialog::AnyFile);
     Save->setAcceptMode(QFileDialog::AcceptSave);
 
+    // The commands first, in the order they are used; then what only a keyboard user
+    // needed a mouse for until now.
     const QWidget* order[] = {plik_t, laduj, Licz, Rysuj, skok_nitek, rys_nit, hide_nitki, pok_ob,
-                              kolornamin, lux, mnoz, poziom_step, silatla};
+                              kolornamin, lux, mnoz, poziom_step, silatla, kolor_b, Memo,
+                              linie_pola, ile_linii, ekwipot, krok_ekwi, otworzpl};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
 }
@@ -167,7 +172,7 @@ void Tconf::buildOverlayControls(QWidget* client)
     krok_ekwi->setPlaceholderText(tr("automatyczny"));
     krok_ekwi->setToolTip(tr("Krok potencjału między liniami (puste: automatyczny)"));
     for (QWidget* w : std::initializer_list<QWidget*>{linie_pola, ile_linii, ekwipot, krok_ekwi})
-        w->setFocusPolicy(Qt::ClickFocus);
+        w->setFocusPolicy(Qt::StrongFocus);
 
     connect(linie_pola, &QCheckBox::clicked, this, &Tconf::linie_polaClick);
     connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
@@ -200,6 +205,10 @@ void Tconf::buildMenu()
         action->setShortcutContext(Qt::ApplicationShortcut);
         return action;
     };
+    Nowy1 = command(Plik1, tr("Nowy"), "Nowy1", {QKeySequence(Qt::CTRL | Qt::Key_N)});
+    Otworz1 = command(Plik1, tr("Otwórz plik obiektów..."), "Otworz1", {QKeySequence(Qt::CTRL | Qt::Key_O)});
+    connect(Nowy1, &QAction::triggered, this, &Tconf::Nowy1Click);
+    connect(Otworz1, &QAction::triggered, this, &Tconf::Otworz1Click);
     Zapisz1 = command(Plik1, tr("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     Zapiszjako1 = command(Plik1, tr("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
@@ -243,7 +252,7 @@ void Tconf::FormCreate()
     Open->setDirectory(QCoreApplication::applicationDirPath());
 }
 
-void Tconf::otworzplClick()
+bool Tconf::otworzplClick()
 {
     // What the user types replaces the name chosen last time.
     if (auto* name = Open->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -253,8 +262,28 @@ void Tconf::otworzplClick()
     // left open, the list would stay over this window and take the next key.
     for (QCompleter* completer : Open->findChildren<QCompleter*>())
         completer->popup()->hide();
-    if (result == QDialog::Accepted && !Open->selectedFiles().isEmpty())
-        plik_t->setText(Open->selectedFiles().constFirst());
+    if (result != QDialog::Accepted || Open->selectedFiles().isEmpty())
+        return false;
+    plik_t->setText(Open->selectedFiles().constFirst());
+    return true;
+}
+
+void Tconf::Otworz1Click()
+{
+    if (otworzplClick())
+        ladujClick();
+}
+
+void Tconf::Nowy1Click()
+{
+    if (!m_editor.maybeSave())
+        return;
+    m_model.table.liczba_ob = 0;
+    m_editor.cleared();
+    // As after loading a file without objects: the field is computed again by "Licz".
+    m_overlays.loaded();
+    m_overlays.changed();
+    liveUpdate(false);
 }
 
 void Tconf::plik_tKeyPress(int key)
@@ -341,27 +370,27 @@ fieldlines::OverlaySettings Tconf::overlayRequest(bool fieldLines, bool equipote
     return settings;
 }
 
-std::optional<fieldlines::OverlaySettings> Tconf::overlaySettings()
+fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
 {
     bool valid = true;
-    const fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
-    if (settings.equipotentials && !valid) {
+    fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
+    stepRefused = settings.equipotentials && !valid;
+    if (stepRefused) {
         showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not " + session::kStepExpected);
-        return std::nullopt;
+        settings.equipotentials = false; // the field lines are made all the same
     }
     return settings;
 }
 
 bool Tconf::computeOverlays()
 {
-    const std::optional<fieldlines::OverlaySettings> asked = overlaySettings();
-    if (!asked)
-        return false;
-    if (platform::Status s = m_overlays.complete(m_model, *asked); !s.ok()) {
+    bool stepRefused = false;
+    const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
+    if (platform::Status s = m_overlays.complete(m_model, asked); !s.ok()) {
         showErrorBox(this, s.message());
         return false;
     }
-    return true;
+    return !stepRefused;
 }
 
 double Tconf::potentialAt(int x, int y)
@@ -533,7 +562,7 @@ void Tconf::pok_obClick()
 
 void Tconf::Zapiszobraz1Click()
 {
-    const QString name = askSaveName(*Save, tr("obraz.png"));
+    const QString name = askPictureName(*Save, tr("obraz.png"));
     if (name.isEmpty())
         return;
     std::string bytes;

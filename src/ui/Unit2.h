@@ -75,6 +75,8 @@ public:
 
     QMenuBar* MainMenu1 = nullptr;
     QMenu* Plik1 = nullptr;
+    QAction* Nowy1 = nullptr;   // "Nowy": no objects, after asking about unsaved edits
+    QAction* Otworz1 = nullptr; // "Otwórz plik obiektów...": "^", then "Ładuj plik obiektów"
     QAction* Zapisz1 = nullptr;
     QAction* Zapiszjako1 = nullptr;
     QAction* N2 = nullptr;
@@ -92,7 +94,8 @@ public:
     QAction* nitki_ch = nullptr;
 
     void FormCreate();
-    void otworzplClick();
+    // True when a file was chosen.
+    bool otworzplClick();
     void plik_tKeyPress(int key);
     void plik_tMouseDown();
     void ladujClick();
@@ -112,15 +115,17 @@ public:
     void ekwipotClick();
     void Zapiszobraz1Click();
     void Eksportujpole1Click();
+    void Nowy1Click();
+    void Otworz1Click();
 
     // The settings every drawing command reads from the controls, gathered once.
     field::ComputeSettings computeSettings() const;
     render::DrawSettings drawSettings() const;
     render::ThreadSettings threadSettings() const;
     render::MarkerSettings markerSettings() const;
-    // The overlays asked for by the check boxes; nothing when the step is no number
-    // (the error box has said why).
-    std::optional<fieldlines::OverlaySettings> overlaySettings();
+    // The overlays asked for by the check boxes; without the equipotentials when the
+    // step is no number (stepRefused; the error box has said why).
+    fieldlines::OverlaySettings overlaySettings(bool& stepRefused);
     // Brings the picture up to date with the objects after an edit.
     void liveUpdate(bool dragging);
 

@@ -2,6 +2,7 @@
 
 #include "field/compute.h"
 #include "ui/appinfo.h"
+#include "ui/mnemonics.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,6 +16,10 @@ Windows::Windows() : m_model(std::make_unique<session::Model>())
     m_main = std::make_unique<Tmain_w>(*m_model);
     m_conf = std::make_unique<Tconf>(*m_model, *m_main);
     m_main->setConf(m_conf.get());
+    m_keys = std::make_unique<ObjectKeys>(*m_model, *m_main, m_conf->editor());
+    m_undoKeys = std::make_unique<UndoKeys>(m_conf->editor().history(), std::initializer_list<QWidget*>{m_main.get(), m_conf.get()});
+    addMnemonics(m_main->menuBar());
+    addMnemonics(m_conf->menuBar());
 
     m_main->move(465, 79);
     m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height());
@@ -26,6 +31,8 @@ Windows::Windows() : m_model(std::make_unique<session::Model>())
 Windows::~Windows()
 {
     // The configuration window's commands write to the main window's controls.
+    m_undoKeys.reset();
+    m_keys.reset();
     m_conf.reset();
     m_main.reset();
 }

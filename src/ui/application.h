@@ -2,6 +2,8 @@
 
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "ui/objectkeys.h"
+#include "ui/undokeys.h"
 #include "session/model.h"
 #include "ui/uicontrols.h"
 
@@ -29,11 +31,15 @@ public:
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
     UiControls& controls() { return m_conf->controls(); }
+    // The objects by keyboard in the main window.
+    ObjectKeys& keys() { return *m_keys; }
 
 private:
     std::unique_ptr<session::Model> m_model;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
+    std::unique_ptr<ObjectKeys> m_keys;
+    std::unique_ptr<UndoKeys> m_undoKeys;
 };
 
 // Sets the application's title, version and product-version text.

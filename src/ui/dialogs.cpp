@@ -4,6 +4,8 @@
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -94,7 +96,12 @@ void showErrorBox(QWidget* parent, const std::string& message)
 QString askSaveName(QFileDialog& dialog, const QString& proposal)
 {
     dialog.selectFile(proposal);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = dialog.exec();
+    // Enter in the name field accepts while its completion list may still show;
+    // left open, the list would stay over the windows and take the pointer and keys.
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        completer->popup()->hide();
+    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
 }

@@ -7,6 +7,8 @@
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
 #include "ui/appinfo.h"
+#include "ui/screenpixel.h"
+#include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
 #include "ui/dialogs.h"
 #include "ui/picturewidget.h"
@@ -69,11 +71,12 @@ void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
     m_lineEnd = lineEnd;
     m_history.clear();
     m_history.setClean();
+    emit replaced();
 }
 
 session::Cell ObjectEditor::cellAt(const QMouseEvent& event) const
 {
-    return m_main.heldPictureCell(event.scenePosition());
+    return m_main.heldPictureCell(pointerInWindow(m_main.obiekty_i, event));
 }
 
 bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
@@ -87,15 +90,22 @@ bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_main.obiekty_i)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseButtonPress: return mousePress(*static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonPress:
+        // The menu's event that follows a right press has the pointer only to whole
+        // logical pixels.
+        m_pressedAt = pointerInWindow(m_main.obiekty_i, *static_cast<QMouseEvent*>(event));
+        return mousePress(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove: return mouseMove(*static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: return mouseRelease(*static_cast<QMouseEvent*>(event));
     case QEvent::ContextMenu: {
         const auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         if (m_drag)
             return true;
-        contextMenu(menuEvent->globalPos(),
-                    m_main.heldPictureCell(QPointF(m_main.obiekty_i->mapTo(&m_main, menuEvent->pos()))));
+        const QPointF at = menuEvent->reason() == QContextMenuEvent::Mouse && m_pressedAt
+                               ? *m_pressedAt
+                               : QPointF(m_main.obiekty_i->mapTo(&m_main, menuEvent->pos()));
+        m_pressedAt.reset();
+        contextMenu(menuEvent->globalPos(), m_main.heldPictureCell(at));
         return true;
     }
     default: return QObject::eventFilter(watched, event);
@@ -210,6 +220,7 @@ void ObjectEditor::contextMenu(QPoint global, session::Cell cell)
         edit = menu.addAction(tr("Edytuj obiekt..."));
         remove = menu.addAction(tr("Usuń obiekt"));
     }
+    addMnemonics(&menu);
     QAction* chosen = menu.exec(global);
     if (chosen == nullptr)
         return;
@@ -267,6 +278,7 @@ void ObjectEditor::removeAt(std::size_t index)
 void ObjectEditor::refresh(bool dragging)
 {
     m_conf.liveUpdate(dragging);
+    emit refreshed();
 }
 
 bool ObjectEditor::save()
@@ -322,6 +334,68 @@ void ObjectEditor::cleanChanged(bool clean)
     // caption, unchanged, while there are none.
     m_conf.setWindowTitle(clean ? Tconf::tr(kConfTitle) : Tconf::tr(kConfTitle) + QStringLiteral("[*]"));
     m_conf.setWindowModified(!clean);
+}
+
+void ObjectEditor::cleared()
+{
+    m_fileName.clear();
+    m_lineEnd = objects::LineEnd::Lf;
+    m_history.clear();
+    m_history.setClean();
+    emit replaced();
+}
+
+void ObjectEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
+{
+    objects::replaceObject(m_model.table, index, moved);
+    refresh(true);
+}
+
+// A move by keys as an undoable step; a move that continues it (a held key's
+// repeats) merges into it.
+class MoveCommand final : public QUndoCommand {
+public:
+    MoveCommand(ObjectEditor& editor, std::size_t index, const objects::Tobiekt& original,
+                const objects::Tobiekt& moved, bool continues)
+        : QUndoCommand(ObjectEditor::tr("Przesuń obiekt")), m_editor(editor), m_index(index), m_original(original),
+          m_moved(moved), m_continues(continues)
+    {
+    }
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = static_cast<const MoveCommand*>(other);
+        if (!next->m_continues || next->m_index != m_index)
+            return false;
+        m_moved = next->m_moved;
+        return true;
+    }
+    void redo() override { apply(m_moved); }
+    void undo() override { apply(m_original); }
+
+private:
+    void apply(const objects::Tobiekt& object)
+    {
+        objects::replaceObject(m_editor.m_model.table, m_index, object);
+        m_editor.refresh(false);
+    }
+
+    ObjectEditor& m_editor;
+    std::size_t m_index;
+    objects::Tobiekt m_original;
+    objects::Tobiekt m_moved;
+    bool m_continues;
+};
+
+void ObjectEditor::commitMove(std::size_t index, const objects::Tobiekt& original, bool continues)
+{
+    const objects::Tobiekt moved = m_model.table.obiekty[index];
+    if (moved.x == original.x && moved.y == original.y) {
+        refresh(false);
+        return;
+    }
+    m_history.push(new MoveCommand(*this, index, original, moved, continues));
 }
 
 } // namespace zorvane::ui

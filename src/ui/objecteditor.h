@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
+#include <QPointF>
 #include <QUndoStack>
 
 #include <optional>
@@ -45,6 +46,27 @@ public:
 
     bool dragging() const { return m_drag.has_value() && m_drag->started; }
 
+    // "Nowy": no file, no history, nothing unsaved.
+    void cleared();
+
+    // The edits as the picture's menu makes them, also for the keyboard: each asks
+    // with the dialog "Obiekt" where it needs values, and is one undoable step.
+    void contextMenu(QPoint global, session::Cell cell);
+    void addAt(session::Cell cell);
+    void editAt(std::size_t index);
+    void removeAt(std::size_t index);
+    // A move made in steps (a held key): each step is shown at once as a drag's
+    // frame is, and the whole move becomes one undoable step when committed; a move
+    // that `continues` the last committed one of the same object joins its step.
+    void previewMove(std::size_t index, const objects::Tobiekt& moved);
+    void commitMove(std::size_t index, const objects::Tobiekt& original, bool continues);
+
+signals:
+    // The picture follows the table (after every edit, undo, redo and drag frame).
+    void refreshed();
+    // Other objects altogether: a file was loaded, or "Nowy" emptied the table.
+    void replaced();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -61,12 +83,8 @@ private:
     bool mousePress(const QMouseEvent& event);
     bool mouseMove(const QMouseEvent& event);
     bool mouseRelease(const QMouseEvent& event);
-    void contextMenu(QPoint global, session::Cell cell);
     void frame();
     void endDrag(bool keep);
-    void addAt(session::Cell cell);
-    void editAt(std::size_t index);
-    void removeAt(std::size_t index);
     // Brings the picture and the memo up to date with the table.
     void refresh(bool dragging);
     bool saveTo(const std::string& fileName);
@@ -80,10 +98,12 @@ private:
     Tmain_w& m_main;
     QUndoStack m_history;
     std::optional<Drag> m_drag;
+    std::optional<QPointF> m_pressedAt; // in the window, of the last press on the picture
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 
     friend class TableCommand;
+    friend class MoveCommand;
 };
 
 } // namespace zorvane::ui

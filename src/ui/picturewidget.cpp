@@ -1,6 +1,7 @@
 #include "ui/picturewidget.h"
 
 #include "render/compose.h"
+#include "ui/screenpixel.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -120,14 +121,14 @@ void ImageWidget::paintEvent(QPaintEvent*)
 void ImageWidget::mouseMoveEvent(QMouseEvent* event)
 {
     event->accept(); // handled here, not again by the window around the control
-    emit mouseMoved(event->scenePosition());
+    emit mouseMoved(pointerInWindow(this, *event));
 }
 
 void ImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::LeftButton)
-        emit doubleClicked(event->scenePosition());
+        emit doubleClicked(pointerInWindow(this, *event));
 }
 
 } // namespace zorvane::ui

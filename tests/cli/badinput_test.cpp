@@ -133,7 +133,7 @@ TEST(BadInputs, UnreadableFileIsAccessDenied)
     const testing::ScratchDir scratch;
     const std::string file = scratch.write("secret.txt", "a\n1\n2\n3\n");
     ASSERT_EQ(::chmod(file.c_str(), 0), 0);
-    const QStringList args{QString::fromStdString(file)};
+    const QStringList args{QStringLiteral("--report"), QString::fromStdString(file)};
     QStringList wrapper;
     if (::geteuid() == 0) {
         // Root reads any file: run as the unprivileged user "nobody" instead.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -59,11 +60,15 @@ TEST(RenderOutputs, FailedWritesAreStatus3WithOneLine)
         {{"--svg", q(scratch.path("folder.png")), q(empty)},
          "zorvane-render: cannot write '" + scratch.path("folder.png") + "': File access denied.\n"},
         {{"--potential-npy", q(scratch.path("no/such/phi.npy")), q(empty)},
-         "zorvane-render: cannot write '" + scratch.path("no/such/phi.npy") + "': File not found.\n"},
+         "zorvane-render: cannot write '" + scratch.path("no/such/phi.npy") + "': the folder '" +
+             scratch.path("no/such") + "' does not exist.\n"},
         {{"-o", q(scratch.path("folder.png")), q(empty)},
          "zorvane-render: cannot write '" + scratch.path("folder.png") + "': File access denied.\n"},
         {{"-o", q(scratch.path("no/such/folder.png")), q(empty)},
-         "zorvane-render: cannot write '" + scratch.path("no/such/folder.png") + "': File not found.\n"},
+         "zorvane-render: cannot write '" + scratch.path("no/such/folder.png") + "': the folder '" +
+             scratch.path("no/such") + "' does not exist.\n"},
+        {{"-o", "missing-folder/a.png", q(empty)},
+         "zorvane-render: cannot write 'missing-folder/a.png': the folder 'missing-folder' does not exist.\n"},
     };
     for (const Case& c : cases) {
         const Outcome run = runExecutable(c.args);
@@ -111,6 +116,52 @@ TEST(RenderOutputs, UnwritableFolder)
     if (wrapper.isEmpty()) {
         ASSERT_EQ(::chmod(scratch.dir().c_str(), 0755), 0);
     }
+}
+
+// A small file system of the test's own (root only): read-only, or full with a
+// picture that may only be written in place. No reason is a bare number, and the
+// old picture stays whole.
+TEST(RenderOutputs, ReadOnlyAndFullFileSystems)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount the small file systems";
+    const QStringList wrapper = unprivilegedWrapper();
+    const Outcome probe = runExecutable({"--version"}, settings(wrapper));
+    if (probe.status != 0)
+        GTEST_SKIP() << "the unprivileged user cannot run the program here: " << probe.err;
+    const ScratchDir scratch;
+    const std::string objects = scratch.write("1.txt", readAll(kExamples + "/1.txt"));
+    ASSERT_EQ(::chmod(objects.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(scratch.dir().c_str(), 0755), 0);
+    const std::string readOnly = scratch.path("ro");
+    const std::string full = scratch.path("full");
+    fs::create_directory(readOnly);
+    fs::create_directory(full);
+    if (std::system(("mount -t tmpfs -o size=64k,ro zorvane-test '" + readOnly + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    ASSERT_EQ(std::system(("mount -t tmpfs -o size=64k,mode=0755 zorvane-test '" + full + "'").c_str()), 0);
+
+    const Outcome ro = runExecutable({"-o", q(readOnly + "/a.png"), q(objects)});
+    EXPECT_EQ(ro.status, 3);
+    EXPECT_EQ(ro.err, "zorvane-render: cannot write '" + readOnly + "/a.png': Read-only file system.\n");
+
+    // 1.txt's picture is far larger than the old file; the disk has no room left.
+    const std::string old(9000, 'o');
+    const std::string file = full + "/old.png";
+    std::ofstream(file, std::ios::binary) << old;
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    {
+        std::ofstream filler(full + "/filler", std::ios::binary);
+        for (int k = 0; k < 64 && filler; ++k)
+            filler << std::string(4096, 'f') << std::flush;
+    }
+    for (const char* option : {"-o", "--svg", "--npy", "--potential-npy"}) {
+        const Outcome run = runExecutable({option, q(file), q(objects)}, settings(wrapper));
+        EXPECT_EQ(run.status, 3) << option;
+        EXPECT_EQ(run.err, "zorvane-render: cannot write '" + file + "': Disk full.\n") << option;
+        EXPECT_EQ(readAll(file), old) << option;
+    }
+    EXPECT_EQ(std::system(("umount '" + readOnly + "' '" + full + "'").c_str()), 0);
 }
 
 TEST(RenderOutputs, AnyPlatformSettingRunsOffscreen)

@@ -176,6 +176,9 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
         {{"--frobnicate", kOneTxt}, "frobnicate"},
         {{"--lux"}, "lux"},
         {{}, "OBJECTS_FILE"},
+        // A run that writes nothing would do nothing.
+        {{kOneTxt}, "give -o, --npy, --svg, --potential-npy or --report"},
+        {{"--threads", "--field-lines", "16", kOneTxt}, "give -o, --npy, --svg, --potential-npy or --report"},
     };
     for (const Case& c : cases) {
         const Outcome run = runInProcess(c.args);
@@ -323,7 +326,8 @@ TEST(RenderExecutable, ExitStatusesAndStreams)
     EXPECT_EQ(report.out.rfind("Nazwa: plus X: 150 Y: 250 C: 10\nNazwa: minus X: 350 Y: 250 C: -10\nLicz (500, 500)\n", 0),
               0u);
 
-    const Outcome missing = runExecutable({QString::fromStdString(scratch.path("nothing.txt"))});
+    const Outcome missing = runExecutable({QStringLiteral("-o"), QString::fromStdString(scratch.path("never.png")),
+                                           QString::fromStdString(scratch.path("nothing.txt"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, "File not found.\n");
     EXPECT_EQ(missing.out, "");

@@ -382,7 +382,8 @@ TEST(Equipotentials, AGivenStepIsUsedAndABadOneRefused)
           Case{-1, "The equipotential step must be a positive number"},
           Case{NAN, "The equipotential step must be a positive number"},
           Case{INFINITY, "The equipotential step must be a positive number"},
-          Case{0.001, "The equipotential step 0.001 gives 9091 levels; at most 1000 can be drawn"}}) {
+          Case{0.001, "The equipotential step 0.001 gives 9091 levels; at most 1000 can be drawn; steps of 0.00911 "
+                     "and more work here"}}) {
         const Sources sources(table->inUse());
         Equipotentials out;
         out.step = 42;
@@ -391,6 +392,8 @@ TEST(Equipotentials, AGivenStepIsUsedAndABadOneRefused)
         EXPECT_EQ(status.message(), c.message);
         EXPECT_EQ(out.step, 42) << "left untouched";
     }
+    // The smallest step the message names is drawn.
+    EXPECT_TRUE(trace(*table, {.step = 0.00911}).status.ok());
 }
 
 TEST(Equipotentials, StayInsideTheWindow)

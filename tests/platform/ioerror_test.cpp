@@ -32,6 +32,25 @@ TEST(IoError, SystemErrorsGiveTheirRealReason)
     EXPECT_EQ(systemErrorText(ELOOP), "I/O error " + std::to_string(ELOOP));
 }
 
+TEST(IoError, EveryErrorAWriteMeetsHasAReadableReason)
+{
+    struct Case {
+        int errnoValue;
+        const char* text;
+    };
+    const Case cases[] = {
+        {ENOENT, "File not found"},       {EACCES, "File access denied"},
+        {EISDIR, "File access denied"},   {ENOSPC, "Disk full"},
+        {ENAMETOOLONG, "Invalid filename"}, {EROFS, "Read-only file system"},
+        {EDQUOT, "Disk quota exceeded"},  {EFBIG, "File too large"},
+        {EIO, "Input/output error"},      {ELOOP, "Too many levels of symbolic links"},
+        {ETXTBSY, "Text file busy"},      {EOPNOTSUPP, "Operation not supported"},
+        {ESTALE, "Stale file handle"},    {EPIPE, "Broken pipe"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(writeErrorText(c.errnoValue), c.text) << c.errnoValue;
+}
+
 TEST(IoError, ErrorBoxAddsAFullStopUnlessTheLastCharacterIsAFullStopOrBelow)
 {
     EXPECT_EQ(errorBoxText("File not found"), "File not found.");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -208,7 +209,7 @@ TEST(SafeWrite, WriteFailingHalfWayLeavesTheOldFile)
         const rlimit limit{100000, 100000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const Status s = writeFileSafely(file, std::string(300000, 'x'));
-        ::_exit(!s.ok() && s.message() == "I/O error " + std::to_string(EFBIG) ? 0 : 1);
+        ::_exit(!s.ok() && s.message() == "File too large" ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -248,6 +249,70 @@ TEST(SafeWrite, UnwritableFolder)
         ASSERT_EQ(::chmod(scratch.dir().c_str(), 0755), 0);
     }
     EXPECT_EQ(listing(scratch.dir()), (std::vector<std::string>{"existing.png", "read-only.png"}));
+}
+
+// An in-place write that cannot have the room for the new bytes leaves the old file
+// whole: here a file size limit below the new size, in a child process.
+TEST(SafeWrite, InPlaceWithoutRoomLeavesTheOldFileWhole)
+{
+    const ScratchDir scratch;
+    const std::string old(9000, 'o');
+    const std::string file = scratch.write("out.png", old);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    const bool root = ::geteuid() == 0;
+    if (!root) {
+        ASSERT_EQ(::chmod(scratch.dir().c_str(), 0555), 0);
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10000, 10000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const std::string text =
+            unprivileged([&] { return writeFileSafely(file, std::string(12288, 'n'), InPlace::whenNoTemporary); });
+        ::_exit(text == "File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the in-place write did not refuse for want of room";
+    EXPECT_EQ(readAll(file), old);
+    // A shorter file in its place loses the old tail.
+    EXPECT_EQ(unprivileged([&] { return writeFileSafely(file, "short", InPlace::whenNoTemporary); }), "ok");
+    EXPECT_EQ(readAll(file), "short");
+    if (!root) {
+        ASSERT_EQ(::chmod(scratch.dir().c_str(), 0755), 0);
+    }
+    EXPECT_EQ(listing(scratch.dir()), std::vector<std::string>{"out.png"});
+}
+
+// The same on a real full disk: a small file system of its own (mounted only where
+// this test may, i.e. as root), filled up, with a picture in place in a folder the
+// writer may not write.
+TEST(SafeWrite, InPlaceOnAFullDiskLeavesTheOldFileWhole)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may mount the small file system";
+    const ScratchDir scratch;
+    const std::string mount = scratch.path("disk");
+    fs::create_directory(mount);
+    if (std::system(("mount -t tmpfs -o size=64k,mode=0755 zorvane-test '" + mount + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here";
+    const std::string old(9000, 'o');
+    const std::string file = mount + "/out.png";
+    std::ofstream(file, std::ios::binary) << old;
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    {
+        std::ofstream filler(mount + "/filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        for (int k = 0; k < 64 && filler; ++k)
+            filler << block << std::flush;
+    }
+    // Longer than the old file's blocks (three of 4096 bytes), so it needs more room.
+    for (const std::string& newBytes : {std::string(20000, 'n'), std::string(500000, 'n')}) {
+        EXPECT_EQ(unprivileged([&] { return writeFileSafely(file, newBytes, InPlace::whenNoTemporary); }), "Disk full");
+        EXPECT_EQ(readAll(file), old);
+    }
+    EXPECT_EQ(std::system(("umount '" + mount + "'").c_str()), 0);
 }
 
 TEST(SafeWrite, SpecialFilesAreWrittenDirectly)

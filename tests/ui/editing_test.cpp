@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -631,6 +632,139 @@ private slots:
         QCOMPARE(std::memcmp(npy.constData() + npy.size() - sizeof(zorvane::field::Pole), &w().model().field.pole,
                              sizeof(zorvane::field::Pole)),
                  0);
+    }
+
+    // The navigator's square is an indicator: the pointer reaches the picture under it
+    // (the readout, a drag, the menu), and its hint still shows there.
+    void theNavigatorLetsThePointerThrough()
+    {
+        m_dir->write("1.txt", "under\n444\n444\n10\n//End\n");
+        loadExample(true);
+        auto& m = w().main_w();
+        QVERIFY(m.nav_base->isVisible());
+        QTest::mouseMove(window(), inWindow({444, 446}));
+        QTest::mouseMove(window(), inWindow({444, 444}));
+        QVERIFY2(m.windowTitle().startsWith(QStringLiteral("x, y: 444, 444 ")), qPrintable(m.windowTitle()));
+        QString offered;
+        whenOpen([&offered](QWidget* menu) {
+            for (QAction* action : qobject_cast<QMenu*>(menu)->actions())
+                offered += action->text() + QLatin1Char('|');
+            qobject_cast<QMenu*>(menu)->close();
+        });
+        QTest::mouseClick(window(), Qt::RightButton, {}, inWindow({444, 444}));
+        QTRY_COMPARE(offered, QStringLiteral("Dodaj obiekt...|Edytuj obiekt...|Usuń obiekt|"));
+        drag({444, 444}, {300, 310});
+        QCOMPARE(object(0).x, 300);
+        QCOMPARE(object(0).y, 310);
+    }
+
+    // A refused equipotential step concerns the equipotentials alone: the field lines
+    // are made and drawn, and the message names the step (and, when it is too fine,
+    // the steps that work).
+    void aRefusedStepKeepsTheFieldLines_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("0") << QStringLiteral("0") << QStringLiteral("'0' is not a positive number (the step between levels)");
+        QTest::newRow("-1") << QStringLiteral("-1")
+                            << QStringLiteral("'-1' is not a positive number (the step between levels)");
+        QTest::newRow("1e-4") << QStringLiteral("1e-4") << QStringLiteral("The equipotential step 0.0001 gives ");
+        QTest::newRow("1e-9") << QStringLiteral("1e-9") << QStringLiteral("The equipotential step 1e-09 gives ");
+        QTest::newRow("abc") << QStringLiteral("abc")
+                             << QStringLiteral("'abc' is not a positive number (the step between levels)");
+    }
+
+    void aRefusedStepKeepsTheFieldLines()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, message);
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        c.linie_pola->click();
+        c.ekwipot->click();
+        c.krok_ekwi->setText(step);
+        m_errors.clear();
+        c.Licz->click();
+        QVERIFY(!m_errors.isEmpty());
+        QVERIFY2(m_errors.constFirst().startsWith(message), qPrintable(m_errors.constFirst()));
+        if (message.contains(QStringLiteral(" gives ")))
+            QVERIFY2(m_errors.constFirst().contains(QStringLiteral(" and more work here.")),
+                     qPrintable(m_errors.constFirst()));
+        c.Rysuj->click();
+        QVERIFY(!m.linie_pola_i->isHidden());
+        QVERIFY(m.ekwipot_i->isHidden());
+        QVERIFY(!w().model().overlays.fieldLines.empty());
+        // The lines follow an edit too.
+        drag({150, 250}, {150, 200});
+        QVERIFY(!m.linie_pola_i->isHidden());
+        QVERIFY(!w().model().overlays.fieldLines.empty());
+        m_errors.clear();
+        c.krok_ekwi->clear();
+        c.Rysuj->click();
+        expectOverlaysMatchTheObjects();
+    }
+
+    // Ctrl+Z after an edit of the objects undoes that edit, also while the file name
+    // has the focus; a name the program put there is no step of the field's undo.
+    void undoAfterAnEditUndoesItWhereverTheFocusIs()
+    {
+        auto& c = w().conf();
+        c.activateWindow();
+        c.plik_t->setFocus();
+        c.plik_t->selectAll();
+        QTest::keyClicks(c.plik_t, QStringLiteral("quadrupole.txt"));
+        c.plik_t->setText(QStringLiteral("1.txt")); // as the file dialog sets it
+        loadExample(false);
+        drag({150, 250}, {100, 100});
+        c.plik_t->setFocus();
+        QTest::keyClick(c.plik_t, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt"));
+        QCOMPARE(object(0).x, 150);
+        QTest::keyClick(c.plik_t, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(object(0).x, 100);
+        QCOMPARE(c.plik_t->text(), QStringLiteral("1.txt"));
+    }
+
+    // "Zapisz obraz..." offers PNG and SVG; a name without an extension gets the
+    // chosen kind's.
+    void thePictureIsSavedAsTheChosenKind()
+    {
+        auto& c = w().conf();
+        loadExample(true);
+        const auto save = [&](const QString& name, int filter) {
+            QStringList filters;
+            whenOpen([&filters, name, filter](QWidget* dialog) {
+                auto* d = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(d != nullptr);
+                filters = d->nameFilters();
+                d->setDirectory(QDir::current());
+                d->selectNameFilter(filters.value(filter));
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+                static_cast<QDialog*>(d)->accept();
+            });
+            c.Zapiszobraz1->trigger();
+            return filters;
+        };
+        const QStringList filters = save(QStringLiteral("noext"), 0);
+        QCOMPARE(filters.size(), 2);
+        QVERIFY(filters[0].contains(QStringLiteral("*.png")) && filters[1].contains(QStringLiteral("*.svg")));
+        QCOMPARE(QImage(QStringLiteral("noext.png")).size(), QSize(500, 500));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("noext")));
+        save(QStringLiteral("vector"), 1);
+        QFile svg(QStringLiteral("vector.svg"));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().startsWith("<?xml"));
+        save(QStringLiteral("named.png"), 1); // the name's own extension decides
+        QCOMPARE(QImage(QStringLiteral("named.png")).size(), QSize(500, 500));
+        // The other saves still list every file.
+        QStringList other;
+        whenOpen([&other](QWidget* dialog) {
+            other = qobject_cast<QFileDialog*>(dialog)->nameFilters();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        c.Eksportujpole1->trigger();
+        QVERIFY(!other.join(QString()).contains(QStringLiteral("*.png")));
     }
 
     void aFullTableRefusesAnotherObject()

@@ -194,7 +194,8 @@ private:
             menu->close();
         });
         QWidget* picture = w().main_w().obiekty_i;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(150, 250), picture->mapToGlobal(QPoint(150, 250)));
+        const QPoint over(w().model().table.obiekty[0].x, w().model().table.obiekty[0].y);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, over, picture->mapToGlobal(over));
         QApplication::sendEvent(picture, &event);
 
         zorvane::objects::Tobiekt object;

@@ -202,9 +202,11 @@ private slots:
     void tabOrder()
     {
         auto& c = w().conf();
+        // The commands' order, then what a keyboard user reaches only by Tab.
         const QList<QWidget*> expected = {c.laduj, c.Licz, c.Rysuj, c.skok_nitek, c.rys_nit, c.hide_nitki,
                                           c.pok_ob, c.kolornamin, c.lux, c.mnoz, c.poziom_step, c.silatla,
-                                          c.plik_t};
+                                          c.kolor_b, c.Memo, c.linie_pola, c.ile_linii, c.ekwipot, c.krok_ekwi,
+                                          c.otworzpl, c.plik_t};
         for (QWidget* next : expected) {
             pressInFocus(Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);

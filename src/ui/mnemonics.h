@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QChar>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+// Alt+letter keys (mnemonics) for the menus and their items. Each item gets the first
+// letter of its caption that no other item of its menu (or menu bar) has, so the
+// letters are unique within each menu and follow from the captions alone. The
+// captions stay exactly as they are (no "&" enters an action's text); the letter is
+// underlined only where the menus are drawn. Alt+letter opens a menu of the bar
+// from anywhere in its window; in an open menu, or in the bar once Alt has
+// selected it, the letter alone chooses (a submenu opens).
+namespace zorvane::ui {
+
+// The bar's menus and all the items under them, submenus included.
+void addMnemonics(QMenuBar* bar);
+// One menu and its submenus (a menu made on the spot, such as the picture's).
+void addMnemonics(QMenu* menu);
+
+// The item's letter, lower case; a null character for none.
+QChar mnemonicOf(const QAction* action);
+
+} // namespace zorvane::ui

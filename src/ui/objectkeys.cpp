@@ -1,0 +1,266 @@
+#include "ui/objectkeys.h"
+
+#include "objects/editing.h"
+#include "ui/Unit1.h"
+#include "ui/objecteditor.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace zorvane::ui {
+
+namespace {
+constexpr int kPictureSize = field::kPictureSize;
+// The marker's square: this many pixels from the cell to its inner edge.
+constexpr int kMarkerGap = 5;
+
+bool inPicture(int x, int y)
+{
+    return x >= 0 && x < kPictureSize && y >= 0 && y < kPictureSize;
+}
+
+// One step of a coordinate, held to the picture unless it already lies outside.
+int stepped(int value, int delta)
+{
+    const std::int64_t next = std::int64_t{value} + delta;
+    return static_cast<int>(std::clamp<std::int64_t>(next, std::min(value, 0), std::max(value, kPictureSize - 1)));
+}
+} // namespace
+
+SelectionMarker::SelectionMarker(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("zaznaczenie"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void SelectionMarker::showAt(std::optional<session::Cell> cell)
+{
+    if (!cell) {
+        hide();
+        return;
+    }
+    m_cell = *cell;
+    update();
+    show();
+}
+
+void SelectionMarker::paintEvent(QPaintEvent*)
+{
+    // Black inside white, seen on any colour of the field; the cell itself stays
+    // uncovered.
+    QPainter painter(this);
+    const QRect inner(m_cell.x - kMarkerGap, m_cell.y - kMarkerGap, 2 * kMarkerGap + 1, 2 * kMarkerGap + 1);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(inner.adjusted(0, 0, -1, -1));
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(inner.adjusted(-1, -1, 0, 0));
+}
+
+ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& editor)
+    : m_model(model), m_main(main_w), m_editor(editor)
+{
+    QWidget* picture = m_main.obiekty_i;
+    m_marker = new SelectionMarker(picture->parentWidget());
+    m_marker->setGeometry(picture->geometry());
+    m_marker->stackUnder(m_main.nav);
+    // The picture is the last stop of the Tab order, reached only by keyboard.
+    picture->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(m_main.fl_s, picture);
+    for (QObject* watched : std::initializer_list<QObject*>{&m_main, m_main.bndx, m_main.bndy, m_main.synchr,
+                                                            m_main.fl_s, picture})
+        watched->installEventFilter(this);
+    connect(&m_editor, &ObjectEditor::refreshed, this, &ObjectKeys::followTable);
+    connect(&m_editor, &ObjectEditor::replaced, this, [this] {
+        m_move.reset();
+        select(std::nullopt);
+    });
+}
+
+std::size_t ObjectKeys::count() const
+{
+    return m_model.table.inUse().size();
+}
+
+void ObjectKeys::select(std::optional<std::size_t> index)
+{
+    finishMove();
+    m_selected = index && *index < count() ? index : std::nullopt;
+    showSelection();
+}
+
+session::Cell ObjectKeys::selectedCell() const
+{
+    if (!m_selected)
+        return {kPictureSize / 2, kPictureSize / 2};
+    const objects::Tobiekt& o = m_model.table.obiekty[*m_selected];
+    return {o.x, o.y};
+}
+
+void ObjectKeys::showSelection()
+{
+    if (!m_selected) {
+        m_marker->showAt(std::nullopt);
+        return;
+    }
+    const session::Cell cell = selectedCell();
+    m_marker->showAt(cell);
+    if (inPicture(cell.x, cell.y))
+        m_main.obrazMouseMove(cell.x, cell.y);
+}
+
+void ObjectKeys::followTable()
+{
+    // An edit, an undo or a load may have taken the selected object away.
+    if (m_selected && *m_selected >= count()) {
+        m_move.reset();
+        m_selected.reset();
+    }
+    // The marker and the title go where an undo or redo put the object.
+    showSelection();
+}
+
+bool ObjectKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: return keyPress(watched, *static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: return keyRelease(*static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut:
+        if (watched == m_main.obiekty_i)
+            finishMove();
+        return false;
+    default: return false;
+    }
+}
+
+bool ObjectKeys::keyPress(QObject* watched, const QKeyEvent& key)
+{
+    if (m_editor.dragging())
+        return false;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const int k = key.key();
+    if (modifiers == Qt::NoModifier && (k == Qt::Key_N || k == Qt::Key_P)) {
+        const std::size_t n = count();
+        if (n == 0) {
+            select(std::nullopt);
+        } else if (k == Qt::Key_N) {
+            select(m_selected ? (*m_selected + 1) % n : 0);
+        } else {
+            select(m_selected ? (*m_selected + n - 1) % n : n - 1);
+        }
+        m_main.obiekty_i->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    if ((k == Qt::Key_Menu && modifiers == Qt::NoModifier) || (k == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        finishMove();
+        const session::Cell cell = selectedCell();
+        m_editor.contextMenu(m_main.obiekty_i->mapToGlobal(QPoint(cell.x, cell.y)), cell);
+        return true;
+    }
+    if (watched != m_main.obiekty_i)
+        return false;
+    const bool far = modifiers == Qt::ShiftModifier;
+    if (modifiers == Qt::NoModifier || far) {
+        const int d = far ? kFarStep : 1;
+        // A repeat of the arrow just released, reported as a release and a press at
+        // one time: its move joins the step before.
+        const bool repeatAfterRelease = !m_move && k == m_releasedKey &&
+                                        (key.isAutoRepeat() || key.timestamp() == m_releasedAt);
+        const bool newPress = !key.isAutoRepeat() && !repeatAfterRelease;
+        switch (k) {
+        case Qt::Key_Left: step(-d, 0, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Right: step(d, 0, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Up: step(0, -d, newPress, repeatAfterRelease); return true;
+        case Qt::Key_Down: step(0, d, newPress, repeatAfterRelease); return true;
+        default: break;
+        }
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    switch (k) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        finishMove();
+        if (m_selected)
+            m_editor.editAt(*m_selected);
+        return true;
+    case Qt::Key_Delete:
+        finishMove();
+        if (m_selected) {
+            const std::size_t index = *m_selected;
+            m_selected.reset();
+            m_editor.removeAt(index);
+            showSelection();
+        }
+        return true;
+    case Qt::Key_Insert: {
+        finishMove();
+        const std::size_t before = count();
+        m_editor.addAt(selectedCell());
+        if (count() > before)
+            select(count() - 1);
+        return true;
+    }
+    case Qt::Key_Escape:
+        if (!m_selected)
+            return false;
+        select(std::nullopt);
+        return true;
+    default: return false;
+    }
+}
+
+bool ObjectKeys::keyRelease(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // The releases of a held key's repeats keep the move going.
+        if (!key.isAutoRepeat() && m_move) {
+            finishMove();
+            m_releasedKey = key.key();
+            m_releasedAt = key.timestamp();
+            return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+void ObjectKeys::step(int dx, int dy, bool newPress, bool continues)
+{
+    if (!m_selected)
+        return;
+    if (newPress)
+        finishMove();
+    m_releasedKey = 0;
+    if (!m_move) {
+        m_move = KeyMove{.index = *m_selected, .original = m_model.table.obiekty[*m_selected]};
+        m_continues = continues;
+    }
+    objects::Tobiekt moved = m_model.table.obiekty[m_move->index];
+    moved.x = stepped(moved.x, dx);
+    moved.y = stepped(moved.y, dy);
+    m_editor.previewMove(m_move->index, moved);
+    showSelection();
+}
+
+void ObjectKeys::finishMove()
+{
+    if (!m_move)
+        return;
+    const KeyMove move = *m_move;
+    m_move.reset();
+    m_editor.commitMove(move.index, move.original, m_continues);
+    showSelection();
+}
+
+} // namespace zorvane::ui
