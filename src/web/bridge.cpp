@@ -188,6 +188,9 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
         arguments.emplace_back(all.substr(start, end - start));
         start = end + 1;
     }
+    // The parser refuses a run that writes nothing; the page's outputs are its own
+    // downloads, so it names one that it then drops.
+    arguments.emplace_back("--report");
     arguments.emplace_back("--");
     arguments.emplace_back(kObjectsFile);
     cli::ParsedArguments parsed = cli::parseArguments(arguments);
@@ -195,6 +198,7 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
         give(parsed.kind == cli::ParsedArguments::Kind::Error ? parsed.error : std::string("--help"));
         return 1;
     }
+    parsed.options.report = false;
     page().options = std::move(parsed.options);
     return 0;
 }
