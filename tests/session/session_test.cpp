@@ -103,12 +103,14 @@ TEST_F(SessionTest, TheCommandsReadTheValuesTheWindowsWrote)
     }
 
     // wskaznik follows poziom_step.
+    v.bndx = 500;
+    v.bndy = 500;
     licz();
     v.poziom_step = 1;
-    const std::int32_t once = m_session.wskaznik(200, 250);
+    const std::int32_t once = m_session.wskaznik(151, 250);
     v.poziom_step = 3;
-    EXPECT_EQ(m_session.wskaznik(200, 250), m_session.model().field.wskaznik(200, 250, 3));
-    EXPECT_NE(m_session.wskaznik(200, 250), once);
+    EXPECT_EQ(m_session.wskaznik(151, 250), m_session.model().field.wskaznik(151, 250, 3));
+    EXPECT_NE(m_session.wskaznik(151, 250), once);
 }
 
 TEST_F(SessionTest, ALiveUpdateFollowsOnlyTheOverlaysOnShow)
