@@ -1,6 +1,7 @@
 #include "fieldlines/equipotentials.h"
 
 #include "fieldlines/gridkernel.h"
+#include "fieldlines/kept.h"
 
 #include <algorithm>
 #include <array>
@@ -61,6 +62,12 @@ double smallestStep(double width)
         step += unit;
     return step;
 }
+
+struct Workspace {
+    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t> startsAt;
+    std::vector<std::int32_t> bands;
+};
 
 // Per grid point, what the objects near it rule out.
 constexpr std::uint8_t kNearPoint = 1;     // the point lies nearer than kLevelRangeDistance to an object
@@ -362,10 +369,11 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
 
     Equipotentials result;
     const Window& w = grid.window();
-    // Working memory kept by each thread between calls: fresh megabytes per call cost
-    // more in page faults than the work they hold.
-    thread_local std::vector<std::uint8_t> flags;
-    thread_local std::vector<std::int32_t> startsAt;
+    // Working memory kept between calls (on whichever thread): fresh megabytes per
+    // call cost more in page faults than the work they hold.
+    const detail::Borrowed<Workspace> workspace;
+    std::vector<std::uint8_t>& flags = workspace->flags;
+    std::vector<std::int32_t>& startsAt = workspace->startsAt;
     objectFlags(sources, w, flags);
     levelRange(grid, flags, result.low, result.high);
     if (!(result.low < result.high)) {
@@ -418,7 +426,7 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     // more; -1 where Phi is not finite. Vectorised for a step.
     const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
     const double below = static_cast<double>(kFirst - 1);
-    thread_local std::vector<std::int32_t> bands;
+    std::vector<std::int32_t>& bands = workspace->bands;
     bands.resize(static_cast<std::size_t>(kSize) * kSize);
     const auto bandColumn = [&](int i) { return bands.data() + static_cast<std::size_t>(i) * kSize; };
     for (int i = 0; i <= w.bndx; ++i) {

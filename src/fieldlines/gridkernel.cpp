@@ -57,6 +57,25 @@ const Tables& tables()
     return instance;
 }
 
+// A stencil point's place, k = a * kStencilSide + b, as doubles.
+struct StencilOffsets {
+    alignas(64) double a[kStencilPadded];
+    alignas(64) double b[kStencilPadded];
+};
+
+const StencilOffsets& stencilOffsets()
+{
+    static const StencilOffsets offsets = [] {
+        StencilOffsets o{};
+        for (int k = 0; k < kStencilPadded; ++k) {
+            o.a[k] = k / kStencilSide;
+            o.b[k] = k % kStencilSide;
+        }
+        return o;
+    }();
+    return offsets;
+}
+
 } // namespace
 } // namespace zorvane::fieldlines::detail
 #endif
@@ -215,6 +234,35 @@ void FieldAtImpl(const PointSources& s, double px, double py, double& fx, double
     nearestSquared = hn::GetLane(hn::MinOfLanes(d, nearest));
 }
 
+void SubtractSourcesImpl(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
+                         std::int32_t j0, double* fx, double* fy)
+{
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    const auto x0 = hn::Set(d, static_cast<double>(i0));
+    const auto y0 = hn::Set(d, static_cast<double>(j0));
+    const StencilOffsets& offsets = stencilOffsets();
+    for (std::size_t k = 0; k < kStencilPadded; k += n) {
+        // The points' coordinates, exact (whole numbers).
+        const auto px = hn::Add(x0, hn::LoadU(d, offsets.a + k));
+        const auto py = hn::Add(y0, hn::LoadU(d, offsets.b + k));
+        auto sx = hn::LoadU(d, fx + k);
+        auto sy = hn::LoadU(d, fy + k);
+        for (std::size_t t = 0; t < count; ++t) {
+            const Source& s = sources[index[t]];
+            const auto dx = hn::Sub(hn::Set(d, static_cast<double>(s.x)), px);
+            const auto dy = hn::Sub(hn::Set(d, static_cast<double>(s.y)), py);
+            const auto r2 = hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy));
+            const auto q = hn::Div(hn::Set(d, s.c), hn::Mul(hn::Sqrt(r2), r2));
+            const auto atPoint = hn::Eq(r2, hn::Zero(d));
+            sx = hn::IfThenElse(atPoint, sx, hn::Sub(sx, hn::Mul(dx, q)));
+            sy = hn::IfThenElse(atPoint, sy, hn::Sub(sy, hn::Mul(dy, q)));
+        }
+        hn::StoreU(sx, d, fx + k);
+        hn::StoreU(sy, d, fy + k);
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace zorvane::fieldlines::detail
 HWY_AFTER_NAMESPACE();
@@ -226,6 +274,7 @@ HWY_EXPORT(SumColumnImpl);
 HWY_EXPORT(PotentialAtImpl);
 HWY_EXPORT(FieldAtImpl);
 HWY_EXPORT(LevelBandsImpl);
+HWY_EXPORT(SubtractSourcesImpl);
 
 ColumnScratch::ColumnScratch()
 {
@@ -259,6 +308,12 @@ void levelBands(const double* values, int count, double step, double below, std:
                 std::int32_t* bands)
 {
     HWY_DYNAMIC_DISPATCH(LevelBandsImpl)(values, count, step, below, levels, bands);
+}
+
+void subtractSources(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
+                     std::int32_t j0, double* fx, double* fy)
+{
+    HWY_DYNAMIC_DISPATCH(SubtractSourcesImpl)(sources, index, count, i0, j0, fx, fy);
 }
 
 void prepareTables()
