@@ -34,6 +34,10 @@ Vec2 sourceField(const Source& s, Point p, double& r2)
 
 bool g_forceDirect = false;
 
+// x / kBlock exactly (kBlock is a power of two), without a division's latency.
+constexpr double kInverseBlock = 1.0 / FieldModel::kBlock;
+static_assert((FieldModel::kBlock & (FieldModel::kBlock - 1)) == 0);
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -188,8 +192,8 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
 {
     if (!usesGrid())
         return m_sources.field(p, nearestSquared);
-    const double fbx = std::floor(p.x / kBlock);
-    const double fby = std::floor(p.y / kBlock);
+    const double fbx = std::floor(p.x * kInverseBlock);
+    const double fby = std::floor(p.y * kInverseBlock);
     if (!(fbx >= 0 && fby >= 0 && fbx < m_blocksX && fby < m_blocksY))
         return m_sources.field(p, nearestSquared);
     const int bx = static_cast<int>(fbx);
@@ -237,8 +241,8 @@ std::ptrdiff_t FieldModel::sourceWithin(Point p, double distance, double sign) c
             bestR2 = r2;
         }
     };
-    const double fbx = std::floor(p.x / kBlock);
-    const double fby = std::floor(p.y / kBlock);
+    const double fbx = std::floor(p.x * kInverseBlock);
+    const double fby = std::floor(p.y * kInverseBlock);
     if (usesGrid() && distance <= kFarMargin && fbx >= 0 && fby >= 0 && fbx < m_blocksX && fby < m_blocksY) {
         const Storage& st = *m_storage;
         const BlockNear& near = st.near[static_cast<std::size_t>(static_cast<int>(fbx) * m_blocksY + static_cast<int>(fby))];
