@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -69,7 +71,9 @@ void runBoth(const std::function<void()>& first, const std::function<void()>& se
     // start only after this thread has done both, and then finds nothing to do.
     struct Shared {
         std::atomic<int> next{0};
-        std::atomic<int> done{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
         const std::function<void()>* tasks[2] = {nullptr, nullptr};
     };
     const auto shared = std::make_shared<Shared>();
@@ -78,8 +82,9 @@ void runBoth(const std::function<void()>& first, const std::function<void()>& se
     const auto work = [](Shared& s) {
         for (int k = s.next++; k < 2; k = s.next++) {
             (*s.tasks[k])();
+            const std::lock_guard lock(s.mutex);
             ++s.done;
-            s.done.notify_all();
+            s.finished.notify_all();
         }
     };
     if (!ZORVANE_NO_THREADS) {
@@ -90,8 +95,8 @@ void runBoth(const std::function<void()>& first, const std::function<void()>& se
         }
     }
     work(*shared);
-    for (int d = shared->done.load(); d < 2; d = shared->done.load())
-        shared->done.wait(d);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == 2; });
 }
 
 } // namespace zorvane::fieldlines::detail
