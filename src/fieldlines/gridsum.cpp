@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -64,22 +67,36 @@ void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int
 
 void runBoth(const std::function<void()>& first, const std::function<void()>& second)
 {
-    std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int k = next++; k < 2; k = next++)
-            (k == 0 ? first : second)();
+    // The helper is not waited for unless it took a task: on a busy machine it may
+    // start only after this thread has done both, and then finds nothing to do.
+    struct Shared {
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+        const std::function<void()>* tasks[2] = {nullptr, nullptr};
     };
-    std::thread helper;
+    const auto shared = std::make_shared<Shared>();
+    shared->tasks[0] = &first;
+    shared->tasks[1] = &second;
+    const auto work = [](Shared& s) {
+        for (int k = s.next++; k < 2; k = s.next++) {
+            (*s.tasks[k])();
+            const std::lock_guard lock(s.mutex);
+            ++s.done;
+            s.finished.notify_all();
+        }
+    };
     if (!ZORVANE_NO_THREADS) {
         try {
-            helper = std::thread(work);
+            std::thread([shared, work] { work(*shared); }).detach();
         } catch (const std::system_error&) {
             // No thread to be had: this one does both.
         }
     }
-    work();
-    if (helper.joinable())
-        helper.join();
+    work(*shared);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == 2; });
 }
 
 } // namespace zorvane::fieldlines::detail
