@@ -1,5 +1,6 @@
 #include "field/compute.h"
 #include "field/fieldkernel.h"
+#include "field/inversecubetable.h"
 
 #include "objects/loader.h"
 #include "recordingcontrols.h"
@@ -384,6 +385,29 @@ TEST(MatchesReferenceAlso, OnlyCancellingComponentsAreRedone)
             }
         });
     }
+}
+
+
+// The WebAssembly build forms the 1 / r^3 table in double-double steps; each entry
+// must be the quotient rounded once from quad precision, as long double there gives it.
+TEST(InverseCubeOfSquare, EqualsQuadPrecisionForEveryEntryOfTheTable)
+{
+    __extension__ typedef __float128 Quad;
+    int differing = 0;
+    for (int adx = 0; adx <= InverseCubeTable::kMaxDx; ++adx) {
+        for (int ady = 0; ady <= InverseCubeTable::kMaxDy; ++ady) {
+            const int r2 = adx * adx + ady * ady;
+            if (r2 == 0)
+                continue;
+            Quad root = std::sqrt(static_cast<double>(r2));
+            for (int k = 0; k < 3; ++k) // Newton's steps: quad precision
+                root = (root + static_cast<Quad>(r2) / root) / 2;
+            const auto quad = static_cast<double>(1 / (root * static_cast<Quad>(r2)));
+            if (inverseCubeOfSquare(r2) != quad && ++differing <= 5)
+                ADD_FAILURE() << "r2 = " << r2;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace
