@@ -496,13 +496,26 @@ canvas.addEventListener('pointerdown', async (e) => {
   dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
   canvas.classList.add('grabbing');
 });
-canvas.addEventListener('pointermove', async (e) => {
+// A drag's positions as they come: pointerrawupdate (where the browser has it) is not
+// held back to the next frame as pointermove is, so the computation starts up to a
+// frame sooner.
+const rawUpdates = 'onpointerrawupdate' in window;
+function dragTo(e) {
   const cell = cellOf(e);
+  dragging.moved = true;
+  requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+}
+if (rawUpdates) {
+  canvas.addEventListener('pointerrawupdate', (e) => {
+    if (dragging) dragTo(e);
+  });
+}
+canvas.addEventListener('pointermove', async (e) => {
   if (dragging) {
-    dragging.moved = true;
-    requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+    if (!rawUpdates) dragTo(e);
     return;
   }
+  const cell = cellOf(e);
   readout(cell);
   if (!hoverBusy) {
     hoverBusy = true;
