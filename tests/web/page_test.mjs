@@ -323,6 +323,8 @@ try {
       const english = (englishOf(polish) || '?').replace('%1', '300');
       check(shown === english, `the English page refuses ${name.slice(0, 8)} in English`, shown);
     }
+    const firstLine = await page.evaluate(() => document.getElementById('memo').options[0].text);
+    check(firstLine === `${englishOf('Nazwa: ')}plus X: 150 Y: 250 C: 10`, 'the English page lists the objects with the English label', firstLine);
     await page.close();
   }
 

@@ -217,7 +217,7 @@ function paint({ rgba, info }) {
   showValues();
   const memo = $('memo');
   const selected = memo.selectedIndex;
-  memo.replaceChildren(...info.memo.map((line, i) => new Option(line, String(i))));
+  memo.replaceChildren(...info.memo.map((line, i) => new Option(T.memoLine(line), String(i))));
   if (selected >= 0 && selected < info.memo.length) memo.selectedIndex = selected;
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);

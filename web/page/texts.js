@@ -69,6 +69,8 @@ export const TEXTS = {
     copyFailed: 'Nie udało się skopiować adresu; skopiuj go z paska adresu.',
     // The "Obiekt" dialog's reasons come from the libraries in the windows' language.
     objectProblem: (why) => why,
+    // The object list's lines, from the libraries.
+    memoLine: (line) => line,
   },
   en: {
     title: 'Zorvane',
@@ -148,6 +150,8 @@ export const TEXTS = {
         }[why] ?? why
       );
     },
+    // The object list's label as the windows translate it.
+    memoLine: (line) => (line.startsWith('Nazwa: ') ? 'Name: ' + line.slice('Nazwa: '.length) : line),
   },
 };
 
