@@ -1,8 +1,10 @@
 #include "fieldlines/gridkernel.h"
 
+#include <algorithm>
 #include <atomic>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #ifndef ZORVANE_NO_THREADS
 #define ZORVANE_NO_THREADS 0
@@ -18,18 +20,28 @@ constexpr double kPairsForHelper = 2e7;
 } // namespace
 
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride)
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride,
+             const PotentialTarget& potential)
 {
     if (lastColumn < firstColumn || lastRow < firstRow)
         return;
     const int rows = lastRow - firstRow + 1;
     std::atomic<std::int32_t> next{firstColumn};
+    // The potential's rows within the job's.
+    const std::int32_t phiFirst = std::max(firstRow, 0);
+    const std::int32_t phiLast = std::min(lastRow, potential.lastRow);
     const auto work = [&] {
         ColumnScratch scratch;
+        std::vector<double> phi(potential.values != nullptr ? static_cast<std::size_t>(rows) : 0);
         for (std::int32_t i = next++; i <= lastColumn; i = next++) {
             const std::size_t offset = static_cast<std::size_t>(i - firstColumn) * columnStride;
             const auto at = [offset](double* target) { return target == nullptr ? nullptr : target + offset; };
-            sumColumn(sources, i, firstRow, rows, {at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
+            const bool withPhi = potential.values != nullptr && i >= 0 && i <= potential.lastColumn && phiFirst <= phiLast;
+            sumColumn(sources, i, firstRow, rows,
+                      {withPhi ? phi.data() : at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
+            if (withPhi)
+                std::copy(phi.data() + (phiFirst - firstRow), phi.data() + (phiLast - firstRow) + 1,
+                          potential.values + static_cast<std::size_t>(i) * potential.columnStride + phiFirst);
         }
     };
     const double pairs = static_cast<double>(sources.size()) * rows * (lastColumn - firstColumn + 1);
@@ -44,6 +56,26 @@ void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int
         helper = std::thread(work);
     } catch (const std::system_error&) {
         // No thread to be had: this one does all the columns.
+    }
+    work();
+    if (helper.joinable())
+        helper.join();
+}
+
+void runBoth(const std::function<void()>& first, const std::function<void()>& second)
+{
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k = next++; k < 2; k = next++)
+            (k == 0 ? first : second)();
+    };
+    std::thread helper;
+    if (!ZORVANE_NO_THREADS) {
+        try {
+            helper = std::thread(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does both.
+        }
     }
     work();
     if (helper.joinable())

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "fieldlines/potentialgrid.h"
 #include "render/legends.h"
-#include "session/liveupdate.h"
-#include "session/overlaycache.h"
-#include "ui/objecteditor.h"
-#include "session/model.h"
+#include "session/session.h"
+#include "ui/objectsdocument.h"
 #include "ui/uicontrols.h"
 #include "ui/dialogs.h"
 #include "ui/picturewidget.h"
@@ -23,7 +20,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace zorvane::ui {
 
@@ -31,12 +27,13 @@ class Tmain_w;
 
 // The configuration window: the file name and every command (load, compute, draw,
 // threads, markers) with their settings, the listing memo and the two legends.
-// Handlers read their controls into the core's settings, run the core command and
-// show the error box when it fails. Closing the window only hides it.
+// Each control writes its value into the session when it changes; handlers take
+// the core's settings from the session, run the core command and show the error box
+// when it fails. Closing the window only hides it.
 class Tconf : public QMainWindow {
     Q_OBJECT
 public:
-    Tconf(session::Model& model, Tmain_w& main_w);
+    Tconf(session::Session& session, Tmain_w& main_w);
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
@@ -118,28 +115,18 @@ public:
     void Nowy1Click();
     void Otworz1Click();
 
-    // The settings every drawing command reads from the controls, gathered once.
-    field::ComputeSettings computeSettings() const;
-    render::DrawSettings drawSettings() const;
-    render::ThreadSettings threadSettings() const;
-    render::MarkerSettings markerSettings() const;
     // The overlays asked for by the check boxes; without the equipotentials when the
     // step is no number (stepRefused; the error box has said why).
     fieldlines::OverlaySettings overlaySettings(bool& stepRefused);
-    // Brings the picture up to date with the objects after an edit.
-    void liveUpdate(bool dragging);
 
-    ObjectEditor& editor() { return m_editor; }
-    const session::Model& model() const { return m_model; }
+    // The objects file: its name, its history, saving it.
+    ObjectsDocument& document() { return *m_document; }
 
-    float natezenie(int x, int y) const { return m_model.field.natezenie(x, y); }
-    float skladowa_x(int x, int y) const { return m_model.field.skladowa_x(x, y); }
-    float skladowa_y(int x, int y) const { return m_model.field.skladowa_y(x, y); }
-    std::int32_t wskaznik(int x, int y) const { return m_model.field.wskaznik(x, y, poziom_step->value()); }
-    // The potential at the cell as zorvane-render's --potential-npy writes it, for the
-    // objects as they stand over the window sliders' window: NaN at an object's
-    // cell, outside that window and before "Licz" has run since the last load.
-    double potentialAt(int x, int y);
+    // The field at a cell, from the session.
+    float natezenie(int x, int y) const { return m_session.natezenie(x, y); }
+    float skladowa_x(int x, int y) const { return m_session.skladowa_x(x, y); }
+    float skladowa_y(int x, int y) const { return m_session.skladowa_y(x, y); }
+    std::int32_t wskaznik(int x, int y) const { return m_session.wskaznik(x, y); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -156,29 +143,17 @@ private:
     // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
     void positiveTestChargeChanged();
     bool positiveTestCharge() const;
-    // The step typed for the equipotentials, none when the box is empty (automatic);
-    // `valid` tells whether the text is a number at all.
-    std::optional<double> typedStep(bool& valid) const;
-    // The overlays asked for, with the line count and the step as the boxes hold them;
-    // valid: whether the step box holds an automatic step or a number.
-    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
+    // Each control's value into the session, now and whenever it changes; before
+    // any handler of that control runs.
+    void followValues();
+    void followOverlayValues();
+    template <typename Sender, typename Signal, typename Store>
+    void follow(Sender* control, Signal signal, Store store);
 
-    session::Model& m_model;
+    session::Session& m_session;
     Tmain_w& m_main;
     UiControls m_controls;
-    // "Licz" has run since the last load (from then on edits recompute the field),
-    // and which overlays model.overlays holds for the present objects.
-    session::OverlayCache m_overlays;
-    // The overlays as drawn smooth, what their layers show and the picture saves.
-    render::OverlayLayer m_linesLayer{500, 500};
-    render::OverlayLayer m_levelsLayer{500, 500};
-    // Whether model.overlays' field lines run along -F.
-    bool m_linesReversed = false;
-    // The probe's potential and what it was computed for.
-    std::unique_ptr<fieldlines::PotentialGrid> m_potential;
-    std::vector<objects::Tobiekt> m_potentialObjects;
-    fieldlines::Window m_potentialWindow{-1, -1};
-    ObjectEditor m_editor;
+    std::unique_ptr<ObjectsDocument> m_document;
 };
 
 } // namespace zorvane::ui
