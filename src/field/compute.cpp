@@ -141,6 +141,25 @@ void compute(FieldState& field, const objects::ObjectTable& table, const Compute
     finish(field, range.smallest, settings, controls);
 }
 
+void computeColumnsAhead(const objects::ObjectTable& table, const ComputeSettings& settings, std::int32_t first,
+                         std::int32_t last)
+{
+    engine().computeAhead(table.inUse(), {clampToGrid(settings.bndx), clampToGrid(settings.bndy)}, first, last);
+}
+
+ColumnsAhead columnsAhead()
+{
+    const ComputeEngine::AheadView view = engine().ahead();
+    return {.first = view.first, .last = view.last, .cells = view.cells, .extremes = view.extremes};
+}
+
+void takeColumnsAhead(const objects::ObjectTable& table, const ComputeSettings& settings, std::int32_t first,
+                      std::int32_t last, const Twektor* cells, const float* extremes)
+{
+    engine().takeAhead(table.inUse(), {clampToGrid(settings.bndx), clampToGrid(settings.bndy)}, first, last, cells,
+                       extremes);
+}
+
 void computeReference(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
                       Controls& controls)
 {

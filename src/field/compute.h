@@ -58,6 +58,30 @@ std::uint64_t lastRedoneCells();
 // helper thread (the default) or computes them all on the calling thread.
 void shareComputeWithHelper(bool share);
 
+// A computation split between processes that share no memory (the page's two Web
+// Workers, each with its own module): each computes some of the window's columns
+// with computeColumnsAhead for the same objects and window, one hands its columns
+// (columnsAhead) to the other (takeColumnsAhead), and that one's next compute() for
+// these objects and window takes them instead of computing them. Every column is
+// computed alone, so the grid does not depend on the split. The columns kept are
+// dropped by that compute() and by any of a different computation.
+// Columns first..last (within the window) for the objects and the window.
+void computeColumnsAhead(const objects::ObjectTable& table, const ComputeSettings& settings, std::int32_t first,
+                         std::int32_t last);
+// The columns computed ahead: column i's cells at cells + (i - first) * kGridSize, its
+// largest and smallest z at extremes[i - first]; empty when none are kept.
+struct ColumnsAhead {
+    std::int32_t first = 0;
+    std::int32_t last = -1;
+    const Twektor* cells = nullptr;
+    const float* extremes = nullptr; // largest, smallest for each column
+};
+ColumnsAhead columnsAhead();
+// Another process's columns first..last for the objects and window, laid out as
+// columnsAhead gives them.
+void takeColumnsAhead(const objects::ObjectTable& table, const ComputeSettings& settings, std::int32_t first,
+                      std::int32_t last, const Twektor* cells, const float* extremes);
+
 // The same steps with every contribution formed in long double, written as plainly
 // as the definition, objects outer and cells inner, p1 per object and p2 per column:
 // the oracle that compute() is tested against. About a second for 500 objects.

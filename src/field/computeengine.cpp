@@ -54,8 +54,7 @@ ComputeEngine::~ComputeEngine()
     m_helper.join();
 }
 
-MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
-                                      platform::Progress& added, platform::Progress& scanned)
+void ComputeEngine::prepareJob(std::span<const objects::Tobiekt> objects, Window window)
 {
     for (std::size_t k = 0; k < objects.size(); ++k) {
         const objects::Tobiekt& o = objects[k];
@@ -74,6 +73,108 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
              .cellStart = m_cellStart.data(),
              .zeroXColumn = sharedCoordinate(objects, &objects::Tobiekt::x),
              .zeroYRow = sharedCoordinate(objects, &objects::Tobiekt::y)};
+}
+
+bool ComputeEngine::aheadMatches(std::size_t count, Window window) const
+{
+    if (!m_ahead.any || m_ahead.objects.size() != count || m_ahead.window.lastColumn != window.lastColumn ||
+        m_ahead.window.lastRow != window.lastRow)
+        return false;
+    for (std::size_t k = 0; k < count; ++k) {
+        const KernelObject& a = m_ahead.objects[k];
+        const KernelObject& b = m_objects[k];
+        // cs compared by value: c = 0 and -0 add nothing either way.
+        if (a.cs != b.cs || a.x != b.x || a.y != b.y)
+            return false;
+    }
+    return true;
+}
+
+void ComputeEngine::keepAheadFor(std::size_t count, Window window, std::int32_t first, std::int32_t last)
+{
+    if (m_ahead.cells.empty()) {
+        m_ahead.cells.resize(std::size_t{kGridSize} * kGridSize);
+        m_ahead.extremes.resize(2 * std::size_t{kGridSize});
+        m_ahead.present.resize(kGridSize);
+    }
+    if (!aheadMatches(count, window)) {
+        std::fill(m_ahead.present.begin(), m_ahead.present.end(), std::uint8_t{0});
+        m_ahead.objects.assign(m_objects.begin(), m_objects.begin() + static_cast<std::ptrdiff_t>(count));
+        m_ahead.window = window;
+        m_ahead.any = true;
+    }
+    m_ahead.first = first;
+    m_ahead.last = last;
+    for (std::int32_t i = first; i <= last; ++i)
+        m_ahead.present[static_cast<std::size_t>(i)] = 1;
+}
+
+void ComputeEngine::dropAhead()
+{
+    m_ahead.any = false;
+    m_ahead.objects.clear();
+    m_ahead.first = 0;
+    m_ahead.last = -1;
+}
+
+void ComputeEngine::computeAhead(std::span<const objects::Tobiekt> objects, Window window, std::int32_t first,
+                                 std::int32_t last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, window.lastColumn);
+    prepareJob(objects, window);
+    keepAheadFor(objects.size(), window, first, last);
+    for (std::int32_t i = first; i <= last; ++i) {
+        const MagnitudeRange range = computeColumn(m_job, m_scratch[0], i, &m_ahead.cells[std::size_t{kGridSize} * i]);
+        m_ahead.extremes[2 * static_cast<std::size_t>(i)] = range.largest;
+        m_ahead.extremes[2 * static_cast<std::size_t>(i) + 1] = range.smallest;
+    }
+}
+
+void ComputeEngine::takeAhead(std::span<const objects::Tobiekt> objects, Window window, std::int32_t first,
+                              std::int32_t last, const Twektor* cells, const float* extremes)
+{
+    if (first < 0 || last > window.lastColumn || first > last)
+        return;
+    prepareJob(objects, window);
+    keepAheadFor(objects.size(), window, first, last);
+    const auto columns = static_cast<std::size_t>(last - first + 1);
+    std::copy(cells, cells + columns * kGridSize, m_ahead.cells.begin() + std::ptrdiff_t{kGridSize} * first);
+    std::copy(extremes, extremes + 2 * columns, m_ahead.extremes.begin() + 2 * std::ptrdiff_t{first});
+}
+
+ComputeEngine::AheadView ComputeEngine::ahead() const
+{
+    if (!m_ahead.any || m_ahead.first > m_ahead.last)
+        return {};
+    return {.first = m_ahead.first,
+            .last = m_ahead.last,
+            .cells = &m_ahead.cells[std::size_t{kGridSize} * static_cast<std::size_t>(m_ahead.first)],
+            .extremes = &m_ahead.extremes[2 * static_cast<std::size_t>(m_ahead.first)]};
+}
+
+MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
+                                      platform::Progress& added, platform::Progress& scanned)
+{
+    prepareJob(objects, window);
+    if (aheadMatches(objects.size(), window)) {
+        // The columns kept are taken (their rows of the window); the others computed here.
+        for (std::int32_t i = 0; i <= window.lastColumn; ++i) {
+            const auto column = static_cast<std::size_t>(i);
+            if (m_ahead.present[column]) {
+                const Twektor* from = &m_ahead.cells[std::size_t{kGridSize} * column];
+                std::copy(from, from + window.lastRow + 1, pole[column].begin());
+                m_extremes[column] = {m_ahead.extremes[2 * column], m_ahead.extremes[2 * column + 1]};
+            } else {
+                m_extremes[column] = computeColumn(m_job, m_scratch[0], i, pole[column].data());
+            }
+        }
+        dropAhead();
+        if (!objects.empty())
+            added.set(1, 1);
+        return combineExtremes(window.lastColumn, scanned);
+    }
+    dropAhead();
     m_pole = &pole;
     m_scratch[0].redoneCells = 0;
     m_scratch[1].redoneCells = 0;
@@ -110,6 +211,11 @@ MagnitudeRange ComputeEngine::compute(Pole& pole, std::span<const objects::Tobie
     if (shared && progress != nullptr)
         progress->set(1, 1);
 
+    return combineExtremes(lastColumn, scanned);
+}
+
+MagnitudeRange ComputeEngine::combineExtremes(std::int32_t lastColumn, platform::Progress& scanned) const
+{
     MagnitudeRange range{};
     for (std::int32_t i = 0; i <= lastColumn; ++i) {
         scanned.set(i, lastColumn);

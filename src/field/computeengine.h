@@ -13,6 +13,7 @@
 #include <mutex>
 #include <span>
 #include <thread>
+#include <vector>
 
 namespace zorvane::field {
 
@@ -50,6 +51,22 @@ public:
     // all computed on the calling thread. Not for use while a computation runs.
     void setSharing(bool share) { m_sharing = share; }
 
+    // Columns computed or received ahead of a computation (computeColumnsAhead and
+    // takeColumnsAhead in compute.h); the next compute() with the same objects and
+    // window takes them, and any compute() drops them.
+    void computeAhead(std::span<const objects::Tobiekt> objects, Window window, std::int32_t first,
+                      std::int32_t last);
+    void takeAhead(std::span<const objects::Tobiekt> objects, Window window, std::int32_t first, std::int32_t last,
+                   const Twektor* cells, const float* extremes);
+    // The columns of the last computeAhead or takeAhead, laid out as takeAhead takes them.
+    struct AheadView {
+        std::int32_t first = 0;
+        std::int32_t last = -1;
+        const Twektor* cells = nullptr;
+        const float* extremes = nullptr;
+    };
+    AheadView ahead() const;
+
     // Cells the last computation recomputed in long double (see fieldkernel.h).
     std::uint64_t redoneCells() const { return m_scratch[0].redoneCells + m_scratch[1].redoneCells; }
 
@@ -59,6 +76,27 @@ private:
     // columns left.
     void claimColumns(std::uint32_t computation, ColumnScratch& scratch, platform::Progress* progress);
     void listObjectCells(std::span<const objects::Tobiekt> objects, Window window);
+    // Sets m_objects, the object cells and m_job for a computation.
+    void prepareJob(std::span<const objects::Tobiekt> objects, Window window);
+    // Whether the kept columns belong to this job's objects and window; if not, they
+    // are dropped and the job's computation becomes theirs.
+    bool aheadMatches(std::size_t count, Window window) const;
+    void keepAheadFor(std::size_t count, Window window, std::int32_t first, std::int32_t last);
+    void dropAhead();
+    // The window's largest and smallest z from the columns', `scanned` climbing.
+    MagnitudeRange combineExtremes(std::int32_t lastColumn, platform::Progress& scanned) const;
+
+    // Columns computed ahead: 0..kLastCell, kGridSize cells each (allocated at first use).
+    struct Ahead {
+        std::vector<KernelObject> objects; // the computation they belong to
+        Window window{};
+        std::vector<Twektor> cells;
+        std::vector<float> extremes;     // largest, smallest per column
+        std::vector<std::uint8_t> present; // per column
+        bool any = false;
+        std::int32_t first = 0; // the last range computed or taken
+        std::int32_t last = -1;
+    } m_ahead;
 
     InverseCubeTable m_inverseCubes;
     std::array<KernelObject, objects::kMaxObjects> m_objects{};

@@ -17,6 +17,9 @@
 
 #ifndef ZORVANE_FIELD_KERNEL_ONCE
 #define ZORVANE_FIELD_KERNEL_ONCE
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
 namespace zorvane::field {
 namespace {
 // 0, 1, 2, ...: the rows of a column as doubles.
@@ -113,6 +116,71 @@ HWY_INLINE void raiseGridBounds(ColumnScratch& s, const KernelObject& o, int adx
     }
 }
 
+#if HWY_TARGET == HWY_EMU128 && defined(__wasm_simd128__)
+// WebAssembly: Highway's WASM target (1.0.3) has no double vectors and its EMU128
+// target loops lane by lane, so the two loops over the objects are written here in
+// WebAssembly SIMD (f64x2, f32x4). The operations and their order are the loops' below
+// with each fused step taken apart, which changes no bit: q * 1 + sum is q + sum, and
+// the products in ycs - cs * row are exact. WebAssembly has no fused multiply-add to
+// contract them into.
+
+// Four float32 sums: each plus its q (two f64x2), rounded back to float32.
+inline v128_t addToSums(v128_t sums, v128_t qLow, v128_t qHigh)
+{
+    const v128_t low = wasm_f64x2_add(wasm_f64x2_promote_low_f32x4(sums), qLow);
+    const v128_t high = wasm_f64x2_add(wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(sums, sums, 2, 3, 2, 3)), qHigh);
+    return wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(low), wasm_f32x4_demote_f64x2_zero(high), 0, 1, 4, 5);
+}
+
+void addGridObject(const ColumnJob& job, ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows,
+                   const double*)
+{
+    const int dx = o.x - column;
+    const int adx = std::abs(dx);
+    const double* inverse = job.inverseCubes->row(adx) - o.y;
+    const v128_t dxc = wasm_f64x2_splat(static_cast<double>(dx) * o.cs);
+    const v128_t cs = wasm_f64x2_splat(o.cs);
+    const v128_t ycs = wasm_f64x2_splat(static_cast<double>(o.y) * o.cs);
+    float* HWY_RESTRICT x = s.x;
+    float* HWY_RESTRICT y = s.y;
+    for (int k = 0; k < rows; k += 4) {
+        const v128_t inv0 = wasm_v128_load(inverse + k);
+        const v128_t inv1 = wasm_v128_load(inverse + k + 2);
+        const v128_t dyc0 = wasm_f64x2_sub(ycs, wasm_f64x2_mul(cs, wasm_v128_load(kRowNumbers.value + k)));
+        const v128_t dyc1 = wasm_f64x2_sub(ycs, wasm_f64x2_mul(cs, wasm_v128_load(kRowNumbers.value + k + 2)));
+        wasm_v128_store(x + k, addToSums(wasm_v128_load(x + k), wasm_f64x2_mul(dxc, inv0), wasm_f64x2_mul(dxc, inv1)));
+        wasm_v128_store(y + k, addToSums(wasm_v128_load(y + k), wasm_f64x2_mul(dyc0, inv0), wasm_f64x2_mul(dyc1, inv1)));
+    }
+    raiseGridBounds(s, o, adx);
+}
+
+void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t column, int rows)
+{
+    const double dx = static_cast<double>(std::int64_t{o.x} - column);
+    const v128_t dx2 = wasm_f64x2_splat(dx * dx);
+    const v128_t dxc = wasm_f64x2_splat(dx * o.cs);
+    const v128_t cs = wasm_f64x2_splat(o.cs);
+    const v128_t oy = wasm_f64x2_splat(static_cast<double>(o.y));
+    for (int j = 0; j < rows; j += 4) {
+        v128_t qx[2];
+        v128_t qy[2];
+        for (int h = 0; h < 2; ++h) {
+            const v128_t dy = wasm_f64x2_sub(oy, wasm_v128_load(kRowNumbers.value + j + 2 * h));
+            const v128_t r2 = wasm_f64x2_add(dx2, wasm_f64x2_mul(dy, dy));
+            const v128_t r3 = wasm_f64x2_mul(wasm_f64x2_sqrt(r2), r2);
+            qx[h] = wasm_f64x2_div(dxc, r3);
+            qy[h] = wasm_f64x2_div(wasm_f64x2_mul(dy, cs), r3);
+        }
+        wasm_v128_store(s.x + j, addToSums(wasm_v128_load(s.x + j), qx[0], qx[1]));
+        wasm_v128_store(s.y + j, addToSums(wasm_v128_load(s.y + j), qy[0], qy[1]));
+    }
+    const double absCs = std::fabs(o.cs);
+    raiseBounds(s, rows, [&](int b) {
+        const double ady = static_cast<double>(rowsToBlock(o.y, b));
+        return 2 * absCs / (dx * dx + ady * ady);
+    });
+}
+#else
 // An object on the grid, through the 1 / r^3 table: contribution = (d * c) * (1 / r^3).
 // upcoming is the row of inverse cubes the next object will read, indexed as this
 // one's: each object jumps to another row, which the table's size keeps out of the
@@ -176,6 +244,7 @@ void addDirectObject(ColumnScratch& s, const KernelObject& o, std::int32_t colum
         return 2 * absCs / (dx * dx + ady * ady);
     });
 }
+#endif
 
 // One pass over the column's rows 0..rows - 1 after the objects: redoes the cells
 // whose contributions cancelled, gives z, writes rows 0..lastRow to cells and leaves

@@ -28,6 +28,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -385,22 +386,126 @@ EMSCRIPTEN_KEEPALIVE const char* zw_svg(const char* fieldImagePng, int size)
     return give(render::svgDocument(picture));
 }
 
-// The configuration window's ranges and design-time values, for the page's controls:
-// {"lux": [minimum, maximum, initial], ...} under zorvane-render's option names.
+// A computation shared with the page's second worker (its own module), which computes
+// the upper columns of the window while this one computes the lower
+// (field::computeColumnsAhead): the column from which the other takes them, or -1
+// when the computation is too small to be worth the hand-over.
+EMSCRIPTEN_KEEPALIVE int zw_split_column()
+{
+    constexpr std::int64_t kSharedWork = std::int64_t{1} << 22; // object-cells, a few milliseconds
+    const Page& p = page();
+    const std::int64_t columns = std::clamp(p.options.bndx, 0, field::kLastCell) + 1;
+    const std::int64_t rows = std::clamp(p.options.bndy, 0, field::kLastCell) + 1;
+    const auto objects = static_cast<std::int64_t>(p.model.table.inUse().size());
+    if (columns < 2 || objects * columns * rows < kSharedWork)
+        return -1;
+    return static_cast<int>((columns + 1) / 2);
+}
+
+// The computation's window and objects, for the other worker: bndx, bndy, then x, y
+// and c of each object, as doubles (exact), in zw_text() (zw_size() bytes).
+EMSCRIPTEN_KEEPALIVE const char* zw_field_objects()
+{
+    std::vector<double> numbers{static_cast<double>(page().options.bndx), static_cast<double>(page().options.bndy)};
+    for (const objects::Tobiekt& o : page().model.table.inUse()) {
+        numbers.push_back(o.x);
+        numbers.push_back(o.y);
+        numbers.push_back(o.c);
+    }
+    return give(std::string(reinterpret_cast<const char*>(numbers.data()), numbers.size() * sizeof(double)));
+}
+
+// The other worker's part: columns first..last for the window and objects of
+// zw_field_objects (`count` doubles). Returns {first, last, cells, extremes} (int32),
+// the columns as field::columnsAhead lays them out.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* zw_columns_for(const double* all, int count, int first, int last)
+{
+    static objects::ObjectTable table;
+    static std::int32_t view[4];
+    const auto bndx = static_cast<std::int32_t>(all[0]);
+    const auto bndy = static_cast<std::int32_t>(all[1]);
+    const double* numbers = all + 2;
+    table.liczba_ob = std::clamp((count - 2) / 3, 0, static_cast<int>(objects::kMaxObjects));
+    for (std::int32_t k = 0; k < table.liczba_ob; ++k) {
+        objects::Tobiekt& o = table.obiekty[static_cast<std::size_t>(k)];
+        o.x = static_cast<std::int32_t>(numbers[3 * k]);
+        o.y = static_cast<std::int32_t>(numbers[3 * k + 1]);
+        o.c = static_cast<float>(numbers[3 * k + 2]);
+    }
+    field::computeColumnsAhead(table, {.bndx = bndx, .bndy = bndy}, first, last);
+    const field::ColumnsAhead ahead = field::columnsAhead();
+    view[0] = ahead.first;
+    view[1] = ahead.last;
+    view[2] = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(ahead.cells));
+    view[3] = static_cast<std::int32_t>(reinterpret_cast<std::uintptr_t>(ahead.extremes));
+    return view;
+}
+
+// This worker's part: columns first..last for the page's objects and window.
+EMSCRIPTEN_KEEPALIVE void zw_compute_ahead(int first, int last)
+{
+    const Page& p = page();
+    field::computeColumnsAhead(p.model.table, {.bndx = p.options.bndx, .bndy = p.options.bndy}, first, last);
+}
+
+// The other worker's columns first..last (as zw_columns_for gave them), for the
+// page's objects and window: the next picture takes them.
+EMSCRIPTEN_KEEPALIVE void zw_take_ahead(int first, int last, const field::Twektor* cells, const float* extremes)
+{
+    const Page& p = page();
+    field::takeColumnsAhead(p.model.table, {.bndx = p.options.bndx, .bndy = p.options.bndy}, first, last, cells,
+                            extremes);
+}
+
+// The configuration window's ranges and design-time values, for the page's controls,
+// and zorvane-render's default for each of the page's settings (what a setting missing
+// from the address takes), in the address's syntax:
+// {"ranges": {"lux": [minimum, maximum, initial], ...}, "defaults": {"window": "500,500", ...}}
+// under zorvane-render's option names.
 EMSCRIPTEN_KEEPALIVE const char* zw_ranges()
 {
-    std::string out = "{";
+    std::string out = "{\"ranges\":{";
     const std::pair<const char*, session::ControlRange> ranges[] = {
         {"lux", session::kLux},           {"mnoz", session::kMnoz},         {"silatla", session::kSilatla},
         {"kolornamin", session::kKolornamin}, {"skok", session::kSkokNitek},
     };
+    bool first = true;
     for (const auto& [name, range] : ranges) {
-        if (out.size() > 1)
+        if (!first)
             out += ',';
+        first = false;
         out += std::string("\"") + name + "\":[" + std::to_string(range.minimum) + ',' + std::to_string(range.maximum) +
                ',' + std::to_string(range.initial) + ']';
     }
-    return give(out + '}');
+    const cli::RenderOptions o;
+    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
+    const std::string markers = o.Kropki1 && o.Nazwy1 ? "dots,names" : o.Kropki1 ? "dots" : o.Nazwy1 ? "names" : "none";
+    // Field lines and equipotentials are off unless asked for: no value.
+    const std::pair<const char*, std::string> defaults[] = {
+        {"window", std::to_string(o.bndx) + ',' + std::to_string(o.bndy)},
+        {"scheme", o.kolor_b ? "1" : "2"},
+        {"lux", std::to_string(o.lux)},
+        {"mnoz", o.mnozMax ? "max" : std::to_string(o.mnoz)},
+        {"silatla", std::to_string(o.silatla)},
+        {"kolornamin", std::to_string(o.kolornamin)},
+        {"threads", flag(o.threads)},
+        {"skok", std::to_string(o.skok_nitek)},
+        {"markers", markers},
+        {"field-lines", ""},
+        {"equipotentials", ""},
+        {"positive-test-charge", flag(o.positiveTestCharge)},
+    };
+    out += "},\"defaults\":{";
+    first = true;
+    for (const auto& [name, value] : defaults) {
+        if (!first)
+            out += ',';
+        first = false;
+        jsonString(out, name);
+        out += ':';
+        jsonString(out, value);
+    }
+    return give(out + "}}");
 }
 
 EMSCRIPTEN_KEEPALIVE int zw_size()

@@ -1,5 +1,6 @@
 #include "field/compute.h"
 #include "field/fieldkernel.h"
+#include "field/inversecubetable.h"
 
 #include "objects/loader.h"
 #include "recordingcontrols.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace zorvane::field {
 namespace {
@@ -384,6 +388,87 @@ TEST(MatchesReferenceAlso, OnlyCancellingComponentsAreRedone)
             }
         });
     }
+}
+
+
+// The page splits a computation between two workers: columns computed ahead here and
+// columns handed over from elsewhere give the same grid as one computation, and
+// columns of another computation (an object moved since, another window) are not used.
+TEST(ColumnsAhead, ASplitComputationEqualsTheWhole)
+{
+    ObjectTable table;
+    platform::Status s = objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", table);
+    ASSERT_TRUE(s.ok()) << s.message();
+    table.liczba_ob = 40;
+    const ComputeSettings settings{.bndx = 500, .bndy = 430};
+    RecordingControls controls;
+    const auto whole = std::make_unique<FieldState>();
+    compute(*whole, table, settings, controls);
+
+    struct Case {
+        const char* what;
+        std::int32_t split;
+        bool changeBetween; // an object moves after the columns are computed ahead
+        ComputeSettings takenWith;
+    };
+    const Case cases[] = {
+        {"halves", 251, false, settings},
+        {"all columns handed over", 0, false, settings},
+        {"an object moved since", 251, true, settings},
+        {"another window", 251, false, {.bndx = 500, .bndy = 431}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObjectTable other = table;
+        // The other worker: columns split..500, copied out as they would be sent.
+        computeColumnsAhead(other, c.takenWith, c.split, 500);
+        const ColumnsAhead view = columnsAhead();
+        ASSERT_EQ(view.first, c.split);
+        ASSERT_EQ(view.last, 500);
+        const std::vector<Twektor> cells(view.cells, view.cells + std::size_t{kGridSize} * (501 - c.split));
+        const std::vector<float> extremes(view.extremes, view.extremes + 2 * (501 - c.split));
+        // This worker: another computation in between (the columns kept are dropped), then
+        // its own columns and the other's.
+        const auto scratch = std::make_unique<FieldState>();
+        compute(*scratch, table, {.bndx = 3, .bndy = 3}, controls);
+        if (c.split > 0)
+            computeColumnsAhead(table, settings, 0, c.split - 1);
+        takeColumnsAhead(other, c.takenWith, c.split, 500, cells.data(), extremes.data());
+        ObjectTable drawn = table;
+        if (c.changeBetween)
+            drawn.obiekty[7].x += 1;
+        const auto split = std::make_unique<FieldState>();
+        compute(*split, drawn, settings, controls);
+        const auto expected = std::make_unique<FieldState>();
+        if (c.changeBetween)
+            compute(*expected, drawn, settings, controls);
+        const FieldState& want = c.changeBetween ? *expected : *whole;
+        EXPECT_EQ(std::memcmp(&split->pole, &want.pole, sizeof(Pole)), 0);
+        EXPECT_EQ(split->nat_max, want.nat_max);
+        EXPECT_EQ(split->nat_min, want.nat_min);
+    }
+}
+
+// The WebAssembly build forms the 1 / r^3 table in double-double steps; each entry
+// must be the quotient rounded once from quad precision, as long double there gives it.
+TEST(InverseCubeOfSquare, EqualsQuadPrecisionForEveryEntryOfTheTable)
+{
+    __extension__ typedef __float128 Quad;
+    int differing = 0;
+    for (int adx = 0; adx <= InverseCubeTable::kMaxDx; ++adx) {
+        for (int ady = 0; ady <= InverseCubeTable::kMaxDy; ++ady) {
+            const int r2 = adx * adx + ady * ady;
+            if (r2 == 0)
+                continue;
+            Quad root = std::sqrt(static_cast<double>(r2));
+            for (int k = 0; k < 3; ++k) // Newton's steps: quad precision
+                root = (root + static_cast<Quad>(r2) / root) / 2;
+            const auto quad = static_cast<double>(1 / (root * static_cast<Quad>(r2)));
+            if (inverseCubeOfSquare(r2) != quad && ++differing <= 5)
+                ADD_FAILURE() << "r2 = " << r2;
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 } // namespace

@@ -124,6 +124,15 @@ const median = (values) => {
   return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
 };
 const example = (name) => join(examplesDir, name);
+// The windows' English for a Polish text of the "Obiekt" dialog, from the catalogue.
+function englishOf(polish) {
+  const catalogue = readFileSync(join(examplesDir, '..', 'res', 'translations', 'zorvane_en.ts'), 'utf8');
+  const unescape = (t) => t.replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+  for (const m of catalogue.matchAll(/<source>([^<]*)<\/source>\s*<translation>([^<]*)<\/translation>/g)) {
+    if (unescape(m[1]) === polish) return unescape(m[2]);
+  }
+  return null;
+}
 
 try {
   // ---- the picture, for a table of settings ----
@@ -247,6 +256,43 @@ try {
     await settle(page);
     const shown = await messageText(page);
     check(shown === "Nie wczytano pliku „zly.txt”: '3z' is not a valid integer value." && (await canvasPixels(page)).every((v, i) => v === before[i]), 'a bad file says so and changes nothing', shown);
+    // A file dropped on the page: read as the file picker's (the same reader and
+    // messages). Chromium's drop, as the page receives it: a drop event with the file.
+    const drop = (name, text) =>
+      page.evaluate((n, t) => {
+        const data = new DataTransfer();
+        data.items.add(new File([t], n));
+        document.body.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+        document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+      }, name, text);
+    await drop('zly2.txt', 'b\n7\n8\n9z\n//End\n');
+    await new Promise((r) => setTimeout(r, 300));
+    await settle(page);
+    const droppedBad = await messageText(page);
+    check(droppedBad === "Nie wczytano pliku „zly2.txt”: '9z' is not a valid integer value." && (await canvasPixels(page)).every((v, i) => v === before[i]), 'a bad dropped file says so and changes nothing', droppedBad);
+    await drop('ring.txt', readFileSync(example('ring.txt'), 'latin1'));
+    await new Promise((r) => setTimeout(r, 300));
+    await settle(page);
+    await checkAgainstRender(page, example('ring.txt'), {}, 'a dropped file is read and drawn');
+    check(!(await page.$eval('body', (b) => b.classList.contains('dropping'))), 'the drop mark is gone after the drop');
+
+    // A failed save: the message, and nothing changed (picture, address); saving works again after.
+    const dropped = await canvasPixels(page);
+    const address = page.url();
+    const failures = [
+      ['#save-objects', () => { window.__createObjectURL = URL.createObjectURL; URL.createObjectURL = () => { throw new Error('brak miejsca'); }; }, 'Nie zapisano: brak miejsca'],
+      ['#save-png', () => { URL.createObjectURL = window.__createObjectURL; window.__toBlob = HTMLCanvasElement.prototype.toBlob; HTMLCanvasElement.prototype.toBlob = function (done) { done(null); }; }, 'Nie zapisano: przeglądarka nie zakodowała obrazu PNG.'],
+    ];
+    for (const [button, breakIt, message] of failures) {
+      await page.evaluate(breakIt);
+      await page.click(button);
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+      const shown = await messageText(page);
+      const same = (await canvasPixels(page)).every((v, i) => v === dropped[i]) && page.url() === address;
+      check(shown === message && same, `a failed save (${button}) says so and changes nothing`, shown);
+    }
+    await page.evaluate(() => (HTMLCanvasElement.prototype.toBlob = window.__toBlob));
     await page.select('#examples', 'quadrupole.txt');
     await new Promise((r) => setTimeout(r, 300));
     await settle(page);
@@ -262,6 +308,24 @@ try {
       check(shown === caption, `languages ${languages} give "${caption}"`, shown);
       await page.close();
     }
+    // The dialog's refusals in the windows' English words on the English page.
+    const page = await openPage(base + fragment(readFileSync(example('1.txt'))), ['en-GB', 'en']);
+    await page.click('#add');
+    for (const [name, polish] of [
+      ['//End', 'Nazwa nie może brzmieć "//End": ten wiersz kończy plik obiektów.'],
+      ['y'.repeat(300), 'Nazwa może mieć najwyżej 255 bajtów (ta ma %1).'],
+    ]) {
+      await page.$eval('#object-name', (el, v) => (el.value = v), name);
+      await page.click('#object-ok');
+      await new Promise((r) => setTimeout(r, 100));
+      await settle(page);
+      const shown = await page.$eval('#object-problem', (el) => (el.hidden ? '' : el.textContent));
+      const english = (englishOf(polish) || '?').replace('%1', '300');
+      check(shown === english, `the English page refuses ${name.slice(0, 8)} in English`, shown);
+    }
+    const firstLine = await page.evaluate(() => document.getElementById('memo').options[0].text);
+    check(firstLine === `${englishOf('Nazwa: ')}plus X: 150 Y: 250 C: 10`, 'the English page lists the objects with the English label', firstLine);
+    await page.close();
   }
 
   // ---- downloads ----
@@ -300,6 +364,33 @@ try {
     await page.close();
   }
 
+  // ---- two workers: a large computation split between them ----
+  {
+    const file = example('random500.txt');
+    const page = await openPage(base + fragment(readFileSync(file)));
+    // The second worker starts after the first picture; later pictures are shared.
+    const variants = [{ silatla: '100' }, { silatla: '110', mnoz: 'max' }];
+    let settings = {};
+    for (let k = 0; k < 12 && !(await page.evaluate(() => window.zorvaneStats.sharedPictures)); ++k) {
+      settings = variants[k % 2];
+      await page.evaluate((h) => (location.hash = h), fragment(readFileSync(file), settings));
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+    }
+    const shared = await page.evaluate(() => window.zorvaneStats.sharedPictures);
+    check(shared > 0, 'a large computation is shared by the two workers', `${shared} picture(s)`);
+    await checkAgainstRender(page, file, settings, 'the shared computation\'s picture equals zorvane-render\'s');
+    const folder = join(scratch, 'shared');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await page.click('#save-npy');
+    for (let k = 0; k < 100 && !(existsSync(join(folder, 'obiekty.npy')) && !readdirSync(folder).some((f) => f.endsWith('.crdownload'))); ++k)
+      await new Promise((r) => setTimeout(r, 100));
+    const npy = existsSync(join(folder, 'obiekty.npy')) ? readFileSync(join(folder, 'obiekty.npy')) : Buffer.alloc(0);
+    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), 'the shared computation\'s grid (.npy) equals zorvane-render\'s byte for byte');
+    await page.close();
+  }
+
   // ---- speed (medians, printed, not checked) ----
   {
     const ring = [];
@@ -317,7 +408,7 @@ try {
         at = [Number(text[1]), Number(text[2])];
       }
       const box = await (await page.$('#picture')).boundingBox();
-      await page.evaluate(() => (window.zorvaneStats.frames.length = 0));
+      await page.evaluate(() => (window.zorvaneStats.frames.length = window.zorvaneStats.workerFrames.length = 0));
       await page.mouse.move(box.x + at[0] + 0.5, box.y + at[1] + 0.5);
       await page.mouse.down();
       for (let k = 1; k <= 40; ++k) {
@@ -327,7 +418,9 @@ try {
       await page.mouse.up();
       await settle(page);
       const frames = await page.evaluate(() => window.zorvaneStats.frames);
-      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames; first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
+      const inWorker = await page.evaluate(() => window.zorvaneStats.workerFrames);
+      const shared = await page.evaluate(() => window.zorvaneStats.sharedPictures);
+      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames (the worker's part ${median(inWorker).toFixed(1)} ms; ${shared} picture(s) shared by the two workers); first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
       await page.close();
     }
   }

@@ -5,29 +5,35 @@
 // zorvane-render's own option parser (in the module); this file only moves them
 // between the address, the page's controls and that parser's argument list.
 
-// The settings, in the fragment's order, with zorvane-render's defaults; `flag`:
-// an option without a value (1 in the fragment), `optional`: off unless given.
+// The settings, in the fragment's order; `flag`: an option without a value (1 in the
+// fragment), `optional`: off unless given. Their defaults are zorvane-render's, given
+// by the module (useDefaults) before the page reads or writes an address.
 export const SETTINGS = [
-  { name: 'window', initial: '500,500' },
-  { name: 'scheme', initial: '1' },
-  { name: 'lux', initial: '200' },
-  { name: 'mnoz', initial: '0' },
-  { name: 'silatla', initial: '127' },
-  { name: 'kolornamin', initial: '20' },
-  { name: 'threads', initial: '0', flag: true },
-  { name: 'skok', initial: '8' },
-  { name: 'markers', initial: 'dots' },
-  { name: 'field-lines', initial: '', optional: true },
-  { name: 'equipotentials', initial: '', optional: true },
-  { name: 'positive-test-charge', initial: '0', flag: true },
+  { name: 'window' },
+  { name: 'scheme' },
+  { name: 'lux' },
+  { name: 'mnoz' },
+  { name: 'silatla' },
+  { name: 'kolornamin' },
+  { name: 'threads', flag: true },
+  { name: 'skok' },
+  { name: 'markers' },
+  { name: 'field-lines', optional: true },
+  { name: 'equipotentials', optional: true },
+  { name: 'positive-test-charge', flag: true },
 ];
+let defaults = {};
+
+export function useDefaults(given) {
+  defaults = Object.fromEntries(SETTINGS.map((s) => [s.name, String(given[s.name] ?? '')]));
+}
 
 // zorvane-render's options that write files or print, and --layer (the page always
 // shows the whole picture): not settings of the picture.
 const NOT_SETTINGS = new Set(['o', 'npy', 'svg', 'potential-npy', 'report', 'help', 'version', 'layer']);
 
 export function defaultSettings() {
-  return Object.fromEntries(SETTINGS.map((s) => [s.name, s.initial]));
+  return { ...defaults };
 }
 
 export function toBase64Url(bytes) {
@@ -60,7 +66,7 @@ export function makeFragment(bytes, settings) {
   if (bytes) parts.push('objects=' + toBase64Url(bytes));
   for (const s of SETTINGS) {
     const value = settings[s.name];
-    if (value !== undefined && value !== s.initial) parts.push(s.name + '=' + escape(value));
+    if (value !== undefined && value !== defaults[s.name]) parts.push(s.name + '=' + escape(value));
   }
   for (const [name, value] of Object.entries(settings)) {
     if (!SETTINGS.some((s) => s.name === name)) parts.push(escape(name) + '=' + escape(value));

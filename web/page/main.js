@@ -3,7 +3,7 @@
 // libraries as the windows and zorvane-render); this file keeps the controls, the
 // address, the undo history of object files, and what the person sees.
 import { TEXTS, pickLanguage } from './texts.js';
-import { defaultSettings, makeFragment, parseFragment, toArguments } from './fragment.js';
+import { defaultSettings, makeFragment, parseFragment, toArguments, useDefaults } from './fragment.js';
 
 const language = pickLanguage(navigator.languages);
 const T = TEXTS[language];
@@ -53,14 +53,18 @@ $('message-close').onclick = clearMessage;
 const state = {
   bytes: null, // the objects file as last loaded or edited
   fileName: '',
-  settings: defaultSettings(),
+  settings: null, // zorvane-render's defaults once the module gives them
   appliedOptions: null, // the arguments the module last took
   undo: [],
   redo: [],
   count: 0,
   writtenFragment: null,
 };
-const stats = { frames: [], firstPicture: null }; // read by the tests and the benchmark
+// Read by the tests and the benchmark: the drag frames' times (pointer event to the
+// frame that shows them), the worker's part of each (computation, image, threads,
+// markers), when the first picture was painted, how many pictures the two workers
+// computed together.
+const stats = { frames: [], workerFrames: [], firstPicture: null, sharedPictures: 0 };
 window.zorvaneStats = stats;
 
 // ---- controls <-> settings -----------------------------------------------------
@@ -167,10 +171,12 @@ async function pump() {
       continue;
     }
     state.appliedOptions = args;
+    if (reply.shared) stats.sharedPictures++;
     paint(reply);
     if (since !== null) {
       // Measured when the frame is on the screen.
       requestAnimationFrame(() => stats.frames.push(performance.now() - since));
+      stats.workerFrames.push(reply.workerMs);
     }
     if (!dragging) writeFragment();
   }
@@ -211,7 +217,7 @@ function paint({ rgba, info }) {
   showValues();
   const memo = $('memo');
   const selected = memo.selectedIndex;
-  memo.replaceChildren(...info.memo.map((line, i) => new Option(line, String(i))));
+  memo.replaceChildren(...info.memo.map((line, i) => new Option(T.memoLine(line), String(i))));
   if (selected >= 0 && selected < info.memo.length) memo.selectedIndex = selected;
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);
@@ -386,7 +392,7 @@ $('object-ok').onclick = async (e) => {
     c: $('object-c').value,
   });
   if (reply.error !== undefined) {
-    $('object-problem').textContent = reply.error;
+    $('object-problem').textContent = T.objectProblem(reply.error);
     $('object-problem').hidden = false;
     return;
   }
@@ -490,13 +496,26 @@ canvas.addEventListener('pointerdown', async (e) => {
   dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
   canvas.classList.add('grabbing');
 });
-canvas.addEventListener('pointermove', async (e) => {
+// A drag's positions as they come: pointerrawupdate (where the browser has it) is not
+// held back to the next frame as pointermove is, so the computation starts up to a
+// frame sooner.
+const rawUpdates = 'onpointerrawupdate' in window;
+function dragTo(e) {
   const cell = cellOf(e);
+  dragging.moved = true;
+  requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+}
+if (rawUpdates) {
+  canvas.addEventListener('pointerrawupdate', (e) => {
+    if (dragging) dragTo(e);
+  });
+}
+canvas.addEventListener('pointermove', async (e) => {
   if (dragging) {
-    dragging.moved = true;
-    requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+    if (!rawUpdates) dragTo(e);
     return;
   }
+  const cell = cellOf(e);
   readout(cell);
   if (!hoverBusy) {
     hoverBusy = true;
@@ -558,7 +577,7 @@ $('save-svg').onclick = () =>
 $('save-png').onclick = () =>
   save(async () => {
     const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    if (!blob) throw new Error('PNG');
+    if (!blob) throw new Error(T.pngFailed);
     download(blob, baseName() + '.png');
   });
 $('copy-link').onclick = async () => {
@@ -573,7 +592,9 @@ $('copy-link').onclick = async () => {
 
 // ---- start ------------------------------------------------------------------------
 // The sliders' and spin boxes' ranges are the windows' own (the module's table).
-const { ranges } = await call('ranges');
+const { ranges, defaults } = await call('ranges');
+useDefaults(defaults || {});
+state.settings = defaultSettings();
 for (const [name, [minimum, maximum]] of Object.entries(ranges || {})) {
   const input = $(name);
   if (input) {

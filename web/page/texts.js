@@ -64,8 +64,13 @@ export const TEXTS = {
     badSettingValue: (why) => `niepoprawne ustawienie: ${why}`,
     saveFailed: (why) => `Nie zapisano: ${why}`,
     readFailed: 'nie można odczytać pliku.',
+    pngFailed: 'przeglądarka nie zakodowała obrazu PNG.',
     moduleFailed: 'Nie udało się uruchomić modułu WebAssembly: ',
     copyFailed: 'Nie udało się skopiować adresu; skopiuj go z paska adresu.',
+    // The "Obiekt" dialog's reasons come from the libraries in the windows' language.
+    objectProblem: (why) => why,
+    // The object list's lines, from the libraries.
+    memoLine: (line) => line,
   },
   en: {
     title: 'Zorvane',
@@ -128,8 +133,25 @@ export const TEXTS = {
     badSettingValue: (why) => `a setting is wrong: ${why}`,
     saveFailed: (why) => `Not saved: ${why}`,
     readFailed: 'the file cannot be read.',
+    pngFailed: 'the browser did not encode the PNG picture.',
     moduleFailed: 'The WebAssembly module could not start: ',
     copyFailed: 'The address could not be copied; copy it from the address bar.',
+    // The libraries' Polish reasons in the windows' English words (zorvane_en.ts);
+    // the others are English already.
+    objectProblem: (why) => {
+      const tooLong = why.match(/^Nazwa może mieć najwyżej 255 bajtów \(ta ma (\d+)\)\.$/);
+      if (tooLong) return `A name can have at most 255 bytes (this one has ${tooLong[1]}).`;
+      return (
+        {
+          'Nazwa nie może zawierać końca wiersza, znaku NUL ani bajtu 26.':
+            'A name cannot contain a line end, a NUL character or byte 26.',
+          'Nazwa nie może brzmieć "//End": ten wiersz kończy plik obiektów.':
+            'A name cannot be "//End": that line ends the objects file.',
+        }[why] ?? why
+      );
+    },
+    // The object list's label as the windows translate it.
+    memoLine: (line) => (line.startsWith('Nazwa: ') ? 'Name: ' + line.slice('Nazwa: '.length) : line),
   },
 };
 

@@ -6,6 +6,73 @@ import createZorvane from './zorvane.js';
 const ready = createZorvane();
 const decoder = new TextDecoder();
 
+// The machine's second core: a large computation's upper columns go to a second
+// worker with its own module (workers share no memory here: the page is plain static
+// files), and come back as a transferred buffer. The page's worker starts it; it
+// answers only `columns`. Until it is ready, or if it fails, this worker computes alone.
+const isHelper = self.name === 'zorvane-columns';
+let helper = null;
+let helperReady = false;
+const helperWaiting = new Map();
+let helperNextId = 1;
+// Started after the first picture, so that its module's compilation does not slow the
+// page's start on a busy machine.
+function startHelper() {
+  if (isHelper || helper || typeof Worker !== 'function') return;
+  try {
+    helper = new Worker(new URL('./worker.js', import.meta.url), { type: 'module', name: 'zorvane-columns' });
+  } catch {
+    return;
+  }
+  helper.onmessage = (event) => {
+    const { id, ...reply } = event.data;
+    if (id === 0) {
+      helperReady = !reply.failed;
+      return;
+    }
+    const resolve = helperWaiting.get(id);
+    helperWaiting.delete(id);
+    resolve(reply);
+  };
+  helper.onerror = () => {
+    helperReady = false;
+    for (const resolve of helperWaiting.values()) resolve({ failed: true });
+    helperWaiting.clear();
+  };
+  helper.postMessage({ id: 0, op: 'ping' });
+}
+function askHelper(args, transfer) {
+  return new Promise((resolve) => {
+    const id = helperNextId++;
+    helperWaiting.set(id, resolve);
+    helper.postMessage({ id, op: 'columns', ...args }, transfer);
+  });
+}
+
+// Shares the coming picture's computation with the helper when it is large: this
+// worker computes the lower columns while the helper computes the upper, and the
+// picture then takes both (the module checks they are for its objects and window).
+// True when the helper took part.
+async function shareComputation(M) {
+  if (!helperReady) return false;
+  const split = M._zw_split_column();
+  if (split < 0) return false;
+  M._zw_field_objects();
+  const objects = textBytes(M).buffer;
+  const asked = askHelper({ objects, first: split, last: 500 }, [objects]);
+  M._zw_compute_ahead(0, split - 1);
+  const reply = await asked;
+  if (reply.failed || !reply.cells) return false;
+  const cells = new Uint8Array(reply.cells);
+  const extremes = new Uint8Array(reply.extremes);
+  const pointer = M._malloc(cells.length + extremes.length);
+  M.HEAPU8.set(cells, pointer);
+  M.HEAPU8.set(extremes, pointer + cells.length);
+  M._zw_take_ahead(reply.first, reply.last, pointer, pointer + cells.length);
+  M._free(pointer);
+  return true;
+}
+
 // The bridge's last text (zw_text, zw_size) as bytes or as a string.
 function textBytes(M) {
   const pointer = M._zw_text();
@@ -51,13 +118,36 @@ const handlers = {
   },
   // { options, move } -> the picture: the settings (zorvane-render's arguments),
   // then a drag's position, then the computation and the drawing.
-  render(M, { options, move }) {
+  async render(M, { options, move }) {
     if (options !== undefined) {
       const failed = M.ccall('zw_options', 'number', ['string'], [options]);
       if (failed) return { result: { error: text(M), options: true } };
     }
     if (move) M._zw_move(move.index, move.x, move.y);
-    return render(M);
+    const started = performance.now();
+    const shared = await shareComputation(M);
+    const picture = render(M);
+    picture.result.shared = shared;
+    picture.result.workerMs = performance.now() - started;
+    setTimeout(startHelper, 0);
+    return picture;
+  },
+  // The helper's part of a computation: columns first..last for the window and the
+  // objects (zw_field_objects' doubles), sent back as transferred buffers.
+  columns(M, { objects, first, last }) {
+    const result = withBytes(M, new Uint8Array(objects), (p) => {
+      const view = M._zw_columns_for(p, objects.byteLength / 8, first, last) >> 2;
+      const [from, to, cellsAt, extremesAt] = M.HEAP32.subarray(view, view + 4);
+      if (from > to) return { failed: true };
+      const count = to - from + 1;
+      const cells = M.HEAPU8.slice(cellsAt, cellsAt + count * 501 * 12).buffer;
+      const extremes = M.HEAPU8.slice(extremesAt, extremesAt + count * 2 * 4).buffer;
+      return { first: from, last: to, cells, extremes };
+    });
+    return { result, transfer: result.failed ? [] : [result.cells, result.extremes] };
+  },
+  ping() {
+    return { result: { ok: true } };
   },
   // { options } -> { ok } or { error }: zorvane-render's parser on the settings.
   options(M, { options }) {
@@ -68,7 +158,7 @@ const handlers = {
     return { result: { caption: M.UTF8ToString(M.ccall('zw_readout', 'number', ['number', 'number', 'number', 'string'], [x, y, decimals, separator])) } };
   },
   ranges(M) {
-    return { result: { ranges: JSON.parse(M.UTF8ToString(M._zw_ranges())) } };
+    return { result: JSON.parse(M.UTF8ToString(M._zw_ranges())) };
   },
   objectAt(M, { x, y }) {
     return { result: { index: M._zw_object_at(x, y) } };
