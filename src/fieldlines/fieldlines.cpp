@@ -495,7 +495,8 @@ void placeArrows(std::vector<FieldLine>& lines, const Sources& sources, const Ro
 
 } // namespace
 
-std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings)
+std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop)
 {
     std::vector<FieldLine> result;
     const auto all = sources.sources();
@@ -550,6 +551,8 @@ std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& win
             for (const std::size_t k : senders) {
                 if (r >= angles[k].size())
                     continue;
+                if (stop.stop_requested())
+                    return;
                 any = true;
                 // A positive source's lines run against F, a negative one's along it.
                 const double sign = all[k].c > 0 ? -1 : 1;
@@ -602,7 +605,8 @@ std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& win
         }
         return spread;
     });
-    placeArrows(result, sources, room, w);
+    if (!stop.stop_requested())
+        placeArrows(result, sources, room, w);
     return result;
 }
 

@@ -3,7 +3,8 @@
 namespace zorvane::fieldlines {
 
 platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
-                                 const OverlaySettings& settings, Overlays& out, PotentialGrid* grid)
+                                 const OverlaySettings& settings, Overlays& out, PotentialGrid* grid,
+                                 std::stop_token stop)
 {
     const Sources sources(objects);
     if (grid)
@@ -20,8 +21,12 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
         if (platform::Status s = traceEquipotentials(sources, *grid, settings.levels, result.equipotentials); !s.ok())
             return s;
     }
+    if (stop.stop_requested())
+        return platform::Status::success();
     if (settings.fieldLines)
-        result.fieldLines = traceFieldLines(sources, window, settings.lines);
+        result.fieldLines = traceFieldLines(sources, window, settings.lines, stop);
+    if (stop.stop_requested())
+        return platform::Status::success();
     out = std::move(result);
     return platform::Status::success();
 }

@@ -23,10 +23,12 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <vector>
 
 namespace zorvane::ui {
@@ -39,6 +41,27 @@ EnterButton* button(QWidget* parent, const char* name, const QString& caption, i
     return place(new EnterButton(caption, parent), name, left, top, width, height);
 }
 
+// While the overlays are made the whole application is watched for Esc, wherever
+// the focus is; a drag's Esc (the object put back), a dialog's and a menu's come
+// first.
+class EscapeWatch final : public QObject {
+public:
+    EscapeWatch(QObject* parent, std::function<bool()> stop) : QObject(parent), m_stop(std::move(stop)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr &&
+            m_stop())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_stop;
+};
+
 QAction* autoCheck(QAction* action, const char* name, bool checked)
 {
     action->setObjectName(QString::fromLatin1(name));
@@ -49,7 +72,8 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 } // namespace
 
 Tconf::Tconf(session::Model& model, Tmain_w& main_w)
-    : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w)
+    : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w),
+      m_background([this] { QMetaObject::invokeMethod(this, &Tconf::overlaysReady, Qt::QueuedConnection); })
 {
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(tr(kConfTitle));
@@ -73,6 +97,15 @@ Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     connect(kolor_b, &QCheckBox::clicked, this, &Tconf::kolor_bClick);
     connect(lux, &Slider::changed, this, &Tconf::luxChange);
     connect(silatla, &Slider::changed, this, &Tconf::silatlaChange);
+    m_escapeWatch = new EscapeWatch(this, [this] {
+        if (!m_background.pending() || m_editor.dragging())
+            return false;
+        cancelOverlays();
+        return true;
+    });
+    m_busyDelay.setSingleShot(true);
+    m_busyDelay.setInterval(100);
+    connect(&m_busyDelay, &QTimer::timeout, this, &Tconf::busyChanged);
 
     FormCreate();
 }
@@ -279,6 +312,7 @@ void Tconf::Nowy1Click()
     if (!m_editor.maybeSave())
         return;
     m_model.table.liczba_ob = 0;
+    cancelOverlays();
     m_editor.cleared();
     // As after loading a file without objects: the field is computed again by "Licz".
     m_overlays.loaded();
@@ -296,6 +330,7 @@ void Tconf::plik_tMouseDown() {}
 
 bool Tconf::eventFilter(QObject* watched, QEvent* event)
 {
+
     if (watched == plik_t) {
         if (event->type() == QEvent::KeyPress)
             plik_tKeyPress(static_cast<QKeyEvent*>(event)->key());
@@ -315,6 +350,7 @@ void Tconf::ladujClick()
         showErrorBox(this, s.message());
         return;
     }
+    cancelOverlays();
     m_editor.loaded(fileName, lineEnd);
     m_overlays.loaded();
 }
@@ -327,7 +363,7 @@ void Tconf::LiczClick()
     m_overlays.computed({.bndx = settings.bndx, .bndy = settings.bndy});
     m_main.linie_pola_i->hide();
     m_main.ekwipot_i->hide();
-    (void)computeOverlays();
+    (void)computeOverlays(OverlayUse::Keep);
 }
 
 void Tconf::RysujClick()
@@ -382,10 +418,15 @@ fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
     return settings;
 }
 
-bool Tconf::computeOverlays()
+bool Tconf::computeOverlays(OverlayUse use)
 {
     bool stepRefused = false;
     const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
+    const fieldlines::OverlaySettings missing = m_overlays.missing(asked);
+    if ((missing.fieldLines || missing.equipotentials) && !session::overlaysInFrame(m_model.table.inUse().size())) {
+        requestOverlays(missing, use, false);
+        return !stepRefused;
+    }
     if (platform::Status s = m_overlays.complete(m_model, asked); !s.ok()) {
         showErrorBox(this, s.message());
         return false;
@@ -433,9 +474,16 @@ void Tconf::positiveTestChargeChanged()
 void Tconf::showOverlays()
 {
     const bool hadLines = m_overlays.haveLines();
-    (void)computeOverlays();
+    (void)computeOverlays(OverlayUse::Show);
     if (!hadLines && m_overlays.haveLines())
         m_linesReversed = false; // made just now, along F
+    drawShownOverlays();
+}
+
+void Tconf::drawShownOverlays()
+{
+    // A layer whose overlay is still being made shows what it showed until it comes.
+    const bool coming = m_background.pending() && m_overlayUse == OverlayUse::Show;
     if (m_overlays.haveLines() && m_linesReversed != positiveTestCharge()) {
         fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
         m_linesReversed = positiveTestCharge();
@@ -444,15 +492,104 @@ void Tconf::showOverlays()
         render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
         m_main.linie_pola_i->showOverlay(m_linesLayer);
         m_main.linie_pola_i->show();
-    } else {
+    } else if (!coming || !linie_pola->isChecked()) {
         m_main.linie_pola_i->hide();
     }
     if (ekwipot->isChecked() && m_overlays.haveLevels()) {
         render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
         m_main.ekwipot_i->showOverlay(m_levelsLayer);
         m_main.ekwipot_i->show();
-    } else {
+    } else if (!coming || !ekwipot->isChecked()) {
         m_main.ekwipot_i->hide();
+    }
+}
+
+void Tconf::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging)
+{
+    const auto objects = m_model.table.inUse();
+    session::OverlayJob job{.objects = {objects.begin(), objects.end()}, .window = m_overlays.window(), .settings = asked};
+    m_overlayUse = use;
+    (void)m_background.request(std::move(job), dragging);
+    // Esc is watched for while the work goes on.
+    qApp->installEventFilter(m_escapeWatch);
+    if (!m_busyDelay.isActive() && !(m_main.liczenie_l && m_main.liczenie_l->isVisible()))
+        m_busyDelay.start();
+}
+
+void Tconf::cancelOverlays()
+{
+    m_background.cancel();
+    busyChanged();
+}
+
+void Tconf::finishOverlays()
+{
+    m_background.waitIdle();
+    overlaysReady();
+}
+
+void Tconf::busyChanged()
+{
+    const bool busy = m_background.pending();
+    if (!busy) {
+        m_busyDelay.stop();
+        qApp->removeEventFilter(m_escapeWatch);
+    }
+    m_main.showBusy(busy && !m_busyDelay.isActive());
+}
+
+void Tconf::overlaysReady()
+{
+    std::optional<session::OverlayResult> result = m_background.take();
+    busyChanged();
+    if (!result)
+        return;
+    const auto objects = m_model.table.inUse();
+    const fieldlines::Window window = m_overlays.window();
+    const bool current = result->id == m_background.latest() && m_overlays.fieldComputed() &&
+                         result->job.window.bndx == window.bndx && result->job.window.bndy == window.bndy &&
+                         std::equal(objects.begin(), objects.end(), result->job.objects.begin(),
+                                    result->job.objects.end());
+    const bool positive = positiveTestCharge();
+    if (!current) {
+        // A drag's earlier frame: shown in passing on the layers on show, kept nowhere.
+        if (m_overlayUse != OverlayUse::Live)
+            return;
+        if (positive)
+            fieldlines::reverseFieldLines(result->overlays.fieldLines);
+        if (result->made.fieldLines && !m_main.linie_pola_i->isHidden()) {
+            render::drawFieldLinesSmooth(m_linesLayer, result->overlays.fieldLines);
+            m_main.linie_pola_i->showOverlay(m_linesLayer);
+        }
+        if (result->made.equipotentials && !m_main.ekwipot_i->isHidden()) {
+            render::drawEquipotentialsSmooth(m_levelsLayer, result->overlays.equipotentials);
+            m_main.ekwipot_i->showOverlay(m_levelsLayer);
+        }
+        return;
+    }
+    if (!result->status.ok() && m_overlayUse != OverlayUse::Live)
+        showErrorBox(this, result->status.message());
+    const bool live = m_overlayUse == OverlayUse::Live;
+    m_overlays.store(m_model, result->made, std::move(result->overlays), live);
+    if (result->made.fieldLines)
+        m_linesReversed = false; // made along F
+    switch (m_overlayUse) {
+    case OverlayUse::Keep: break;
+    case OverlayUse::Show: drawShownOverlays(); break;
+    case OverlayUse::Live:
+        // As a live update in the frame draws them: the layers' visibility stays.
+        if (result->made.fieldLines) {
+            if (positive)
+                fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
+            m_linesReversed = positive;
+            render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
+            m_main.linie_pola_i->showOverlay(m_linesLayer);
+        }
+        if (result->made.equipotentials) {
+            render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
+            m_main.ekwipot_i->showOverlay(m_levelsLayer);
+        }
+        break;
     }
 }
 
@@ -500,12 +637,22 @@ void Tconf::liveUpdate(bool dragging)
     bool stepValid = true;
     settings.overlays = overlayRequest(!m_main.linie_pola_i->isHidden(), !m_main.ekwipot_i->isHidden(), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
+    settings.overlaysInBackground = settings.fieldComputed &&
+                                    (settings.overlays.fieldLines || settings.overlays.equipotentials) &&
+                                    !session::overlaysInFrame(m_model.table.inUse().size());
     const platform::Status drawn =
         session::liveUpdate(m_model,
                            {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
                             &m_linesLayer, &m_levelsLayer},
                            settings, m_controls);
     m_overlays.liveUpdated(settings, drawn.ok());
+    if (settings.overlaysInBackground) {
+        requestOverlays(settings.overlays, OverlayUse::Live, dragging);
+        return;
+    }
+    // What the background was making is for objects that are no more.
+    if (m_background.pending())
+        cancelOverlays();
     if (drawn.ok() && settings.overlays.fieldLines) {
         m_linesReversed = settings.draw.positiveTestCharge;
         m_main.linie_pola_i->showOverlay(m_linesLayer);

@@ -2,6 +2,7 @@
 
 #include "fieldlines/potentialgrid.h"
 #include "render/legends.h"
+#include "session/backgroundoverlays.h"
 #include "session/liveupdate.h"
 #include "session/overlaycache.h"
 #include "ui/objecteditor.h"
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -129,6 +131,13 @@ public:
     // Brings the picture up to date with the objects after an edit.
     void liveUpdate(bool dragging);
 
+    // Overlays among many objects are made off the windows' thread; these say
+    // whether that is under way, stop it (Esc: the picture stays as it was), and,
+    // for tests, wait until it is done and its result applied.
+    bool overlaysBusy() const { return m_background.pending(); }
+    void cancelOverlays();
+    void finishOverlays();
+
     ObjectEditor& editor() { return m_editor; }
     const session::Model& model() const { return m_model; }
 
@@ -148,11 +157,21 @@ private:
     void buildControls();
     void buildMenu();
     void buildOverlayControls(QWidget* client);
+    // What a result made off the windows' thread is for: kept for later ("Licz"),
+    // drawn into the layers on show (a live update), or drawn and shown ("Rysuj" and
+    // the check boxes).
+    enum class OverlayUse { Keep, Live, Show };
     // Computes the checked overlays that the last computation has not made yet, over
-    // its window, for the objects as they stand; false on a refused step.
-    bool computeOverlays();
+    // its window, for the objects as they stand; false on a refused step. Among many
+    // objects they are asked of the background instead, for `use`.
+    bool computeOverlays(OverlayUse use);
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
+    void drawShownOverlays();
+    void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
+    // A result came from the background: applied when it is still current.
+    void overlaysReady();
+    void busyChanged();
     // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
     void positiveTestChargeChanged();
     bool positiveTestCharge() const;
@@ -179,6 +198,12 @@ private:
     std::vector<objects::Tobiekt> m_potentialObjects;
     fieldlines::Window m_potentialWindow{-1, -1};
     ObjectEditor m_editor;
+    OverlayUse m_overlayUse = OverlayUse::Keep;
+    // The busy panel shows once the background has been at work this long.
+    QTimer m_busyDelay;
+    QObject* m_escapeWatch = nullptr;
+    // Last: its thread stops before anything it reports to goes.
+    session::BackgroundOverlays m_background;
 };
 
 } // namespace zorvane::ui

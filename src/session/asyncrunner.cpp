@@ -1,0 +1,78 @@
+#include "session/asyncrunner.h"
+
+namespace zorvane::session {
+
+AsyncRunner::AsyncRunner() : m_thread([this](std::stop_token quit) { loop(quit); }) {}
+
+AsyncRunner::~AsyncRunner()
+{
+    stopAll();
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+void AsyncRunner::post(Task task, bool stopRunning)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting = std::move(task);
+        if (stopRunning && m_running)
+            m_current.request_stop();
+    }
+    m_changed.notify_all();
+}
+
+void AsyncRunner::stopAll()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.reset();
+        if (m_running)
+            m_current.request_stop();
+    }
+    m_changed.notify_all();
+}
+
+void AsyncRunner::dropWaiting()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_waiting.reset();
+    }
+    m_changed.notify_all();
+}
+
+bool AsyncRunner::busy() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_running || m_waiting.has_value();
+}
+
+void AsyncRunner::waitIdle() const
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return !m_running && !m_waiting; });
+}
+
+void AsyncRunner::loop(std::stop_token quit)
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        if (!m_changed.wait(lock, quit, [this] { return m_waiting.has_value(); }) || quit.stop_requested())
+            return; // the runner ends
+        Task task = std::move(*m_waiting);
+        m_waiting.reset();
+        m_current = std::stop_source();
+        const std::stop_token token = m_current.get_token();
+        m_running = true;
+        lock.unlock();
+        task(token);
+        // Whatever the task held goes before the runner says it is idle.
+        task = nullptr;
+        lock.lock();
+        m_running = false;
+        m_changed.notify_all();
+    }
+}
+
+} // namespace zorvane::session
