@@ -10,8 +10,8 @@
 // frame taking the latest position (the windows coalesce moves the same way), then
 // the pointer at rest. A frame is the windows' thread's work: the live update (the
 // overlays in the frame with few objects; with many, asked of
-// session::BackgroundOverlays, a drag's earlier request let finish), drawing a
-// result that has come (in passing or current), and composing. Reported: the time
+// session::BackgroundOverlays, a drag's earlier request let finish, which also
+// draws them), taking a result's layers when one has come, and composing. Reported: the time
 // (the mean frame), frame_p90_ms, fps (frames shown a second of the drag),
 // lag_max_ms (the longest a drawn overlay trailed the pointer move it shows, the
 // final one included) and catchup_ms (from the last move until the overlays of the
@@ -23,6 +23,7 @@
 #include "qt/qtsurface.h"
 #include "fieldlines/potentialgrid.h"
 #include "render/compose.h"
+#include "render/overlaydrawing.h"
 #include "render/smoothoverlays.h"
 #include "session/backgroundoverlays.h"
 #include "session/liveupdate.h"
@@ -86,6 +87,28 @@ void BM_DragFrameWithOverlays(benchmark::State& state)
     fieldlines::prepareGrids();
     dragFrames(state, true);
 }
+// Drawing the overlays of one computation into their layers, smooth: the part of
+// applying a result that is not the computation.
+void BM_DrawOverlaysSmooth(benchmark::State& state)
+{
+    auto table = std::make_unique<objects::ObjectTable>();
+    if (!objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", *table).ok())
+        std::abort();
+    table->liczba_ob = static_cast<std::int32_t>(state.range(0));
+    fieldlines::Overlays made;
+    if (!fieldlines::computeOverlays(table->inUse(), {500, 500}, {.fieldLines = true, .equipotentials = true}, made)
+             .ok())
+        std::abort();
+    render::OverlayLayer lines(500, 500);
+    render::OverlayLayer levels(500, 500);
+    for (auto _ : state) {
+        render::drawFieldLinesSmooth(lines, made.fieldLines);
+        render::drawEquipotentialsSmooth(levels, made.equipotentials);
+        benchmark::DoNotOptimize(lines.premultiplied(250, 250));
+    }
+}
+BENCHMARK(BM_DrawOverlaysSmooth)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond);
+
 using Clock = std::chrono::steady_clock;
 
 double ms(Clock::duration d)
@@ -160,8 +183,9 @@ void BM_DragReplay(benchmark::State& state)
                 work = true;
             }
             if (std::optional<session::OverlayResult> result = background.take()) {
-                render::drawFieldLinesSmooth(lines, result->overlays.fieldLines);
-                render::drawEquipotentialsSmooth(levels, result->overlays.equipotentials);
+                // Drawn by the background: the windows take the layers as they are.
+                lines = std::move(*result->linesLayer);
+                levels = std::move(*result->levelsLayer);
                 const Clock::time_point shown = Clock::now();
                 lagMax = std::max(lagMax, ms(shown - movedAt[result->id]));
                 if (shownMove == kMoves - 1 && result->id == background.latest()) {

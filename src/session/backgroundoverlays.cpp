@@ -1,5 +1,8 @@
 #include "session/backgroundoverlays.h"
 
+#include "field/fieldstate.h"
+#include "render/overlaydrawing.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -12,7 +15,7 @@ bool overlaysInFrame(std::size_t objects)
 
 bool sameJob(const OverlayJob& a, const OverlayJob& b)
 {
-    return a.window.bndx == b.window.bndx && a.window.bndy == b.window.bndy &&
+    return a.reversed == b.reversed && a.window.bndx == b.window.bndx && a.window.bndy == b.window.bndy &&
            a.settings.fieldLines == b.settings.fieldLines && a.settings.lines.n == b.settings.lines.n &&
            a.settings.equipotentials == b.settings.equipotentials && a.settings.levels.step == b.settings.levels.step &&
            std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end());
@@ -124,6 +127,16 @@ void BackgroundOverlays::run(const std::shared_ptr<Slot>& slot, std::stop_token 
     }
     OverlayResult result;
     result.status = makeOverlays(slot->job, result.overlays, result.made, stop);
+    if (slot->job.reversed)
+        fieldlines::reverseFieldLines(result.overlays.fieldLines);
+    if (result.made.fieldLines && !stop.stop_requested()) {
+        result.linesLayer.emplace(field::kPictureSize, field::kPictureSize);
+        render::drawFieldLinesSmooth(*result.linesLayer, result.overlays.fieldLines);
+    }
+    if (result.made.equipotentials && !stop.stop_requested()) {
+        result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
+        render::drawEquipotentialsSmooth(*result.levelsLayer, result.overlays.equipotentials);
+    }
     {
         const std::lock_guard lock(m_mutex);
         if (m_running == slot)

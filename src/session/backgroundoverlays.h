@@ -3,6 +3,7 @@
 #include "fieldlines/overlays.h"
 #include "objects/objecttable.h"
 #include "platform/status.h"
+#include "render/smoothoverlays.h"
 #include "session/asyncrunner.h"
 
 #include <chrono>
@@ -27,6 +28,8 @@ struct OverlayJob {
     std::vector<objects::Tobiekt> objects;
     fieldlines::Window window;
     fieldlines::OverlaySettings settings;
+    // The field lines along -F (the positive test charge), in the overlays and drawn.
+    bool reversed = false;
 };
 bool sameJob(const OverlayJob& a, const OverlayJob& b);
 
@@ -40,8 +43,12 @@ struct OverlayResult {
     std::uint64_t id = 0; // the request's; current when it is still latest()
     OverlayJob job;
     platform::Status status = platform::Status::success();
-    fieldlines::Overlays overlays;
+    fieldlines::Overlays overlays;    // the field lines along F, or -F when job.reversed
     fieldlines::OverlaySettings made; // what `overlays` holds
+    // Those made, drawn smooth as the windows show them (drawing them takes about as
+    // long as a frame of the field image, so it is done here too).
+    std::optional<render::OverlayLayer> linesLayer;
+    std::optional<render::OverlayLayer> levelsLayer;
     std::chrono::steady_clock::time_point requested;
     std::chrono::steady_clock::time_point finished;
 };

@@ -480,23 +480,31 @@ void Tconf::showOverlays()
     drawShownOverlays();
 }
 
-void Tconf::drawShownOverlays()
+void Tconf::drawShownOverlays(session::OverlayResult* drawn)
 {
     // A layer whose overlay is still being made shows what it showed until it comes.
     const bool coming = m_background.pending() && m_overlayUse == OverlayUse::Show;
+    if (drawn && drawn->job.reversed != positiveTestCharge())
+        drawn = nullptr;
     if (m_overlays.haveLines() && m_linesReversed != positiveTestCharge()) {
         fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
         m_linesReversed = positiveTestCharge();
     }
     if (linie_pola->isChecked() && m_overlays.haveLines()) {
-        render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
+        if (drawn && drawn->linesLayer)
+            m_linesLayer = std::move(*drawn->linesLayer);
+        else
+            render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
         m_main.linie_pola_i->showOverlay(m_linesLayer);
         m_main.linie_pola_i->show();
     } else if (!coming || !linie_pola->isChecked()) {
         m_main.linie_pola_i->hide();
     }
     if (ekwipot->isChecked() && m_overlays.haveLevels()) {
-        render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
+        if (drawn && drawn->levelsLayer)
+            m_levelsLayer = std::move(*drawn->levelsLayer);
+        else
+            render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
         m_main.ekwipot_i->showOverlay(m_levelsLayer);
         m_main.ekwipot_i->show();
     } else if (!coming || !ekwipot->isChecked()) {
@@ -507,7 +515,10 @@ void Tconf::drawShownOverlays()
 void Tconf::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging)
 {
     const auto objects = m_model.table.inUse();
-    session::OverlayJob job{.objects = {objects.begin(), objects.end()}, .window = m_overlays.window(), .settings = asked};
+    session::OverlayJob job{.objects = {objects.begin(), objects.end()},
+                            .window = m_overlays.window(),
+                            .settings = asked,
+                            .reversed = positiveTestCharge()};
     m_overlayUse = use;
     (void)m_background.request(std::move(job), dragging);
     // Esc is watched for while the work goes on.
@@ -550,46 +561,33 @@ void Tconf::overlaysReady()
                          result->job.window.bndx == window.bndx && result->job.window.bndy == window.bndy &&
                          std::equal(objects.begin(), objects.end(), result->job.objects.begin(),
                                     result->job.objects.end());
-    const bool positive = positiveTestCharge();
-    if (!current) {
-        // A drag's earlier frame: shown in passing on the layers on show, kept nowhere.
-        if (m_overlayUse != OverlayUse::Live)
-            return;
-        if (positive)
-            fieldlines::reverseFieldLines(result->overlays.fieldLines);
-        if (result->made.fieldLines && !m_main.linie_pola_i->isHidden()) {
-            render::drawFieldLinesSmooth(m_linesLayer, result->overlays.fieldLines);
+    // The layers as the background drew them, into the layers on show.
+    const auto showDrawn = [this](session::OverlayResult& r) {
+        if (r.linesLayer && !m_main.linie_pola_i->isHidden()) {
+            m_linesLayer = std::move(*r.linesLayer);
             m_main.linie_pola_i->showOverlay(m_linesLayer);
         }
-        if (result->made.equipotentials && !m_main.ekwipot_i->isHidden()) {
-            render::drawEquipotentialsSmooth(m_levelsLayer, result->overlays.equipotentials);
+        if (r.levelsLayer && !m_main.ekwipot_i->isHidden()) {
+            m_levelsLayer = std::move(*r.levelsLayer);
             m_main.ekwipot_i->showOverlay(m_levelsLayer);
         }
+    };
+    if (!current) {
+        // A drag's earlier frame: shown in passing on the layers on show, kept nowhere.
+        if (m_overlayUse == OverlayUse::Live && result->job.reversed == positiveTestCharge())
+            showDrawn(*result);
         return;
     }
     if (!result->status.ok() && m_overlayUse != OverlayUse::Live)
         showErrorBox(this, result->status.message());
-    const bool live = m_overlayUse == OverlayUse::Live;
-    m_overlays.store(m_model, result->made, std::move(result->overlays), live);
+    m_overlays.store(m_model, result->made, std::move(result->overlays), m_overlayUse == OverlayUse::Live);
     if (result->made.fieldLines)
-        m_linesReversed = false; // made along F
+        m_linesReversed = result->job.reversed;
     switch (m_overlayUse) {
     case OverlayUse::Keep: break;
-    case OverlayUse::Show: drawShownOverlays(); break;
-    case OverlayUse::Live:
-        // As a live update in the frame draws them: the layers' visibility stays.
-        if (result->made.fieldLines) {
-            if (positive)
-                fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
-            m_linesReversed = positive;
-            render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
-            m_main.linie_pola_i->showOverlay(m_linesLayer);
-        }
-        if (result->made.equipotentials) {
-            render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
-            m_main.ekwipot_i->showOverlay(m_levelsLayer);
-        }
-        break;
+    case OverlayUse::Show: drawShownOverlays(&*result); break;
+    // As a live update in the frame draws them: the layers' visibility stays.
+    case OverlayUse::Live: showDrawn(*result); break;
     }
 }
 

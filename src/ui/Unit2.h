@@ -167,7 +167,8 @@ private:
     bool computeOverlays(OverlayUse use);
     // Draws the checked overlays and shows their layers; hides the others.
     void showOverlays();
-    void drawShownOverlays();
+    // `drawn`: a result from the background whose drawn layers serve.
+    void drawShownOverlays(session::OverlayResult* drawn = nullptr);
     void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
     // A result came from the background: applied when it is still current.
     void overlaysReady();
