@@ -1,5 +1,11 @@
 #include "session/asyncrunner.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace zorvane::session {
 
 AsyncRunner::AsyncRunner() : m_thread([this](std::stop_token quit) { loop(quit); }) {}
@@ -56,6 +62,13 @@ void AsyncRunner::waitIdle() const
 
 void AsyncRunner::loop(std::stop_token quit)
 {
+#if defined(__linux__)
+    // Below the windows' own thread (and the helpers this thread starts, which take
+    // its priority): where both want a core, the frame the user watches comes first.
+    // Lowering one's own priority needs no privilege; should it fail, tasks run as
+    // they would have.
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNice);
+#endif
     std::unique_lock lock(m_mutex);
     for (;;) {
         if (!m_changed.wait(lock, quit, [this] { return m_waiting.has_value(); }) || quit.stop_requested())

@@ -17,6 +17,8 @@ namespace zorvane::session {
 class AsyncRunner {
 public:
     using Task = std::function<void(std::stop_token)>;
+    // The tasks' thread runs at this niceness (where the system has one).
+    static constexpr int kNice = 5;
 
     AsyncRunner();
     // Asks the running task to stop and waits for it; a waiting one never starts.

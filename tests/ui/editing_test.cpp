@@ -152,8 +152,9 @@ private:
         QCOMPARE(std::memcmp(&field->pole, &w().model().field.pole, sizeof field->pole), 0);
     }
 
-    // The overlay layers against the overlays made afresh for the table as it stands.
-    void expectOverlaysMatchTheObjects()
+    // The overlay layers against the overlays made afresh for the table as it stands
+    // (the field lines along -F when `reversed`).
+    void expectOverlaysMatchTheObjects(bool reversed = false)
     {
         auto& c = w().conf();
         auto& m = w().main_w();
@@ -164,6 +165,8 @@ private:
         QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
                                                      made)
                     .ok());
+        if (reversed)
+            zorvane::fieldlines::reverseFieldLines(made.fieldLines);
         // Drawn smooth: the layers show the overlay images.
         zorvane::render::OverlayLayer lines(500, 500);
         zorvane::render::OverlayLayer levels(500, 500);
@@ -591,6 +594,14 @@ private slots:
         // The field image follows at once; "Rysuj" brings the overlays up to date.
         expectPictureMatchesCommands();
         c.Rysuj->click();
+        c.finishOverlays();
+        expectOverlaysMatchTheObjects();
+
+        // The positive test charge: the field lines made again, along -F.
+        m.dodatni_v->trigger();
+        c.finishOverlays();
+        expectOverlaysMatchTheObjects(true);
+        m.dodatni_v->trigger();
         c.finishOverlays();
         expectOverlaysMatchTheObjects();
         QVERIFY(m_errors.isEmpty());
