@@ -14,8 +14,10 @@
 // draws them), taking a result's layers when one has come, and composing. Reported: the time
 // (the mean frame), frame_p90_ms, fps (frames shown a second of the drag),
 // lag_max_ms (the longest a drawn overlay trailed the pointer move it shows, the
-// final one included) and catchup_ms (from the last move until the overlays of the
-// resting pointer are shown).
+// final one included), catchup_ms (from the last move until the overlays of the
+// resting pointer are shown) and making_ms (the background's time for one frame's
+// overlays, computed and drawn). The second argument is the background's
+// niceness: the windows' (AsyncRunner::kNice) against 0, the windows' own.
 #include "nullcontrols.h"
 
 #include "objects/editing.h"
@@ -140,7 +142,7 @@ void BM_DragReplay(benchmark::State& state)
     settings.threadsShown = true;
     settings.overlays = {.fieldLines = true, .equipotentials = true};
     settings.overlaysInBackground = !session::overlaysInFrame(model->table.inUse().size());
-    session::BackgroundOverlays background;
+    session::BackgroundOverlays background({}, static_cast<int>(state.range(1)));
 
     constexpr auto kMoveEvery = std::chrono::microseconds(16667);
     constexpr int kMoves = 60;
@@ -149,6 +151,8 @@ void BM_DragReplay(benchmark::State& state)
     double fpsSum = 0;
     double lagSum = 0;
     double catchUpSum = 0;
+    double makingSum = 0;
+    int made = 0;
     for (auto _ : state) {
         std::vector<double> frames;
         std::map<std::uint64_t, Clock::time_point> movedAt; // request -> the move it shows
@@ -187,6 +191,8 @@ void BM_DragReplay(benchmark::State& state)
                 lines = std::move(*result->linesLayer);
                 levels = std::move(*result->levelsLayer);
                 const Clock::time_point shown = Clock::now();
+                makingSum += ms(result->finished - result->started);
+                ++made;
                 lagMax = std::max(lagMax, ms(shown - movedAt[result->id]));
                 if (shownMove == kMoves - 1 && result->id == background.latest()) {
                     caughtUp = true;
@@ -222,11 +228,15 @@ void BM_DragReplay(benchmark::State& state)
     state.counters["fps"] = fpsSum / n;
     state.counters["lag_max_ms"] = lagSum / n;
     state.counters["catchup_ms"] = catchUpSum / n;
+    state.counters["making_ms"] = made > 0 ? makingSum / made : 0;
 }
 
 BENCHMARK(BM_DragFrame)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DragFrameWithOverlays)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DragReplay)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_DragReplay)
+    ->Args({500, session::AsyncRunner::kNice})
+    ->Args({500, 0})
+    ->Args({10, session::AsyncRunner::kNice})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 BENCHMARK_MAIN();

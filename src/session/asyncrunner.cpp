@@ -8,7 +8,10 @@
 
 namespace zorvane::session {
 
-AsyncRunner::AsyncRunner() : m_thread([this](std::stop_token quit) { loop(quit); }) {}
+AsyncRunner::AsyncRunner(int niceness)
+    : m_thread([this, niceness](std::stop_token quit) { loop(quit, niceness); })
+{
+}
 
 AsyncRunner::~AsyncRunner()
 {
@@ -60,14 +63,14 @@ void AsyncRunner::waitIdle() const
     m_changed.wait(lock, [this] { return !m_running && !m_waiting; });
 }
 
-void AsyncRunner::loop(std::stop_token quit)
+void AsyncRunner::loop(std::stop_token quit, [[maybe_unused]] int niceness)
 {
 #if defined(__linux__)
     // Below the windows' own thread (and the helpers this thread starts, which take
     // its priority): where both want a core, the frame the user watches comes first.
     // Lowering one's own priority needs no privilege; should it fail, tasks run as
     // they would have.
-    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kNice);
+    (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), niceness);
 #endif
     std::unique_lock lock(m_mutex);
     for (;;) {

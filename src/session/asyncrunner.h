@@ -17,10 +17,10 @@ namespace zorvane::session {
 class AsyncRunner {
 public:
     using Task = std::function<void(std::stop_token)>;
-    // The tasks' thread runs at this niceness (where the system has one).
+    // The tasks' thread runs at this niceness by default (where the system has one).
     static constexpr int kNice = 5;
 
-    AsyncRunner();
+    explicit AsyncRunner(int niceness = kNice);
     // Asks the running task to stop and waits for it; a waiting one never starts.
     ~AsyncRunner();
     AsyncRunner(const AsyncRunner&) = delete;
@@ -39,7 +39,7 @@ public:
     void waitIdle() const;
 
 private:
-    void loop(std::stop_token quit);
+    void loop(std::stop_token quit, int niceness);
 
     mutable std::mutex m_mutex;
     mutable std::condition_variable_any m_changed;

@@ -39,7 +39,10 @@ platform::Status makeOverlays(const OverlayJob& job, fieldlines::Overlays& out, 
     return s;
 }
 
-BackgroundOverlays::BackgroundOverlays(std::function<void()> ready) : m_ready(std::move(ready)) {}
+BackgroundOverlays::BackgroundOverlays(std::function<void()> ready, int niceness)
+    : m_ready(std::move(ready)), m_runner(niceness)
+{
+}
 
 BackgroundOverlays::~BackgroundOverlays()
 {
@@ -126,6 +129,7 @@ void BackgroundOverlays::run(const std::shared_ptr<Slot>& slot, std::stop_token 
         m_running = slot;
     }
     OverlayResult result;
+    result.started = std::chrono::steady_clock::now();
     result.status = makeOverlays(slot->job, result.overlays, result.made, stop);
     if (slot->job.reversed)
         fieldlines::reverseFieldLines(result.overlays.fieldLines);

@@ -50,6 +50,7 @@ struct OverlayResult {
     std::optional<render::OverlayLayer> linesLayer;
     std::optional<render::OverlayLayer> levelsLayer;
     std::chrono::steady_clock::time_point requested;
+    std::chrono::steady_clock::time_point started;
     std::chrono::steady_clock::time_point finished;
 };
 
@@ -63,7 +64,7 @@ struct OverlayResult {
 class BackgroundOverlays {
 public:
     // `ready` runs on the runner's thread each time a result can be taken.
-    explicit BackgroundOverlays(std::function<void()> ready = {});
+    explicit BackgroundOverlays(std::function<void()> ready = {}, int niceness = AsyncRunner::kNice);
     ~BackgroundOverlays();
     BackgroundOverlays(const BackgroundOverlays&) = delete;
     BackgroundOverlays& operator=(const BackgroundOverlays&) = delete;
