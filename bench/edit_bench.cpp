@@ -232,7 +232,7 @@ void BM_DragReplay(benchmark::State& state)
 }
 
 BENCHMARK(BM_DragFrame)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DragFrameWithOverlays)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrameWithOverlays)->Arg(500)->Arg(40)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DragReplay)
     ->Args({500, session::AsyncRunner::kNice})
     ->Args({500, 0})

@@ -17,9 +17,10 @@
 namespace zorvane::session {
 
 // Up to this many objects the overlays are made within the frame or command that
-// needs them, as they always were (a few milliseconds); with more they are made on
-// the runner's thread while the windows go on.
-inline constexpr std::size_t kOverlaysInFrame = 40;
+// needs them, as they always were (a frame with them stays within 1/30 s: about 16
+// ms of processor time with 10 objects, 23 with 20, 31 with 40); with more they are
+// made on the runner's thread while the windows go on.
+inline constexpr std::size_t kOverlaysInFrame = 20;
 bool overlaysInFrame(std::size_t objects);
 
 // What one computation of overlays is made from: copies, so that the objects may
