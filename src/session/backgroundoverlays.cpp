@@ -4,6 +4,7 @@
 #include "render/overlaydrawing.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 namespace zorvane::session {
@@ -21,22 +22,38 @@ bool sameJob(const OverlayJob& a, const OverlayJob& b)
            std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end());
 }
 
-platform::Status makeOverlays(const OverlayJob& job, fieldlines::Overlays& out, fieldlines::OverlaySettings& made,
-                              std::stop_token stop)
+void BackgroundOverlays::make(const OverlayJob& job, OverlayResult& result, std::stop_token stop)
 {
-    made = job.settings;
-    platform::Status s = fieldlines::computeOverlays(job.objects, job.window, job.settings, out, nullptr, stop);
-    if (!s.ok()) {
-        made.equipotentials = false;
-        if (!job.settings.fieldLines) {
-            made.fieldLines = false;
-            return s;
-        }
-        // A refused step concerns the equipotentials alone.
-        if (!fieldlines::computeOverlays(job.objects, job.window, made, out, nullptr, stop).ok())
-            made.fieldLines = false;
+    fieldlines::OverlaySettings levelsOnly = job.settings;
+    levelsOnly.fieldLines = false;
+    fieldlines::OverlaySettings linesOnly = job.settings;
+    linesOnly.equipotentials = false;
+    result.made = {};
+    fieldlines::Overlays levels;
+    std::thread helper;
+    if (levelsOnly.equipotentials) {
+        helper = std::thread([&] {
+            result.status = fieldlines::computeOverlays(job.objects, job.window, levelsOnly, levels, m_grid.get(), stop);
+            if (!result.status.ok() || stop.stop_requested())
+                return;
+            result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
+            render::drawEquipotentialsSmooth(*result.levelsLayer, levels.equipotentials);
+            result.made.equipotentials = true;
+        });
     }
-    return s;
+    fieldlines::Overlays lines;
+    if (linesOnly.fieldLines && fieldlines::computeOverlays(job.objects, job.window, linesOnly, lines, nullptr, stop).ok() &&
+        !stop.stop_requested()) {
+        if (job.reversed)
+            fieldlines::reverseFieldLines(lines.fieldLines);
+        result.linesLayer.emplace(field::kPictureSize, field::kPictureSize);
+        render::drawFieldLinesSmooth(*result.linesLayer, lines.fieldLines);
+        result.made.fieldLines = true;
+    }
+    if (helper.joinable())
+        helper.join();
+    result.overlays.fieldLines = std::move(lines.fieldLines);
+    result.overlays.equipotentials = std::move(levels.equipotentials);
 }
 
 BackgroundOverlays::BackgroundOverlays(std::function<void()> ready, int niceness)
@@ -130,17 +147,7 @@ void BackgroundOverlays::run(const std::shared_ptr<Slot>& slot, std::stop_token 
     }
     OverlayResult result;
     result.started = std::chrono::steady_clock::now();
-    result.status = makeOverlays(slot->job, result.overlays, result.made, stop);
-    if (slot->job.reversed)
-        fieldlines::reverseFieldLines(result.overlays.fieldLines);
-    if (result.made.fieldLines && !stop.stop_requested()) {
-        result.linesLayer.emplace(field::kPictureSize, field::kPictureSize);
-        render::drawFieldLinesSmooth(*result.linesLayer, result.overlays.fieldLines);
-    }
-    if (result.made.equipotentials && !stop.stop_requested()) {
-        result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
-        render::drawEquipotentialsSmooth(*result.levelsLayer, result.overlays.equipotentials);
-    }
+    make(slot->job, result, stop);
     {
         const std::lock_guard lock(m_mutex);
         if (m_running == slot)

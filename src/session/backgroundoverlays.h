@@ -34,12 +34,6 @@ struct OverlayJob {
 };
 bool sameJob(const OverlayJob& a, const OverlayJob& b);
 
-// The overlays asked for, made as the commands make them: a refused step takes the
-// equipotentials alone, the field lines are made all the same. `made` says which
-// `out` holds (the field lines along F). Once `stop` is requested nothing is made.
-platform::Status makeOverlays(const OverlayJob& job, fieldlines::Overlays& out, fieldlines::OverlaySettings& made,
-                              std::stop_token stop = {});
-
 struct OverlayResult {
     std::uint64_t id = 0; // the request's; current when it is still latest()
     OverlayJob job;
@@ -91,6 +85,11 @@ private:
         std::chrono::steady_clock::time_point requested;
     };
     void run(const std::shared_ptr<Slot>& slot, std::stop_token stop);
+    // The overlays of `job`, drawn: the equipotentials on a helper thread while this
+    // one makes the field lines, so that on two cores they come in about the time of
+    // the longer. As the commands make them, a refused step takes the equipotentials
+    // alone.
+    void make(const OverlayJob& job, OverlayResult& result, std::stop_token stop);
 
     std::function<void()> m_ready;
     mutable std::mutex m_mutex;
@@ -98,6 +97,9 @@ private:
     std::shared_ptr<Slot> m_waiting;
     std::shared_ptr<Slot> m_running;
     std::optional<OverlayResult> m_result;
+    // The potential the equipotentials are traced from, kept between jobs (2 MB);
+    // only the job being made uses it.
+    std::unique_ptr<fieldlines::PotentialGrid> m_grid = std::make_unique<fieldlines::PotentialGrid>();
     AsyncRunner m_runner; // last: stopped and joined first
 };
 
