@@ -1,11 +1,15 @@
 // The overlays' speed: field lines (N = 16) and equipotentials (automatic step) over
 // the full window, for examples/random500.txt's first 10 objects and for all 500,
 // with their parts side by side: the potential grid alone (recomputed into one grid,
-// and as a new grid each time), the level lines from a ready grid, and for 500 objects the field lines with every source summed
-// directly instead of the far ones from the grid.
+// and as a new grid each time), the level lines from a ready grid, both overlays as
+// a computation makes them (computeOverlays: one pass over the sources for the
+// field's and the potential's grids, the two overlays traced side by side), and for
+// 500 objects the field lines with every source summed directly instead of the far
+// ones from the grid.
 #include "fieldlines/equipotentials.h"
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/fieldmodel.h"
+#include "fieldlines/overlays.h"
 #include "fieldlines/potentialgrid.h"
 #include "workloads.h"
 
@@ -89,6 +93,29 @@ void newPotentialGrid(benchmark::State& state)
     }
 }
 
+// Both overlays, as "Licz" and zorvane-render make them, into one kept grid.
+void bothOverlays(benchmark::State& state)
+{
+    const objects::ObjectTable& table = randomObjects();
+    const auto objects = table.inUse().first(static_cast<std::size_t>(state.range(0)));
+    fieldlines::prepareGrids();
+    auto grid = std::make_unique<fieldlines::PotentialGrid>();
+    const fieldlines::OverlaySettings settings{.fieldLines = true, .lines = {.n = 16}, .equipotentials = true};
+    std::size_t points = 0;
+    for (auto _ : state) {
+        fieldlines::Overlays out;
+        if (!fieldlines::computeOverlays(objects, {}, settings, out, grid.get()).ok())
+            state.SkipWithError("refused");
+        points = 0;
+        for (const auto& line : out.fieldLines)
+            points += line.points.size();
+        for (const auto& line : out.equipotentials.lines)
+            points += line.points.size();
+        benchmark::DoNotOptimize(points);
+    }
+    state.counters["points"] = static_cast<double>(points);
+}
+
 void levelLinesFromGrid(benchmark::State& state)
 {
     const fieldlines::Sources sources = sourcesFor(state);
@@ -119,6 +146,7 @@ int main(int argc, char** argv)
         add("potential_grid", potentialGrid, objects);
         add("potential_grid_new", newPotentialGrid, objects);
         add("level_lines_from_grid", levelLinesFromGrid, objects);
+        add("both_overlays", bothOverlays, objects);
     }
     add("field_lines_all_direct", fieldLinesDirect, 500);
 

@@ -25,7 +25,18 @@
     </message>
 </context>
 <context>
-    <name>zorvane::ui::ObjectEditor</name>
+    <name>zorvane::ui::ObjectsDocument</name>
+    <message>
+        <source>obiekty.txt</source>
+        <translation>objects.txt</translation>
+    </message>
+    <message>
+        <source>Zapisać zmiany w pliku obiektów?</source>
+        <translation>Save the changes to the objects file?</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::PictureEditor</name>
     <message>
         <source>Przesuń obiekt</source>
         <translation>Move object</translation>
@@ -53,14 +64,6 @@
     <message>
         <source>Edytuj obiekt</source>
         <translation>Edit object</translation>
-    </message>
-    <message>
-        <source>obiekty.txt</source>
-        <translation>objects.txt</translation>
-    </message>
-    <message>
-        <source>Zapisać zmiany w pliku obiektów?</source>
-        <translation>Save the changes to the objects file?</translation>
     </message>
 </context>
 <context>

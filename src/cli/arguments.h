@@ -3,6 +3,7 @@
 #include "cli/outputname.h"
 #include "fieldlines/overlays.h"
 #include "session/controlranges.h"
+#include "session/picturerun.h"
 
 #include <array>
 #include <cstdint>
@@ -42,6 +43,22 @@ struct RenderOptions {
     bool report = false;
 
     bool overlaysAsked() const { return overlays.fieldLines || overlays.equipotentials; }
+    // What the picture is drawn from.
+    session::PictureSettings pictureSettings() const
+    {
+        return {.bndx = bndx,
+                .bndy = bndy,
+                .kolor_b = kolor_b,
+                .lux = lux,
+                .mnoz = mnoz,
+                .mnozMax = mnozMax,
+                .silatla = silatla,
+                .kolornamin = kolornamin,
+                .threads = threads,
+                .skok_nitek = skok_nitek,
+                .overlays = overlays,
+                .positiveTestCharge = positiveTestCharge};
+    }
     // Every output file, in the order they are written, with its option.
     std::array<std::pair<const OutputName*, const char*>, 4> outputs() const
     {

@@ -15,10 +15,9 @@
 #include "platform/version.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
-#include "session/model.h"
-#include "render/overlaydrawing.h"
-#include "render/smoothoverlays.h"
 #include "render/threads.h"
+#include "session/model.h"
+#include "session/picturerun.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -133,27 +132,18 @@ Shown shown(Layer layer)
 std::string picturePng(const Session& s, const RenderOptions& o)
 {
     const Shown show = shown(o.layer);
-    std::vector<const render::Surface*> visible;
-    const auto add = [&](bool wanted, const PictureSurface& surface, Control control) {
-        if (wanted && s.controls.isVisible(control))
-            visible.push_back(&surface);
-    };
     const PictureLayers& l = *s.layers;
-    add(show.field, l.obraz, Control::obraz);
-    add(show.threads, l.nitki, Control::nitki);
-    std::vector<const render::OverlayLayer*> overlays;
+    const auto shownLayer = [&](bool wanted, const PictureSurface& surface, Control control) {
+        return wanted && s.controls.isVisible(control) ? &surface : nullptr;
+    };
+    render::PictureStack stack{.field = shownLayer(show.field, l.obraz, Control::obraz),
+                               .threads = shownLayer(show.threads, l.nitki, Control::nitki),
+                               .markers = shownLayer(show.markers, l.obiekty_i, Control::obiekty_i)};
     if (show.fieldLines && o.overlays.fieldLines)
-        overlays.push_back(&*l.fieldLines);
+        stack.fieldLines = &*l.fieldLines;
     if (show.equipotentials && o.overlays.equipotentials)
-        overlays.push_back(&*l.equipotentials);
-    if (overlays.empty()) {
-        add(show.markers, l.obiekty_i, Control::obiekty_i);
-        return exporting::picturePng(visible, show.background);
-    }
-    std::vector<const render::Surface*> above;
-    if (show.markers && s.controls.isVisible(Control::obiekty_i))
-        above.push_back(&l.obiekty_i);
-    return exporting::picturePng(visible, overlays, above, show.background);
+        stack.equipotentials = &*l.equipotentials;
+    return exporting::picturePng(stack, show.background);
 }
 
 std::string report(const Session& s, const RenderOptions& o)
@@ -327,8 +317,6 @@ private:
     {
         const RenderOptions& o = m_o;
         const bool picture = o.png.given() || o.svg.given();
-        s.model.weights = render::chooseScheme(o.kolor_b);
-        (void)s.controls.mnoz.setPosition(o.mnoz);
         s.controls.onClick = [&s, &o, picture](Control control) {
             if (!picture)
                 return;
@@ -354,50 +342,27 @@ private:
             result.error = platform::displayText(platform::errorBoxText(loaded.message()));
             return result;
         }
-        field::compute(s.model.field, s.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
-                       s.controls);
-        // The overlays and the potential belong to the computation: over its window,
-        // for the objects it computed.
-        const fieldlines::Window window{o.bndx, o.bndy};
-        if (o.overlaysAsked()) {
-            // Fills the potential grid too, when there is one: --potential-npy and
-            // the equipotentials share one computation of it.
-            if (Status made = fieldlines::computeOverlays(s.model.table.inUse(), window, o.overlays, s.model.overlays,
-                                                          s.potential.get());
-                !made.ok()) {
-                // A step too fine for this file's potential: the option's value is at fault.
-                result.status = kBadUsage;
-                result.error = "--equipotentials: " + made.message();
-                return result;
-            }
-            if (o.positiveTestCharge)
-                fieldlines::reverseFieldLines(s.model.overlays.fieldLines);
-        } else if (s.potential) {
-            s.potential->compute(fieldlines::Sources(s.model.table.inUse()), window);
-        }
-        if (o.mnozMax)
-            (void)s.controls.mnoz.setPosition(s.controls.mnoz.maximum());
+        // The SVG draws the overlays from their geometry: their smooth layers are the PNG's.
+        session::PictureTargets targets{.potential = s.potential.get()};
         if (picture) {
-            render::draw(s.layers->obraz, s.model.field,
-                         {.bndx = o.bndx,
-                          .bndy = o.bndy,
-                          .lux = o.lux,
-                          .mnoz = s.controls.mnoz.position(),
-                          .silatla = o.silatla,
-                          .nitki_ch = o.threads,
-                          .positiveTestCharge = o.positiveTestCharge},
-                         s.model.weights, s.controls);
+            targets.obraz = &s.layers->obraz;
+            if (o.png.given() && s.layers->fieldLines) {
+                targets.fieldLines = &*s.layers->fieldLines;
+                targets.equipotentials = &*s.layers->equipotentials;
+            }
+        }
+        if (Status made = session::drawPicture(s.model, o.pictureSettings(), targets, s.controls.mnoz, s.controls);
+            !made.ok()) {
+            // A step too fine for this file's potential: the option's value is at fault.
+            result.status = kBadUsage;
+            result.error = "--equipotentials: " + made.message();
+            return result;
+        }
+        if (picture) {
             if (const std::string& textError = s.layers->obiekty_i.textError(); !textError.empty()) {
                 result.status = kWriteFailed;
                 result.error = textError;
                 return result;
-            }
-            // "Rysuj" draws the overlays after the field image.
-            if (o.png.given()) {
-                if (o.overlays.fieldLines)
-                    render::drawFieldLinesSmooth(*s.layers->fieldLines, s.model.overlays.fieldLines);
-                if (o.overlays.equipotentials)
-                    render::drawEquipotentialsSmooth(*s.layers->equipotentials, s.model.overlays.equipotentials);
             }
         }
         if (o.report)

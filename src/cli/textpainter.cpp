@@ -1,6 +1,8 @@
 #include "cli/textpainter.h"
 
+#include <filesystem>
 #include <mutex>
+#include <vector>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -26,16 +28,28 @@ struct Loaded {
     std::string error;
 };
 
-Loaded load()
+// The module's places, in the order they are tried: beside the program (the build
+// folder), then where the package installs it, named without "..".
+std::vector<std::string> modulePlaces()
 {
     const std::string folder = programFolder();
+    return {folder + "/" ZORVANE_TEXT_MODULE,
+            std::filesystem::path(folder + "/" ZORVANE_TEXT_MODULE_INSTALLED).lexically_normal().string()};
+}
+
+Loaded load()
+{
     Loaded loaded;
-    for (const std::string& candidate : {folder + "/" ZORVANE_TEXT_MODULE, folder + "/" ZORVANE_TEXT_MODULE_INSTALLED}) {
+    // Every place tried, each with why it failed: the user can act on any of them.
+    const auto failed = [&loaded](const std::string& why) {
+        loaded.error += (loaded.error.empty() ? "" : "; ") + why;
+    };
+    for (const std::string& candidate : modulePlaces()) {
         // Never unloaded: Qt keeps state for the rest of the process.
         void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
-            if (loaded.error.empty())
-                loaded.error = ::dlerror();
+            const char* why = ::dlerror();
+            failed(why != nullptr ? why : candidate + ": cannot be loaded");
             continue;
         }
         const auto entry = reinterpret_cast<TextPainterEntry>(::dlsym(module, kTextPainterEntry));
@@ -43,7 +57,7 @@ Loaded load()
             loaded.painter = entry();
             return loaded;
         }
-        loaded.error = candidate + ": no " + kTextPainterEntry;
+        failed(candidate + ": no " + kTextPainterEntry);
     }
     return loaded;
 }

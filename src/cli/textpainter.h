@@ -21,7 +21,8 @@ public:
 
 // The painter: the one given to useTextPainter, or else the module's, loaded on the
 // first call from beside the program (the build folder) or from the library folder
-// it is installed to. nullptr, with the reason in `error`, when it cannot be loaded.
+// it is installed to. nullptr when it cannot be loaded, with `error` naming every
+// place tried and why each failed.
 TextPainter* textPainter(std::string& error);
 
 // For programs that link the painter in (the tests): use it instead of the module.

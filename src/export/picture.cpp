@@ -27,17 +27,11 @@ public:
 };
 } // namespace
 
-std::string picturePng(std::span<const render::Surface* const> below,
-                       std::span<const render::OverlayLayer* const> overlays,
-                       std::span<const render::Surface* const> above, render::ColourValue background)
+std::string picturePng(const render::PictureStack& shown, render::ColourValue background)
 {
     std::vector<std::uint32_t> pixels(std::size_t{field::kPictureSize} * field::kPictureSize);
     Canvas picture(field::kPictureSize, field::kPictureSize, pixels.data());
-    render::compose(below, background, picture);
-    for (const render::OverlayLayer* overlay : overlays)
-        render::composeOver(*overlay, picture);
-    for (const render::Surface* layer : above)
-        render::coverWith(*layer, picture);
+    render::composePicture(shown, background, picture);
     return encodePng(pixels.data(), field::kPictureSize, field::kPictureSize);
 }
 

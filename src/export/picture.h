@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/compose.h"
 #include "render/markers.h"
 #include "render/smoothoverlays.h"
 #include "render/surface.h"
@@ -17,11 +18,9 @@ namespace zorvane::exporting {
 // The picture as PNG bytes: over `background`, the shown layers bottom to top, by
 // the layers' rule (render::compose).
 std::string picturePng(std::span<const render::Surface* const> shownBottomUp, render::ColourValue background);
-// The same with smooth overlays (render::OverlayLayer) laid over the layers `below`
-// and under the layers `above`, each of which covers with its non-white pixels.
-std::string picturePng(std::span<const render::Surface* const> below,
-                       std::span<const render::OverlayLayer* const> overlays,
-                       std::span<const render::Surface* const> above, render::ColourValue background);
+// The whole picture of the shown layers in their one order (render::composePicture),
+// smooth overlays among them.
+std::string picturePng(const render::PictureStack& shown, render::ColourValue background);
 
 // What the SVG picture shows of each layer.
 struct SvgLayers {

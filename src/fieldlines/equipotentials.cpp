@@ -1,9 +1,13 @@
 #include "fieldlines/equipotentials.h"
 
 #include "fieldlines/gridkernel.h"
+#include "fieldlines/kept.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <functional>
+#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -60,6 +64,18 @@ double smallestStep(double width)
     if (std::strtod(buffer, nullptr) < exact)
         step += unit;
     return step;
+}
+
+struct Workspace {
+    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t> startsAt;
+    std::vector<std::int32_t> bands;
+};
+
+// Both parts of a job, on this thread and a helper (see detail::runBoth).
+void runHalves(const std::function<void()>& first, const std::function<void()>& second)
+{
+    detail::runBoth(first, second);
 }
 
 // Per grid point, what the objects near it rule out.
@@ -362,10 +378,11 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
 
     Equipotentials result;
     const Window& w = grid.window();
-    // Working memory kept by each thread between calls: fresh megabytes per call cost
-    // more in page faults than the work they hold.
-    thread_local std::vector<std::uint8_t> flags;
-    thread_local std::vector<std::int32_t> startsAt;
+    // Working memory kept between calls (on whichever thread): fresh megabytes per
+    // call cost more in page faults than the work they hold.
+    const detail::Borrowed<Workspace> workspace;
+    std::vector<std::uint8_t>& flags = workspace->flags;
+    std::vector<std::int32_t>& startsAt = workspace->startsAt;
     objectFlags(sources, w, flags);
     levelRange(grid, flags, result.low, result.high);
     if (!(result.low < result.high)) {
@@ -418,31 +435,36 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     // more; -1 where Phi is not finite. Vectorised for a step.
     const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
     const double below = static_cast<double>(kFirst - 1);
-    thread_local std::vector<std::int32_t> bands;
+    std::vector<std::int32_t>& bands = workspace->bands;
     bands.resize(static_cast<std::size_t>(kSize) * kSize);
     const auto bandColumn = [&](int i) { return bands.data() + static_cast<std::size_t>(i) * kSize; };
-    for (int i = 0; i <= w.bndx; ++i) {
-        const double* values = grid.values().data() + static_cast<std::size_t>(i) * kSize;
-        if (settings.step) {
-            detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
-        } else {
-            // Phi is smooth: each band is found from the last by a step or two.
-            std::int32_t* column = bandColumn(i);
-            std::int32_t band = 0;
-            for (int j = 0; j <= w.bndy; ++j) {
-                const double v = values[j];
-                if (std::isnan(v)) {
-                    column[j] = -1;
-                    continue;
+    const auto bandColumns = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const double* values = grid.values().data() + static_cast<std::size_t>(i) * kSize;
+            if (settings.step) {
+                detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
+            } else {
+                // Phi is smooth: each band is found from the last by a step or two.
+                std::int32_t* column = bandColumn(i);
+                std::int32_t band = 0;
+                for (int j = 0; j <= w.bndy; ++j) {
+                    const double v = values[j];
+                    if (std::isnan(v)) {
+                        column[j] = -1;
+                        continue;
+                    }
+                    while (band < levels && chosen[static_cast<std::size_t>(band)] <= v)
+                        ++band;
+                    while (band > 0 && chosen[static_cast<std::size_t>(band - 1)] > v)
+                        --band;
+                    column[j] = band;
                 }
-                while (band < levels && chosen[static_cast<std::size_t>(band)] <= v)
-                    ++band;
-                while (band > 0 && chosen[static_cast<std::size_t>(band - 1)] > v)
-                    --band;
-                column[j] = band;
             }
         }
-    }
+    };
+    // Columns are independent: this thread and a helper take half each.
+    const int middleColumn = (w.bndx + 1) / 2;
+    runHalves([&] { bandColumns(0, middleColumn); }, [&] { bandColumns(middleColumn, w.bndx + 1); });
 
     // Per block of kBlock x kBlock squares, the stride of the levels drawn in it.
     constexpr int kBlock = 4;
@@ -476,39 +498,63 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         return ((k % s) + s) % s == 0;
     };
 
-    std::vector<std::vector<Segment>> segments(static_cast<std::size_t>(kLast - kFirst + 1));
-    for (int i = 0; i < w.bndx; ++i) {
-        const std::int32_t* left = bandColumn(i);
-        const std::int32_t* right = bandColumn(i + 1);
-        const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
-        for (int j = 0; j < w.bndy; ++j) {
-            if ((f[j] & kLeftOutSquare) != 0)
-                continue;
-            const auto uj = static_cast<std::size_t>(j);
-            const std::array<std::int32_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
-            const std::int32_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
-            const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
-            if (lo == hi || lo < 0)
-                continue;
-            const std::int32_t s = stride[static_cast<std::size_t>((i / kBlock) * blocksY + j / kBlock)];
-            double centre = std::numeric_limits<double>::quiet_NaN();
-            // Band b is above the levels up to index b - 1 (level kFirst + b - 1).
-            for (std::int32_t index = lo; index < hi; ++index) {
-                if (s > 1 && !drawn(index, s))
+    // Two halves of the columns, each its own segments per level; joined below in
+    // the order of the columns, as one pass would have made them.
+    const auto levelCount = static_cast<std::size_t>(kLast - kFirst + 1);
+    std::array<std::vector<std::vector<Segment>>, 2> halves{std::vector<std::vector<Segment>>(levelCount),
+                                                           std::vector<std::vector<Segment>>(levelCount)};
+    const auto squareColumns = [&](int from, int to, std::vector<std::vector<Segment>>& segments) {
+        for (int i = from; i < to; ++i) {
+            const std::int32_t* left = bandColumn(i);
+            const std::int32_t* right = bandColumn(i + 1);
+            const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
+            for (int j = 0; j < w.bndy; ++j) {
+                if ((f[j] & kLeftOutSquare) != 0)
                     continue;
-                const double value = level(kFirst + index);
-                const auto centreAbove = [&] {
-                    if (std::isnan(centre))
-                        centre = sources.potential({i + 0.5, j + 0.5});
-                    return centre >= value;
-                };
-                squareSegments(i, j, b, index + 1, centreAbove, segments[static_cast<std::size_t>(index)]);
+                const auto uj = static_cast<std::size_t>(j);
+                const std::array<std::int32_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
+                const std::int32_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
+                const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+                if (lo == hi || lo < 0)
+                    continue;
+                const std::int32_t s = stride[static_cast<std::size_t>((i / kBlock) * blocksY + j / kBlock)];
+                double centre = std::numeric_limits<double>::quiet_NaN();
+                // Band b is above the levels up to index b - 1 (level kFirst + b - 1).
+                for (std::int32_t index = lo; index < hi; ++index) {
+                    if (s > 1 && !drawn(index, s))
+                        continue;
+                    const double value = level(kFirst + index);
+                    const auto centreAbove = [&] {
+                        if (std::isnan(centre))
+                            centre = sources.potential({i + 0.5, j + 0.5});
+                        return centre >= value;
+                    };
+                    squareSegments(i, j, b, index + 1, centreAbove, segments[static_cast<std::size_t>(index)]);
+                }
             }
         }
-    }
-    startsAt.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
-    for (std::int64_t k = kFirst; k <= kLast; ++k)
-        joinSegments(grid, segments[static_cast<std::size_t>(k - kFirst)], level(k), startsAt, result.lines);
+    };
+    const int middleSquare = w.bndx / 2;
+    runHalves([&] { squareColumns(0, middleSquare, halves[0]); },
+              [&] { squareColumns(middleSquare, w.bndx, halves[1]); });
+    std::vector<std::vector<Segment>>& segments = halves[0];
+    for (std::size_t k = 0; k < levelCount; ++k)
+        segments[k].insert(segments[k].end(), halves[1][k].begin(), halves[1][k].end());
+
+    // Levels are joined independently: this thread and a helper take the next level
+    // each, each with its own map of edges; the lines are put together in level order.
+    std::vector<std::vector<Equipotential>> joined(levelCount);
+    std::atomic<std::size_t> nextLevel{0};
+    const auto joinLevels = [&](std::vector<std::int32_t>& edges) {
+        edges.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
+        for (std::size_t k = nextLevel++; k < levelCount; k = nextLevel++)
+            joinSegments(grid, segments[k], level(kFirst + static_cast<std::int64_t>(k)), edges, joined[k]);
+    };
+    const detail::Borrowed<Workspace> second;
+    runHalves([&] { joinLevels(startsAt); }, [&] { joinLevels(second->startsAt); });
+    for (std::vector<Equipotential>& lines : joined)
+        result.lines.insert(result.lines.end(), std::make_move_iterator(lines.begin()),
+                            std::make_move_iterator(lines.end()));
     result.labels = placeLabels(sources, result.lines, w);
     out = std::move(result);
     return platform::Status::success();

@@ -498,12 +498,21 @@ void placeArrows(std::vector<FieldLine>& lines, const Sources& sources, const Ro
 std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
                                        std::stop_token stop)
 {
+    if (sources.sources().empty())
+        return {};
+    const FieldModel model(sources, window);
+    return traceFieldLines(model, window, settings, stop);
+}
+
+std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop)
+{
     std::vector<FieldLine> result;
+    const Sources& sources = model.sources();
     const auto all = sources.sources();
     if (all.empty())
         return result;
     const Window w{window.lastColumn(), window.lastRow()};
-    const FieldModel model(sources, w);
     Room room(sources, w);
     const Tracer tracer(model, w, room);
 

@@ -1,7 +1,10 @@
 #include "fieldlines/fieldmodel.h"
 
 #include "fieldlines/gridkernel.h"
+#include "fieldlines/kept.h"
+#include "fieldlines/potentialgrid.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -31,6 +34,10 @@ Vec2 sourceField(const Source& s, Point p, double& r2)
 
 bool g_forceDirect = false;
 
+// x / kBlock exactly (kBlock is a power of two), without a division's latency.
+constexpr double kInverseBlock = 1.0 / FieldModel::kBlock;
+static_assert((FieldModel::kBlock & (FieldModel::kBlock - 1)) == 0);
+
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
     return a >= 0 ? a / b : -((-a + b - 1) / b);
@@ -38,48 +45,97 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 
 } // namespace
 
-FieldModel::FieldModel(const Sources& sources, const Window& window) : m_sources(sources)
+struct FieldModel::Storage {
+    std::vector<double> gridX;
+    std::vector<double> gridY;
+    std::vector<BlockNear> near;
+    std::vector<std::uint32_t> nearIndex;
+    // Per block, its far field (see kStencilValues) at far[block * 2 kStencilValues],
+    // written when the block is first used (done[block] then 1). Allocated once at
+    // the largest size and never cleared: only the blocks used touch its pages.
+    std::unique_ptr<double[]> far;
+    std::vector<std::uint8_t> done;
+};
+
+namespace {
+constexpr std::size_t kMostBlocks = (field::kLastCell / FieldModel::kBlock + 1) * (field::kLastCell / FieldModel::kBlock + 1);
+}
+
+FieldModel::FieldModel(const Sources& sources, const Window& window) : FieldModel(sources, window, nullptr) {}
+
+FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential) : m_sources(sources)
 {
     const auto all = sources.sources();
-    if (all.size() <= kDirectSources || g_forceDirect)
+    if (all.size() <= kDirectSources || g_forceDirect) {
+        if (potential)
+            potential->compute(sources, window);
         return;
+    }
+    m_storage = detail::Kept<Storage>::take();
+    Storage& st = *m_storage;
     m_blocksX = window.lastColumn() / kBlock + 1;
     m_blocksY = window.lastRow() / kBlock + 1;
     const int lastX = kBlock * m_blocksX + 1;
     const int lastY = kBlock * m_blocksY + 1;
     m_gridPoints = lastY - kGridFirst + 1;
+    // Every value is written by the sums.
     const std::size_t size = static_cast<std::size_t>(lastX - kGridFirst + 1) * static_cast<std::size_t>(m_gridPoints);
-    m_gridX.assign(size, 0.0);
-    m_gridY.assign(size, 0.0);
-    detail::sumGrid(all, kGridFirst, lastX, kGridFirst, lastY, {.fx = m_gridX.data(), .fy = m_gridY.data()},
-                    static_cast<std::size_t>(m_gridPoints));
+    if (st.gridX.size() < size) {
+        st.gridX.resize(size);
+        st.gridY.resize(size);
+    }
+    detail::PotentialTarget phi;
+    if (potential) {
+        phi = potential->prepare(window);
+    }
+    detail::sumGrid(all, kGridFirst, lastX, kGridFirst, lastY, {.fx = st.gridX.data(), .fy = st.gridY.data()},
+                    static_cast<std::size_t>(m_gridPoints), phi);
+    if (potential)
+        potential->markObjects(sources);
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
-    // points the block's interpolation reads, 8 bx - 1 .. 8 bx + 9.
+    // points the block's interpolation reads, 8 bx - 1 .. 8 bx + 9. Each block's
+    // list is in the sources' order.
     const std::size_t blocks = static_cast<std::size_t>(m_blocksX) * static_cast<std::size_t>(m_blocksY);
-    std::vector<std::vector<std::uint32_t>> lists(blocks);
     const auto blockRange = [](std::int32_t v, int count, int& lo, int& hi) {
         lo = static_cast<int>(std::max<std::int64_t>(
             0, -floorDiv(-(std::int64_t{v} - (kBlock + 1) - kFarMargin), kBlock))); // ceil
         hi = static_cast<int>(std::min<std::int64_t>(count - 1, floorDiv(std::int64_t{v} + 1 + kFarMargin, kBlock)));
     };
-    for (std::size_t k = 0; k < all.size(); ++k) {
-        int bx0 = 0;
-        int bx1 = 0;
-        int by0 = 0;
-        int by1 = 0;
-        blockRange(all[k].x, m_blocksX, bx0, bx1);
-        blockRange(all[k].y, m_blocksY, by0, by1);
-        for (int bx = bx0; bx <= bx1; ++bx)
-            for (int by = by0; by <= by1; ++by)
-                lists[static_cast<std::size_t>(bx * m_blocksY + by)].push_back(static_cast<std::uint32_t>(k));
+    const auto forEachBlock = [&](auto visit) {
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            int bx0 = 0;
+            int bx1 = 0;
+            int by0 = 0;
+            int by1 = 0;
+            blockRange(all[k].x, m_blocksX, bx0, bx1);
+            blockRange(all[k].y, m_blocksY, by0, by1);
+            for (int bx = bx0; bx <= bx1; ++bx)
+                for (int by = by0; by <= by1; ++by)
+                    visit(static_cast<std::size_t>(bx * m_blocksY + by), static_cast<std::uint32_t>(k));
+        }
+    };
+    st.near.assign(blocks, {});
+    forEachBlock([&](std::size_t b, std::uint32_t) { ++st.near[b].count; });
+    std::uint32_t first = 0;
+    for (BlockNear& near : st.near) {
+        near.first = first;
+        first += near.count;
+        near.count = 0;
     }
-    m_near.resize(blocks);
-    for (std::size_t b = 0; b < blocks; ++b) {
-        m_near[b] = {static_cast<std::uint32_t>(m_nearIndex.size()), static_cast<std::uint32_t>(lists[b].size())};
-        m_nearIndex.insert(m_nearIndex.end(), lists[b].begin(), lists[b].end());
-    }
-    m_farSlot.assign(blocks, -1);
+    st.nearIndex.resize(first);
+    forEachBlock([&](std::size_t b, std::uint32_t k) {
+        BlockNear& near = st.near[b];
+        st.nearIndex[near.first + near.count++] = k;
+    });
+    if (!st.far)
+        st.far.reset(new double[kMostBlocks * 2 * kStencilValues]);
+    st.done.assign(blocks, 0);
+}
+
+FieldModel::~FieldModel()
+{
+    detail::Kept<Storage>::give(std::move(m_storage));
 }
 
 void FieldModel::forceDirect(bool direct)
@@ -89,49 +145,43 @@ void FieldModel::forceDirect(bool direct)
 
 const double* FieldModel::blockFar(int bx, int by) const
 {
+    Storage& st = *m_storage;
     const std::size_t b = static_cast<std::size_t>(bx * m_blocksY + by);
-    constexpr std::size_t kValues = 2 * kStencil * kStencil;
-    if (m_farSlot[b] < 0) {
-        m_farSlot[b] = static_cast<std::int32_t>(m_far.size() / kValues);
-        m_far.resize(m_far.size() + kValues);
-        double* out = m_far.data() + static_cast<std::size_t>(m_farSlot[b]) * kValues;
-        const BlockNear& near = m_near[b];
-        const auto all = m_sources.sources();
+    double* out = st.far.get() + b * 2 * kStencilValues;
+    if (st.done[b] == 0) {
+        st.done[b] = 1;
+        double* fx = out;
+        double* fy = out + kStencilValues;
         for (int a = 0; a < kStencil; ++a) {
             const int i = kBlock * bx - 1 + a;
+            const std::size_t column = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints);
             for (int c = 0; c < kStencil; ++c) {
-                const int j = kBlock * by - 1 + c;
-                const std::size_t g = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints) +
-                                      static_cast<std::size_t>(j - kGridFirst);
-                double fx = m_gridX[g];
-                double fy = m_gridY[g];
-                for (std::uint32_t k = near.first; k < near.first + near.count; ++k) {
-                    const Source& s = all[m_nearIndex[k]];
-                    if (s.x == i && s.y == j)
-                        continue; // the grid leaves a source out at its own point
-                    double r2 = 0;
-                    const Vec2 f = sourceField(s, {static_cast<double>(i), static_cast<double>(j)}, r2);
-                    fx -= f.x;
-                    fy -= f.y;
-                }
-                out[2 * (a * kStencil + c)] = fx;
-                out[2 * (a * kStencil + c) + 1] = fy;
+                const std::size_t g = column + static_cast<std::size_t>(kBlock * by - 1 + c - kGridFirst);
+                fx[a * kStencil + c] = st.gridX[g];
+                fy[a * kStencil + c] = st.gridY[g];
             }
         }
+        // The grid's own values for the padding: anything finite.
+        std::fill(fx + kStencil * kStencil, fx + kStencilValues, 0.0);
+        std::fill(fy + kStencil * kStencil, fy + kStencilValues, 0.0);
+        const BlockNear& near = st.near[b];
+        detail::subtractSources(m_sources.sources().data(), st.nearIndex.data() + near.first, near.count,
+                                kBlock * bx - 1, kBlock * by - 1, fx, fy);
     }
-    return m_far.data() + static_cast<std::size_t>(m_farSlot[b]) * kValues;
+    return out;
 }
 
 Vec2 FieldModel::nearField(int bx, int by, Point p, double& nearestSquared) const
 {
-    const BlockNear& near = m_near[static_cast<std::size_t>(bx * m_blocksY + by)];
+    const Storage& st = *m_storage;
+    const BlockNear& near = st.near[static_cast<std::size_t>(bx * m_blocksY + by)];
     const auto all = m_sources.sources();
     Vec2 f;
     // Every other source lies more than kFarMargin away.
     nearestSquared = double{kFarMargin} * kFarMargin;
     for (std::uint32_t k = near.first; k < near.first + near.count; ++k) {
         double r2 = 0;
-        const Vec2 g = sourceField(all[m_nearIndex[k]], p, r2);
+        const Vec2 g = sourceField(all[st.nearIndex[k]], p, r2);
         f = f + g;
         nearestSquared = std::min(nearestSquared, r2);
     }
@@ -142,8 +192,8 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
 {
     if (!usesGrid())
         return m_sources.field(p, nearestSquared);
-    const double fbx = std::floor(p.x / kBlock);
-    const double fby = std::floor(p.y / kBlock);
+    const double fbx = std::floor(p.x * kInverseBlock);
+    const double fby = std::floor(p.y * kInverseBlock);
     if (!(fbx >= 0 && fby >= 0 && fbx < m_blocksX && fby < m_blocksY))
         return m_sources.field(p, nearestSquared);
     const int bx = static_cast<int>(fbx);
@@ -158,12 +208,13 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
     const int lj = static_cast<int>(cj) - kBlock * by;
     Vec2 f;
     for (int m = 0; m < 4; ++m) {
-        const double* column = far + 2 * ((li + m) * kStencil + lj);
+        const double* columnX = far + ((li + m) * kStencil + lj);
+        const double* columnY = columnX + kStencilValues;
         double sx = 0;
         double sy = 0;
         for (int n = 0; n < 4; ++n) {
-            sx += wy[static_cast<std::size_t>(n)] * column[2 * n];
-            sy += wy[static_cast<std::size_t>(n)] * column[2 * n + 1];
+            sx += wy[static_cast<std::size_t>(n)] * columnX[n];
+            sy += wy[static_cast<std::size_t>(n)] * columnY[n];
         }
         f.x += wx[static_cast<std::size_t>(m)] * sx;
         f.y += wx[static_cast<std::size_t>(m)] * sy;
@@ -190,12 +241,13 @@ std::ptrdiff_t FieldModel::sourceWithin(Point p, double distance, double sign) c
             bestR2 = r2;
         }
     };
-    const double fbx = std::floor(p.x / kBlock);
-    const double fby = std::floor(p.y / kBlock);
+    const double fbx = std::floor(p.x * kInverseBlock);
+    const double fby = std::floor(p.y * kInverseBlock);
     if (usesGrid() && distance <= kFarMargin && fbx >= 0 && fby >= 0 && fbx < m_blocksX && fby < m_blocksY) {
-        const BlockNear& near = m_near[static_cast<std::size_t>(static_cast<int>(fbx) * m_blocksY + static_cast<int>(fby))];
+        const Storage& st = *m_storage;
+        const BlockNear& near = st.near[static_cast<std::size_t>(static_cast<int>(fbx) * m_blocksY + static_cast<int>(fby))];
         for (std::uint32_t k = near.first; k < near.first + near.count; ++k)
-            consider(m_nearIndex[k]);
+            consider(st.nearIndex[k]);
     } else {
         for (std::size_t k = 0; k < all.size(); ++k)
             consider(k);

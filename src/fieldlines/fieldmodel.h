@@ -1,12 +1,17 @@
 #pragma once
 
+#include "fieldlines/fieldlines.h"
 #include "fieldlines/geometry.h"
 #include "fieldlines/sources.h"
 
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
+
+class PotentialGrid;
 
 // The field F at any point, for tracing lines: from the sources directly when they
 // are few; otherwise split, per block of 8 x 8 cells, into the sources near the block
@@ -27,6 +32,13 @@ public:
     static constexpr std::size_t kDirectSources = 48;
 
     FieldModel(const Sources& sources, const Window& window);
+    // The same, and `potential` (when not null) filled with Phi over the window as
+    // PotentialGrid::compute fills it: with the grid, in the same pass over the
+    // sources as the field (each value is the same sum in the same order).
+    FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential);
+    ~FieldModel();
+    FieldModel(const FieldModel&) = delete;
+    FieldModel& operator=(const FieldModel&) = delete;
 
     // F at p, and a lower bound on the squared distance to the nearest source that is
     // exact when that distance is below kFarMargin.
@@ -41,13 +53,19 @@ public:
     static void forceDirect(bool direct);
     const Sources& sources() const { return m_sources; }
 
-private:
     struct BlockNear {
-        std::uint32_t first = 0; // into m_nearIndex
+        std::uint32_t first = 0; // into the near sources' indices
         std::uint32_t count = 0;
     };
     static constexpr int kStencil = kBlock + 3; // points per side a block's interpolation reads
+    // A block's far field at its kStencil x kStencil points, column by column: the x
+    // components, then from kStencilValues on the y components.
+    static constexpr int kStencilValues = 128; // kStencil * kStencil, padded to whole vectors
+    // Working memory, kept between models: megabytes fresh per model cost more in
+    // page faults than the work they hold.
+    struct Storage;
 
+private:
     const double* blockFar(int bx, int by) const;
     Vec2 nearField(int bx, int by, Point p, double& nearestSquared) const;
 
@@ -57,14 +75,11 @@ private:
     // The whole field at the grid points -1 .. kBlock * blocks + 1, column by column.
     static constexpr int kGridFirst = -1;
     int m_gridPoints = 0;
-    std::vector<double> m_gridX;
-    std::vector<double> m_gridY;
-    std::vector<BlockNear> m_near;
-    std::vector<std::uint32_t> m_nearIndex;
-    // Per block, where its far field at its kStencil x kStencil points (x then y for
-    // each) starts in m_far; -1 until first used.
-    mutable std::vector<std::int32_t> m_farSlot;
-    mutable std::vector<double> m_far;
+    std::unique_ptr<Storage> m_storage;
 };
+
+// traceFieldLines (fieldlines.h) through a model made beforehand, over its window.
+std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop = {});
 
 } // namespace zorvane::fieldlines

@@ -3,6 +3,7 @@
 #define HWY_TARGET_INCLUDE "fieldlines/gridkernel.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 #include <hwy/aligned_allocator.h>
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "fieldlines/gridkernel.h"
@@ -15,6 +16,9 @@
 
 #ifndef ZORVANE_FIELDLINES_GRIDKERNEL_TABLES
 #define ZORVANE_FIELDLINES_GRIDKERNEL_TABLES
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#endif
 namespace zorvane::fieldlines::detail {
 namespace {
 
@@ -29,10 +33,19 @@ public:
     static constexpr int kHalf = 576;
     static constexpr int kStride = 2 * kHalf;
 
-    Tables() : m_inverse(hwy::AllocateAligned<double>(static_cast<std::size_t>(kMaxDx + 1) * kStride))
+    Tables()
     {
+        // On 2 MB pages where the system allows: each first touch of a 4 kB page
+        // costs, on a virtual machine, as much as a few hundred of its entries.
+        constexpr std::size_t kPage = std::size_t{2} << 20;
+        constexpr std::size_t kBytes =
+            (static_cast<std::size_t>(kMaxDx + 1) * kStride * sizeof(double) + kPage - 1) / kPage * kPage;
+        m_inverse.reset(static_cast<double*>(std::aligned_alloc(kPage, kBytes)));
         if (!m_inverse)
             std::abort();
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        (void)madvise(m_inverse.get(), kBytes, MADV_HUGEPAGE);
+#endif
         for (int adx = 0; adx <= kMaxDx; ++adx) {
             double* one = m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf;
             for (int dy = 0; dy < kHalf; ++dy) {
@@ -48,13 +61,35 @@ public:
     const double* inverse(int adx) const { return m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf; }
 
 private:
-    hwy::AlignedFreeUniquePtr<double[]> m_inverse;
+    struct Free {
+        void operator()(double* p) const { std::free(p); }
+    };
+    std::unique_ptr<double[], Free> m_inverse;
 };
 
 const Tables& tables()
 {
     static const Tables instance;
     return instance;
+}
+
+// A stencil point's place, k = a * kStencilSide + b, as doubles.
+struct StencilOffsets {
+    alignas(64) double a[kStencilPadded];
+    alignas(64) double b[kStencilPadded];
+};
+
+const StencilOffsets& stencilOffsets()
+{
+    static const StencilOffsets offsets = [] {
+        StencilOffsets o{};
+        for (int k = 0; k < kStencilPadded; ++k) {
+            o.a[k] = k / kStencilSide;
+            o.b[k] = k % kStencilSide;
+        }
+        return o;
+    }();
+    return offsets;
 }
 
 } // namespace
@@ -67,6 +102,7 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 using D = hn::ScalableTag<double>;
+constexpr std::size_t kPrefetchAhead = 4;
 
 void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
                    int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
@@ -85,41 +121,63 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
     const Tables& t = tables();
     const auto iota = hn::Iota(d, 0.0);
 
+    // The table row a source in the table reads, from firstRow on.
+    const auto rowOf = [&](const Source& o) -> const double* {
+        const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
+        return inTable ? t.inverse(std::abs(o.x - column)) + (std::ptrdiff_t{firstRow} - o.y) : nullptr;
+    };
+    const auto step = hn::Set(d, static_cast<double>(n));
+    const double* one = count > 0 ? rowOf(sources[0]) : nullptr;
     for (std::size_t s = 0; s < count; ++s) {
         const Source& o = sources[s];
-        const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
         const double dx = static_cast<double>(std::int64_t{o.x} - column);
         // dy at row k: (o.y - firstRow) - k, exact.
         const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);
         const auto c = hn::Set(d, o.c);
-        if (inTable) {
-            const int adx = std::abs(o.x - column);
-            const std::ptrdiff_t offset = std::ptrdiff_t{firstRow} - o.y; // table dy at row k: offset + k
-            if (wantPhi) {
-                const double* one = t.inverse(adx) + offset;
-                for (int k = 0; k < padded; k += n)
-                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
-            }
-            if (wantField) {
-                const double* one = t.inverse(adx) + offset;
+        // A later source's row is fetched while this one's is summed: the rows lie
+        // anywhere in the table, and one row's sum is shorter than a fetch from memory.
+        const double* next = s + 1 < count ? rowOf(sources[s + 1]) : nullptr;
+        const double* ahead = s + kPrefetchAhead < count ? rowOf(sources[s + kPrefetchAhead]) : nullptr;
+        const double* upcoming = ahead != nullptr ? ahead : phi;
+        if (one != nullptr) {
+            if (wantPhi && wantField) {
                 const auto cdx = hn::Set(d, o.c * dx);
+                auto dy = hn::Sub(hn::Set(d, dyFirst), iota);
                 for (int k = 0; k < padded; k += n) {
+                    hwy::Prefetch(upcoming + k);
                     const auto inv = hn::LoadU(d, one + k);
+                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
                     const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
-                    const auto dy = hn::Sub(hn::Set(d, dyFirst - k), iota);
                     hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
                     hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
+                    dy = hn::Sub(dy, step);
+                }
+            } else if (wantPhi) {
+                for (int k = 0; k < padded; k += n) {
+                    hwy::Prefetch(upcoming + k);
+                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
+                }
+            } else if (wantField) {
+                const auto cdx = hn::Set(d, o.c * dx);
+                auto dy = hn::Sub(hn::Set(d, dyFirst), iota);
+                for (int k = 0; k < padded; k += n) {
+                    hwy::Prefetch(upcoming + k);
+                    const auto inv = hn::LoadU(d, one + k);
+                    const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
+                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
+                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
+                    dy = hn::Sub(dy, step);
                 }
             }
         } else {
             const auto dxv = hn::Set(d, dx);
             const auto dx2 = hn::Set(d, dx * dx);
-            const auto one = hn::Set(d, 1.0);
+            const auto unit = hn::Set(d, 1.0);
             for (int k = 0; k < padded; k += n) {
                 const auto dy = hn::Sub(hn::Set(d, dyFirst - k), iota);
                 const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
                 const auto atPoint = hn::Eq(r2, hn::Zero(d));
-                const auto inv = hn::IfThenZeroElse(atPoint, hn::Div(one, hn::Sqrt(r2)));
+                const auto inv = hn::IfThenZeroElse(atPoint, hn::Div(unit, hn::Sqrt(r2)));
                 if (wantPhi)
                     hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
                 if (wantField) {
@@ -129,6 +187,7 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
                 }
             }
         }
+        one = next;
     }
 }
 
@@ -215,6 +274,35 @@ void FieldAtImpl(const PointSources& s, double px, double py, double& fx, double
     nearestSquared = hn::GetLane(hn::MinOfLanes(d, nearest));
 }
 
+void SubtractSourcesImpl(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
+                         std::int32_t j0, double* fx, double* fy)
+{
+    const D d;
+    const std::size_t n = hn::Lanes(d);
+    const auto x0 = hn::Set(d, static_cast<double>(i0));
+    const auto y0 = hn::Set(d, static_cast<double>(j0));
+    const StencilOffsets& offsets = stencilOffsets();
+    for (std::size_t k = 0; k < kStencilPadded; k += n) {
+        // The points' coordinates, exact (whole numbers).
+        const auto px = hn::Add(x0, hn::LoadU(d, offsets.a + k));
+        const auto py = hn::Add(y0, hn::LoadU(d, offsets.b + k));
+        auto sx = hn::LoadU(d, fx + k);
+        auto sy = hn::LoadU(d, fy + k);
+        for (std::size_t t = 0; t < count; ++t) {
+            const Source& s = sources[index[t]];
+            const auto dx = hn::Sub(hn::Set(d, static_cast<double>(s.x)), px);
+            const auto dy = hn::Sub(hn::Set(d, static_cast<double>(s.y)), py);
+            const auto r2 = hn::Add(hn::Mul(dx, dx), hn::Mul(dy, dy));
+            const auto q = hn::Div(hn::Set(d, s.c), hn::Mul(hn::Sqrt(r2), r2));
+            const auto atPoint = hn::Eq(r2, hn::Zero(d));
+            sx = hn::IfThenElse(atPoint, sx, hn::Sub(sx, hn::Mul(dx, q)));
+            sy = hn::IfThenElse(atPoint, sy, hn::Sub(sy, hn::Mul(dy, q)));
+        }
+        hn::StoreU(sx, d, fx + k);
+        hn::StoreU(sy, d, fy + k);
+    }
+}
+
 } // namespace HWY_NAMESPACE
 } // namespace zorvane::fieldlines::detail
 HWY_AFTER_NAMESPACE();
@@ -226,6 +314,7 @@ HWY_EXPORT(SumColumnImpl);
 HWY_EXPORT(PotentialAtImpl);
 HWY_EXPORT(FieldAtImpl);
 HWY_EXPORT(LevelBandsImpl);
+HWY_EXPORT(SubtractSourcesImpl);
 
 ColumnScratch::ColumnScratch()
 {
@@ -259,6 +348,12 @@ void levelBands(const double* values, int count, double step, double below, std:
                 std::int32_t* bands)
 {
     HWY_DYNAMIC_DISPATCH(LevelBandsImpl)(values, count, step, below, levels, bands);
+}
+
+void subtractSources(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
+                     std::int32_t j0, double* fx, double* fy)
+{
+    HWY_DYNAMIC_DISPATCH(SubtractSourcesImpl)(sources, index, count, i0, j0, fx, fy);
 }
 
 void prepareTables()

@@ -3,6 +3,7 @@
 #include "fieldlines/sources.h"
 
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <span>
 
@@ -71,6 +72,17 @@ void levelBands(const double* values, int count, double step, double below, std:
 // Sets fx, fy and the squared distance to the nearest source.
 void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared);
 
+// A square of kStencilSide x kStencilSide points (i0 + a, j0 + b), flat k = a *
+// kStencilSide + b, padded to kStencilPadded: from fx[k] and fy[k] subtracts the
+// field of each source sources[index[t]], t = 0 .. count - 1 in turn, as
+//     r2 = dx dx + dy dy,  q = c / (sqrt(r2) r2),  fx -= dx q,  fy -= dy q
+// with (dx, dy) = source - point, each operation rounded once; a source at the
+// point itself is left out there.
+inline constexpr int kStencilSide = 11;
+inline constexpr int kStencilPadded = 128;
+void subtractSources(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
+                     std::int32_t j0, double* fx, double* fy);
+
 } // namespace zorvane::fieldlines::detail
 
 namespace zorvane::fieldlines::detail {
@@ -80,7 +92,23 @@ namespace zorvane::fieldlines::detail {
 // target[(i - firstColumn) * columnStride + (j - firstRow)] of each target given.
 // Large jobs run on this thread and one helper, each taking the next column from a
 // shared counter; the values do not depend on which thread summed a column.
+//
+// `potential`, when its values are given: Phi at the points (i, j) of the job with
+// 0 <= i <= lastColumn and 0 <= j <= lastRow of its own, into values[i *
+// columnStride + j], summed in the same pass (the same sum as a phi target's).
+struct PotentialTarget {
+    double* values = nullptr;
+    std::size_t columnStride = 0;
+    std::int32_t lastColumn = -1;
+    std::int32_t lastRow = -1;
+};
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride);
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride,
+             const PotentialTarget& potential = {});
+
+// Runs both on this thread and one helper, each taking the next from a shared
+// counter: when the helper is slow to start (a busy machine) this thread does
+// both. Returns when both are done.
+void runBoth(const std::function<void()>& first, const std::function<void()>& second);
 
 } // namespace zorvane::fieldlines::detail

@@ -1,6 +1,7 @@
 #include "render/compose.h"
 
 #include "render/pixelsurface.h"
+#include "render/smoothoverlays.h"
 
 #include <algorithm>
 #include <vector>
@@ -64,6 +65,28 @@ void compose(std::span<const Surface* const> visibleLayersBottomUp, ColourValue 
         composeRow(visibleLayersBottomUp, background, y, row, layerRow);
         std::transform(row.begin(), row.end(), out + static_cast<std::size_t>(y) * w, toArgb32);
     }
+}
+
+void composePicture(const PictureStack& stack, ColourValue background, PixelSurface& out)
+{
+    std::vector<const Surface*> layers;
+    for (const Surface* layer : {stack.field, stack.threads})
+        if (layer != nullptr)
+            layers.push_back(layer);
+    if (stack.fieldLines == nullptr && stack.equipotentials == nullptr) {
+        // Nothing between the layers: the markers are one more layer, and the
+        // word-wise composition the fastest.
+        if (stack.markers != nullptr)
+            layers.push_back(stack.markers);
+        compose(layers, background, out.pixels(), out.width(), out.height());
+        return;
+    }
+    compose(layers, background, out);
+    for (const OverlayLayer* overlay : {stack.fieldLines, stack.equipotentials})
+        if (overlay != nullptr)
+            composeOver(*overlay, out);
+    if (stack.markers != nullptr)
+        coverWith(*stack.markers, out);
 }
 
 } // namespace zorvane::render

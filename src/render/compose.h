@@ -7,6 +7,9 @@
 
 namespace zorvane::render {
 
+class OverlayLayer;
+class PixelSurface;
+
 // The one rule of the picture's layers: white is see-through, on every layer,
 // always; any other colour covers what lies below. The windows' picture widgets,
 // compose() and the saved pictures all follow it through these two.
@@ -30,5 +33,21 @@ void compose(std::span<const Surface* const> visibleLayersBottomUp, ColourValue 
 // encoder takes); fastest when the layers are PixelSurfaces.
 void compose(std::span<const Surface* const> visibleLayersBottomUp, ColourValue background, std::uint32_t* out,
              int width, int height);
+
+// The layers of a finished picture (a saved PNG, the page's canvas), each left null
+// when it is not shown, in the one order they lie in: the field image and the
+// threads by the layers' rule, the smooth overlays laid over them, and the markers
+// covering all with their non-white pixels.
+struct PictureStack {
+    const Surface* field = nullptr;
+    const Surface* threads = nullptr;
+    const OverlayLayer* fieldLines = nullptr;
+    const OverlayLayer* equipotentials = nullptr;
+    const Surface* markers = nullptr;
+};
+
+// The picture of `stack` over `background`: writes every pixel of `out` (all
+// layers its size).
+void composePicture(const PictureStack& stack, ColourValue background, PixelSurface& out);
 
 } // namespace zorvane::render

@@ -24,36 +24,32 @@ bool sameJob(const OverlayJob& a, const OverlayJob& b)
 
 void BackgroundOverlays::make(const OverlayJob& job, OverlayResult& result, std::stop_token stop)
 {
-    fieldlines::OverlaySettings levelsOnly = job.settings;
-    levelsOnly.fieldLines = false;
-    fieldlines::OverlaySettings linesOnly = job.settings;
-    linesOnly.equipotentials = false;
-    result.made = {};
-    fieldlines::Overlays levels;
-    std::thread helper;
-    if (levelsOnly.equipotentials) {
-        helper = std::thread([&] {
-            result.status = fieldlines::computeOverlays(job.objects, job.window, levelsOnly, levels, m_grid.get(), stop);
-            if (!result.status.ok() || stop.stop_requested())
-                return;
-            result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
-            render::drawEquipotentialsSmooth(*result.levelsLayer, levels.equipotentials);
-            result.made.equipotentials = true;
-        });
+    result.made = job.settings;
+    result.status = fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays, m_grid.get(), stop);
+    if (!result.status.ok()) {
+        // A refused step concerns the equipotentials alone.
+        result.made.equipotentials = false;
+        if (!job.settings.fieldLines ||
+            !fieldlines::computeOverlays(job.objects, job.window, result.made, result.overlays, nullptr, stop).ok())
+            result.made.fieldLines = false;
     }
-    fieldlines::Overlays lines;
-    if (linesOnly.fieldLines && fieldlines::computeOverlays(job.objects, job.window, linesOnly, lines, nullptr, stop).ok() &&
-        !stop.stop_requested()) {
-        if (job.reversed)
-            fieldlines::reverseFieldLines(lines.fieldLines);
+    if (stop.stop_requested())
+        return;
+    if (job.reversed)
+        fieldlines::reverseFieldLines(result.overlays.fieldLines);
+    // The two layers drawn side by side, as the two overlays were made.
+    std::thread helper;
+    if (result.made.equipotentials) {
+        result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
+        helper = std::thread(
+            [&] { render::drawEquipotentialsSmooth(*result.levelsLayer, result.overlays.equipotentials); });
+    }
+    if (result.made.fieldLines) {
         result.linesLayer.emplace(field::kPictureSize, field::kPictureSize);
-        render::drawFieldLinesSmooth(*result.linesLayer, lines.fieldLines);
-        result.made.fieldLines = true;
+        render::drawFieldLinesSmooth(*result.linesLayer, result.overlays.fieldLines);
     }
     if (helper.joinable())
         helper.join();
-    result.overlays.fieldLines = std::move(lines.fieldLines);
-    result.overlays.equipotentials = std::move(levels.equipotentials);
 }
 
 BackgroundOverlays::BackgroundOverlays(std::function<void()> ready, int niceness)

@@ -85,10 +85,8 @@ private:
         std::chrono::steady_clock::time_point requested;
     };
     void run(const std::shared_ptr<Slot>& slot, std::stop_token stop);
-    // The overlays of `job`, drawn: the equipotentials on a helper thread while this
-    // one makes the field lines, so that on two cores they come in about the time of
-    // the longer. As the commands make them, a refused step takes the equipotentials
-    // alone.
+    // The overlays of `job` as the commands make them (a refused step takes the
+    // equipotentials alone), and drawn.
     void make(const OverlayJob& job, OverlayResult& result, std::stop_token stop);
 
     std::function<void()> m_ready;

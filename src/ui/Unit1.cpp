@@ -26,7 +26,7 @@ const QColor kNavFill(0xA6, 0xCA, 0xF0);
 
 } // namespace
 
-Tmain_w::Tmain_w(session::Model& model) : m_model(model), m_decimalSeparator(QLocale().decimalPoint())
+Tmain_w::Tmain_w(session::Session& session) : m_session(session), m_decimalSeparator(QLocale().decimalPoint())
 {
     setObjectName(QStringLiteral("main_w"));
     setWindowTitle(kApplicationTitle);
@@ -40,7 +40,10 @@ Tmain_w::Tmain_w(session::Model& model) : m_model(model), m_decimalSeparator(QLo
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // The handlers are bound once the design-time state stands, so none runs while
-    // the window is built; FormCreate's changes then run them as usual.
+    // the window is built; FormCreate's changes then run them as usual. The
+    // session takes each window slider's value first.
+    connect(bndx, &Slider::changed, this, [this] { m_session.values().bndx = bndx->value(); });
+    connect(bndy, &Slider::changed, this, [this] { m_session.values().bndy = bndy->value(); });
     connect(bndx, &Slider::changed, this, &Tmain_w::bndxChange);
     connect(bndy, &Slider::changed, this, &Tmain_w::bndyChange);
     connect(fl_s, &SpinEdit::changed, this, &Tmain_w::fl_sChange);
@@ -139,6 +142,9 @@ void Tmain_w::buildMenu()
     dodatni_v = named(Opcje->addAction(tr("Ładunek próbny dodatni")), "dodatni_v");
     dodatni_v->setCheckable(true);
     dodatni_v->setChecked(false);
+    // Into the session before anything that draws on the switch runs.
+    connect(dodatni_v, &QAction::toggled, this,
+            [this](bool checked) { m_session.values().positiveTestCharge = checked; });
     sonda_v = named(Opcje->addAction(tr("Sonda")), "sonda_v");
     sonda_v->setCheckable(true);
     sonda_v->setChecked(false);
@@ -201,7 +207,7 @@ void Tmain_w::Pokaoknoustawie1Click()
 
 void Tmain_w::Koniec1Click()
 {
-    if (m_conf->editor().maybeSave())
+    if (m_conf->document().maybeSave())
         QApplication::quit();
 }
 
@@ -217,11 +223,11 @@ void Tmain_w::obiekty_iDblClick()
 void Tmain_w::obrazMouseMove(int X, int Y)
 {
     // The navigator points along the force on the test charge the switch names.
-    const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
-    const session::CellValues values{.natezenie = m_conf->natezenie(X, Y),
-                            .skladowa_x = sign * m_conf->skladowa_x(X, Y),
-                            .skladowa_y = sign * m_conf->skladowa_y(X, Y),
-                            .wskaznik = m_conf->wskaznik(X, Y)};
+    const float sign = m_session.values().positiveTestCharge ? -1.0f : 1.0f;
+    const session::CellValues values{.natezenie = m_session.natezenie(X, Y),
+                                     .skladowa_x = sign * m_session.skladowa_x(X, Y),
+                                     .skladowa_y = sign * m_session.skladowa_y(X, Y),
+                                     .wskaznik = m_session.wskaznik(X, Y)};
     const session::Readout r =
         session::readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
     setWindowTitle(QString::fromStdString(r.caption));
@@ -280,20 +286,20 @@ QString Tmain_w::probeText(int X, int Y)
     // The numbers the .npy files hold for the cell: the grid's x, y and z (float32)
     // and the potential (double); the components along -F with the positive test
     // charge.
-    const float sign = dodatni_v->isChecked() ? -1.0f : 1.0f;
+    const float sign = m_session.values().positiveTestCharge ? -1.0f : 1.0f;
     const QLocale locale;
     const auto number = [&](double v) {
         return std::isnan(v) ? tr("brak") : locale.toString(v, 'g', 5);
     };
-    const double phi = m_conf->potentialAt(X, Y);
+    const double phi = m_session.potentialAt(X, Y);
     // The cell itself is in the title bar.
     QString text = tr("Fx: %1  Fy: %2  |F|: %3  Φ: %4")
-                       .arg(number(sign * m_conf->skladowa_x(X, Y)))
-                       .arg(number(sign * m_conf->skladowa_y(X, Y)))
-                       .arg(number(m_conf->natezenie(X, Y)))
+                       .arg(number(sign * m_session.skladowa_x(X, Y)))
+                       .arg(number(sign * m_session.skladowa_y(X, Y)))
+                       .arg(number(m_session.natezenie(X, Y)))
                        .arg(number(phi));
     if (m_probeFixed) {
-        const double at = m_conf->potentialAt(m_probeFixed->x, m_probeFixed->y);
+        const double at = m_session.potentialAt(m_probeFixed->x, m_probeFixed->y);
         text += tr("  ΔΦ od (%1, %2): %3").arg(m_probeFixed->x).arg(m_probeFixed->y).arg(number(phi - at));
     }
     return text;
@@ -356,7 +362,7 @@ bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
             // A click on the picture away from the objects fixes the probe's second point.
             const QPointF at = pointerInWindow(centralWidget(), *static_cast<QMouseEvent*>(event));
             if (const std::optional<session::Cell> cell = pictureCell(at);
-                cell && !objects::objectAt(m_conf->model().table, cell->x, cell->y)) {
+                cell && !objects::objectAt(m_session.model().table, cell->x, cell->y)) {
                 m_probeFixed = *cell;
                 sonda_l->setText(probeText(cell->x, cell->y));
             }
@@ -367,9 +373,24 @@ bool Tmain_w::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+render::Surface& Tmain_w::fieldLayer()
+{
+    return obraz->surface();
+}
+
+render::Surface& Tmain_w::threadsLayer()
+{
+    return nitki->surface();
+}
+
+render::Surface& Tmain_w::markersLayer()
+{
+    return obiekty_i->surface();
+}
+
 void Tmain_w::closeEvent(QCloseEvent* event)
 {
-    if (!m_conf->editor().maybeSave()) {
+    if (!m_conf->document().maybeSave()) {
         event->ignore();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/model.h"
 #include "session/readout.h"
+#include "session/session.h"
 #include "ui/dialogs.h"
 #include "ui/picturewidget.h"
 #include "ui/widgets.h"
@@ -24,11 +24,13 @@ class Tconf;
 // The main window: the picture's three layers (field image, threads, markers) with
 // the navigator shapes above them, the window sliders, the progress bars, the level
 // bar and the readout's decimals; its menu ends the program, shows the settings
-// window and carries two status displays. Closing it ends the program.
-class Tmain_w : public QMainWindow {
+// window and carries two status displays. Closing it ends the program. The readout
+// reads the field from the session; the session draws a live update on this
+// window's layers (session::PictureView).
+class Tmain_w : public QMainWindow, public session::PictureView {
     Q_OBJECT
 public:
-    explicit Tmain_w(session::Model& model);
+    explicit Tmain_w(session::Session& session);
 
     // The configuration window, made after this one.
     void setConf(Tconf* conf) { m_conf = conf; }
@@ -104,6 +106,16 @@ public:
     // goes on outside it.
     session::Cell heldPictureCell(QPointF windowPosition) const;
 
+    // session::PictureView: the layers a live update draws on.
+    render::Surface& fieldLayer() override;
+    render::Surface& threadsLayer() override;
+    render::Surface& markersLayer() override;
+    bool threadsShown() const override { return !nitki->isHidden(); }
+    bool fieldLinesShown() const override { return !linie_pola_i->isHidden(); }
+    bool equipotentialsShown() const override { return !ekwipot_i->isHidden(); }
+    void showFieldLines(const render::OverlayLayer& layer) override { linie_pola_i->showOverlay(layer); }
+    void showEquipotentials(const render::OverlayLayer& layer) override { ekwipot_i->showOverlay(layer); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -123,7 +135,7 @@ private:
     void pointerMoved(QPointF windowPosition);
     void pointerDoubleClicked(QPointF windowPosition);
 
-    session::Model& m_model;
+    session::Session& m_session;
     Tconf* m_conf = nullptr;
     QString m_decimalSeparator;
 };

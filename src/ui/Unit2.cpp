@@ -1,6 +1,7 @@
 #include "ui/Unit2.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "export/npywriter.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <vector>
 
 namespace zorvane::ui {
@@ -41,7 +41,7 @@ EnterButton* button(QWidget* parent, const char* name, const QString& caption, i
     return place(new EnterButton(caption, parent), name, left, top, width, height);
 }
 
-// While the overlays are made the whole application is watched for Esc, wherever
+// The whole application is watched for Esc while the overlays are made, wherever
 // the focus is; a drag's Esc (the object put back), a dialog's and a menu's come
 // first.
 class EscapeWatch final : public QObject {
@@ -71,9 +71,8 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(session::Model& model, Tmain_w& main_w)
-    : m_model(model), m_main(main_w), m_controls(*this, main_w), m_editor(model, *this, main_w),
-      m_background([this] { QMetaObject::invokeMethod(this, &Tconf::overlaysReady, Qt::QueuedConnection); })
+Tconf::Tconf(session::Session& session, Tmain_w& main_w)
+    : m_session(session), m_main(main_w), m_controls(*this, main_w)
 {
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(tr(kConfTitle));
@@ -84,7 +83,16 @@ Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     // Closing hides the window; only the main window ends the program.
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
+    m_document = std::make_unique<ObjectsDocument>(m_session, *this, *Save);
+    connect(m_document.get(), &ObjectsDocument::modifiedChanged, this, [this](bool modified) {
+        // The title names unsaved edits the Qt way ("[*]"), and is the window's own
+        // caption, unchanged, while there are none.
+        setWindowTitle(modified ? tr(kConfTitle) + QStringLiteral("[*]") : tr(kConfTitle));
+        setWindowModified(modified);
+    });
+    connect(m_document.get(), &ObjectsDocument::savedAs, plik_t, &QLineEdit::setText);
     buildMenu();
+    followValues();
 
     plik_t->installEventFilter(this);
     connect(otworzpl, &QPushButton::clicked, this, &Tconf::otworzplClick);
@@ -98,16 +106,62 @@ Tconf::Tconf(session::Model& model, Tmain_w& main_w)
     connect(lux, &Slider::changed, this, &Tconf::luxChange);
     connect(silatla, &Slider::changed, this, &Tconf::silatlaChange);
     m_escapeWatch = new EscapeWatch(this, [this] {
-        if (!m_background.pending() || m_editor.dragging())
+        if (!m_session.overlaysPending() || (m_dragging && m_dragging()))
             return false;
         cancelOverlays();
         return true;
     });
+    // Watching from the start: the background may be asked (by an edit) before its
+    // news reaches this window.
+    qApp->installEventFilter(m_escapeWatch);
     m_busyDelay.setSingleShot(true);
     m_busyDelay.setInterval(100);
     connect(&m_busyDelay, &QTimer::timeout, this, &Tconf::busyChanged);
+    m_session.onOverlaysChanged(
+        [this] { QMetaObject::invokeMethod(this, &Tconf::overlaysReady, Qt::QueuedConnection); });
 
     FormCreate();
+}
+
+Tconf::~Tconf()
+{
+    // Nothing of the background reaches this window once it is gone.
+    m_session.onOverlaysChanged({});
+    m_session.cancelOverlays();
+    m_session.waitOverlays();
+    qApp->removeEventFilter(m_escapeWatch);
+}
+
+template <typename Sender, typename Signal, typename Store>
+void Tconf::follow(Sender* control, Signal signal, Store store)
+{
+    store();
+    connect(control, signal, this, store);
+}
+
+void Tconf::followValues()
+{
+    session::ControlValues& v = m_session.values();
+    follow(kolornamin, &SpinEdit::changed, [this, &v] { v.kolornamin = kolornamin->spinValue(); });
+    follow(skok_nitek, &SpinEdit::changed, [this, &v] { v.skok_nitek = skok_nitek->spinValue(); });
+    follow(lux, &Slider::changed, [this, &v] { v.lux = lux->value(); });
+    follow(mnoz, &Slider::changed, [this, &v] { v.mnoz = mnoz->value(); });
+    follow(poziom_step, &Slider::changed, [this, &v] { v.poziom_step = poziom_step->value(); });
+    follow(silatla, &Slider::changed, [this, &v] { v.silatla = silatla->value(); });
+    follow(nitki_ch, &QAction::toggled, [this, &v] { v.nitki_ch = nitki_ch->isChecked(); });
+    follow(Kropki1, &QAction::toggled, [this, &v] { v.Kropki1 = Kropki1->isChecked(); });
+    follow(Nazwy1, &QAction::toggled, [this, &v] { v.Nazwy1 = Nazwy1->isChecked(); });
+}
+
+void Tconf::followOverlayValues()
+{
+    session::ControlValues& v = m_session.values();
+    // toggled comes before clicked, whose handlers read the value.
+    follow(linie_pola, &QCheckBox::toggled, [this, &v] { v.linie_pola = linie_pola->isChecked(); });
+    follow(ekwipot, &QCheckBox::toggled, [this, &v] { v.ekwipot = ekwipot->isChecked(); });
+    follow(ile_linii, &SpinEdit::changed, [this, &v] { v.ile_linii = ile_linii->spinValue(); });
+    follow(krok_ekwi, &QLineEdit::textChanged,
+           [this, &v] { v.krok_ekwi = krok_ekwi->text().trimmed().toStdString(); });
 }
 
 void Tconf::buildControls()
@@ -207,15 +261,16 @@ void Tconf::buildOverlayControls(QWidget* client)
     for (QWidget* w : std::initializer_list<QWidget*>{linie_pola, ile_linii, ekwipot, krok_ekwi})
         w->setFocusPolicy(Qt::StrongFocus);
 
+    followOverlayValues();
     connect(linie_pola, &QCheckBox::clicked, this, &Tconf::linie_polaClick);
     connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
     connect(ile_linii, &SpinEdit::changed, this, [this] {
-        m_overlays.linesChanged();
+        m_session.overlays().linesChanged();
         if (!m_main.linie_pola_i->isHidden())
             showOverlays();
     });
     connect(krok_ekwi, &QLineEdit::editingFinished, this, [this] {
-        m_overlays.levelsChanged();
+        m_session.overlays().levelsChanged();
         if (!m_main.ekwipot_i->isHidden())
             showOverlays();
     });
@@ -258,12 +313,12 @@ void Tconf::buildMenu()
     Cofnij1 = command(Edycja1, tr("Cofnij"), "Cofnij1", {QKeySequence(Qt::CTRL | Qt::Key_Z)});
     Ponow1 = command(Edycja1, tr("Ponów"), "Ponow1",
                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    connect(Zapisz1, &QAction::triggered, &m_editor, &ObjectEditor::save);
-    connect(Zapiszjako1, &QAction::triggered, &m_editor, &ObjectEditor::saveAs);
-    connect(Cofnij1, &QAction::triggered, &m_editor.history(), &QUndoStack::undo);
-    connect(Ponow1, &QAction::triggered, &m_editor.history(), &QUndoStack::redo);
-    connect(&m_editor.history(), &QUndoStack::canUndoChanged, Cofnij1, &QAction::setEnabled);
-    connect(&m_editor.history(), &QUndoStack::canRedoChanged, Ponow1, &QAction::setEnabled);
+    connect(Zapisz1, &QAction::triggered, m_document.get(), &ObjectsDocument::save);
+    connect(Zapiszjako1, &QAction::triggered, m_document.get(), &ObjectsDocument::saveAs);
+    connect(Cofnij1, &QAction::triggered, &m_document->history(), &QUndoStack::undo);
+    connect(Ponow1, &QAction::triggered, &m_document->history(), &QUndoStack::redo);
+    connect(&m_document->history(), &QUndoStack::canUndoChanged, Cofnij1, &QAction::setEnabled);
+    connect(&m_document->history(), &QUndoStack::canRedoChanged, Ponow1, &QAction::setEnabled);
     Cofnij1->setEnabled(false);
     Ponow1->setEnabled(false);
 
@@ -309,15 +364,15 @@ void Tconf::Otworz1Click()
 
 void Tconf::Nowy1Click()
 {
-    if (!m_editor.maybeSave())
+    if (!m_document->maybeSave())
         return;
-    m_model.table.liczba_ob = 0;
+    m_session.model().table.liczba_ob = 0;
     cancelOverlays();
-    m_editor.cleared();
+    m_document->cleared();
     // As after loading a file without objects: the field is computed again by "Licz".
-    m_overlays.loaded();
-    m_overlays.changed();
-    liveUpdate(false);
+    m_session.overlays().loaded();
+    m_session.overlays().changed();
+    (void)m_session.liveUpdate(false);
 }
 
 void Tconf::plik_tKeyPress(int key)
@@ -330,7 +385,6 @@ void Tconf::plik_tMouseDown() {}
 
 bool Tconf::eventFilter(QObject* watched, QEvent* event)
 {
-
     if (watched == plik_t) {
         if (event->type() == QEvent::KeyPress)
             plik_tKeyPress(static_cast<QKeyEvent*>(event)->key());
@@ -342,129 +396,84 @@ bool Tconf::eventFilter(QObject* watched, QEvent* event)
 
 void Tconf::ladujClick()
 {
-    if (!m_editor.maybeSave())
+    if (!m_document->maybeSave())
         return;
     const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
-    if (platform::Status s = objects::load(m_model.table, fileName, Auto1->isChecked(), m_controls, &lineEnd); !s.ok()) {
+    if (platform::Status s = objects::load(m_session.model().table, fileName, Auto1->isChecked(), m_controls, &lineEnd); !s.ok()) {
         showErrorBox(this, s.message());
         return;
     }
+    m_document->loaded(fileName, lineEnd);
     cancelOverlays();
-    m_editor.loaded(fileName, lineEnd);
-    m_overlays.loaded();
+    m_session.overlays().loaded();
 }
 
 void Tconf::LiczClick()
 {
-    const field::ComputeSettings settings = computeSettings();
-    field::compute(m_model.field, m_model.table, settings, m_controls);
+    const field::ComputeSettings settings = m_session.computeSettings();
+    field::compute(m_session.model().field, m_session.model().table, settings, m_controls);
     // The overlays belong to the computation: made with it, hidden like the threads.
-    m_overlays.computed({.bndx = settings.bndx, .bndy = settings.bndy});
+    m_session.overlays().computed({.bndx = settings.bndx, .bndy = settings.bndy});
     m_main.linie_pola_i->hide();
     m_main.ekwipot_i->hide();
-    (void)computeOverlays(OverlayUse::Keep);
+    (void)computeOverlays(session::Session::OverlayUse::Keep);
 }
 
 void Tconf::RysujClick()
 {
-    render::draw(m_main.obraz->surface(), m_model.field, drawSettings(), m_model.weights, m_controls);
+    render::draw(m_main.obraz->surface(), m_session.model().field, m_session.drawSettings(), m_session.model().weights,
+                 m_controls);
     showOverlays();
 }
 
 void Tconf::linie_polaClick()
 {
-    if (m_overlays.fieldComputed() || !linie_pola->isChecked())
+    if (m_session.overlays().fieldComputed() || !m_session.values().linie_pola)
         showOverlays();
 }
 
 void Tconf::ekwipotClick()
 {
-    if (m_overlays.fieldComputed() || !ekwipot->isChecked())
+    if (m_session.overlays().fieldComputed() || !m_session.values().ekwipot)
         showOverlays();
-}
-
-std::optional<double> Tconf::typedStep(bool& valid) const
-{
-    const std::string step = krok_ekwi->text().trimmed().toStdString();
-    valid = true;
-    if (step.empty())
-        return std::nullopt;
-    // Either decimal separator: the box's users write their locale's.
-    const std::optional<double> value = session::parseEquipotentialStep(step, true);
-    valid = value.has_value();
-    return value;
-}
-
-fieldlines::OverlaySettings Tconf::overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
-{
-    fieldlines::OverlaySettings settings;
-    settings.fieldLines = fieldLines;
-    settings.lines.n = ile_linii->spinValue();
-    settings.equipotentials = equipotentials;
-    settings.levels.step = typedStep(valid);
-    return settings;
 }
 
 fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
 {
     bool valid = true;
-    fieldlines::OverlaySettings settings = overlayRequest(linie_pola->isChecked(), ekwipot->isChecked(), valid);
+    const session::ControlValues& v = m_session.values();
+    fieldlines::OverlaySettings settings = m_session.overlayRequest(v.linie_pola, v.ekwipot, valid);
     stepRefused = settings.equipotentials && !valid;
     if (stepRefused) {
-        showErrorBox(this, "'" + krok_ekwi->text().trimmed().toStdString() + "' is not " + session::kStepExpected);
+        showErrorBox(this, "'" + v.krok_ekwi + "' is not " + session::kStepExpected);
         settings.equipotentials = false; // the field lines are made all the same
     }
     return settings;
 }
 
-bool Tconf::computeOverlays(OverlayUse use)
+bool Tconf::computeOverlays(session::Session::OverlayUse use)
 {
     bool stepRefused = false;
     const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
-    const fieldlines::OverlaySettings missing = m_overlays.missing(asked);
-    if ((missing.fieldLines || missing.equipotentials) && !session::overlaysInFrame(m_model.table.inUse().size())) {
-        requestOverlays(missing, use, false);
-        return !stepRefused;
-    }
-    if (platform::Status s = m_overlays.complete(m_model, asked); !s.ok()) {
+    if (platform::Status s = m_session.completeOverlays(asked, use); !s.ok()) {
         showErrorBox(this, s.message());
         return false;
     }
     return !stepRefused;
 }
 
-double Tconf::potentialAt(int x, int y)
-{
-    if (!m_overlays.fieldComputed())
-        return std::numeric_limits<double>::quiet_NaN();
-    const fieldlines::Window window{m_main.bndx->value(), m_main.bndy->value()};
-    const auto objects = m_model.table.inUse();
-    // Made again only when the objects or the window changed since.
-    if (!m_potential || window.bndx != m_potentialWindow.bndx || window.bndy != m_potentialWindow.bndy ||
-        !std::equal(objects.begin(), objects.end(), m_potentialObjects.begin(), m_potentialObjects.end())) {
-        if (!m_potential)
-            m_potential = std::make_unique<fieldlines::PotentialGrid>();
-        m_potential->compute(fieldlines::Sources(objects), window);
-        m_potentialObjects.assign(objects.begin(), objects.end());
-        m_potentialWindow = window;
-    }
-    if (x < 0 || y < 0 || x >= fieldlines::PotentialGrid::kSize || y >= fieldlines::PotentialGrid::kSize)
-        return std::numeric_limits<double>::quiet_NaN();
-    return m_potential->at(x, y);
-}
-
 bool Tconf::positiveTestCharge() const
 {
-    return m_main.dodatni_v->isChecked();
+    return m_session.values().positiveTestCharge;
 }
 
 void Tconf::positiveTestChargeChanged()
 {
     // What "Licz" and "Rysuj" would show now: the field image, the threads and the
     // overlays on show, drawn again in the new direction.
-    if (m_overlays.fieldComputed() && !m_main.obraz->isHidden())
-        liveUpdate(false);
+    if (m_session.overlays().fieldComputed() && !m_main.obraz->isHidden())
+        (void)m_session.liveUpdate(false);
     else if (!m_main.nitki->isHidden())
         rys_nitClick();
     if (!m_main.linie_pola_i->isHidden())
@@ -473,206 +482,82 @@ void Tconf::positiveTestChargeChanged()
 
 void Tconf::showOverlays()
 {
-    const bool hadLines = m_overlays.haveLines();
-    (void)computeOverlays(OverlayUse::Show);
-    if (!hadLines && m_overlays.haveLines())
-        m_linesReversed = false; // made just now, along F
+    (void)computeOverlays(session::Session::OverlayUse::Show);
     drawShownOverlays();
 }
 
-void Tconf::drawShownOverlays(session::OverlayResult* drawn)
+void Tconf::drawShownOverlays()
 {
     // A layer whose overlay is still being made shows what it showed until it comes.
-    const bool coming = m_background.pending() && m_overlayUse == OverlayUse::Show;
-    if (drawn && drawn->job.reversed != positiveTestCharge())
-        drawn = nullptr;
-    if (m_overlays.haveLines() && m_linesReversed != positiveTestCharge()) {
-        fieldlines::reverseFieldLines(m_model.overlays.fieldLines);
-        m_linesReversed = positiveTestCharge();
-    }
-    if (linie_pola->isChecked() && m_overlays.haveLines()) {
-        if (drawn && drawn->linesLayer)
-            m_linesLayer = std::move(*drawn->linesLayer);
-        else
-            render::drawFieldLinesSmooth(m_linesLayer, m_model.overlays.fieldLines);
-        m_main.linie_pola_i->showOverlay(m_linesLayer);
+    const bool coming = m_session.overlaysComing();
+    const session::ControlValues& v = m_session.values();
+    const session::Session::DrawnOverlays drawn = m_session.drawOverlays();
+    if (drawn.fieldLines) {
+        m_main.linie_pola_i->showOverlay(m_session.fieldLinesLayer());
         m_main.linie_pola_i->show();
-    } else if (!coming || !linie_pola->isChecked()) {
+    } else if (!coming || !v.linie_pola) {
         m_main.linie_pola_i->hide();
     }
-    if (ekwipot->isChecked() && m_overlays.haveLevels()) {
-        if (drawn && drawn->levelsLayer)
-            m_levelsLayer = std::move(*drawn->levelsLayer);
-        else
-            render::drawEquipotentialsSmooth(m_levelsLayer, m_model.overlays.equipotentials);
-        m_main.ekwipot_i->showOverlay(m_levelsLayer);
+    if (drawn.equipotentials) {
+        m_main.ekwipot_i->showOverlay(m_session.equipotentialsLayer());
         m_main.ekwipot_i->show();
-    } else if (!coming || !ekwipot->isChecked()) {
+    } else if (!coming || !v.ekwipot) {
         m_main.ekwipot_i->hide();
     }
 }
 
-void Tconf::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging)
-{
-    const auto objects = m_model.table.inUse();
-    session::OverlayJob job{.objects = {objects.begin(), objects.end()},
-                            .window = m_overlays.window(),
-                            .settings = asked,
-                            .reversed = positiveTestCharge()};
-    m_overlayUse = use;
-    (void)m_background.request(std::move(job), dragging);
-    // Esc is watched for while the work goes on.
-    qApp->installEventFilter(m_escapeWatch);
-    if (!m_busyDelay.isActive() && !(m_main.liczenie_l && m_main.liczenie_l->isVisible()))
-        m_busyDelay.start();
-}
-
 void Tconf::cancelOverlays()
 {
-    m_background.cancel();
+    m_session.cancelOverlays();
     busyChanged();
 }
 
 void Tconf::finishOverlays()
 {
-    m_background.waitIdle();
+    m_session.waitOverlays();
     overlaysReady();
 }
 
 void Tconf::busyChanged()
 {
-    const bool busy = m_background.pending();
-    if (!busy) {
+    if (!m_session.overlaysPending()) {
         m_busyDelay.stop();
-        qApp->removeEventFilter(m_escapeWatch);
+        m_main.showBusy(false);
+        return;
     }
-    m_main.showBusy(busy && !m_busyDelay.isActive());
+    // The panel shows after a moment.
+    const bool shown = m_main.liczenie_l && m_main.liczenie_l->isVisible();
+    if (!shown && !m_busyDelay.isActive() && sender() != &m_busyDelay)
+        m_busyDelay.start();
+    else if (sender() == &m_busyDelay)
+        m_main.showBusy(true);
 }
 
 void Tconf::overlaysReady()
 {
-    std::optional<session::OverlayResult> result = m_background.take();
+    const session::Session::TakenOverlays taken = m_session.takeOverlays();
     busyChanged();
-    if (!result)
-        return;
-    const auto objects = m_model.table.inUse();
-    const fieldlines::Window window = m_overlays.window();
-    const bool current = result->id == m_background.latest() && m_overlays.fieldComputed() &&
-                         result->job.window.bndx == window.bndx && result->job.window.bndy == window.bndy &&
-                         std::equal(objects.begin(), objects.end(), result->job.objects.begin(),
-                                    result->job.objects.end());
-    // The layers as the background drew them, into the layers on show.
-    const auto showDrawn = [this](session::OverlayResult& r) {
-        if (r.linesLayer && !m_main.linie_pola_i->isHidden()) {
-            m_linesLayer = std::move(*r.linesLayer);
-            m_main.linie_pola_i->showOverlay(m_linesLayer);
-        }
-        if (r.levelsLayer && !m_main.ekwipot_i->isHidden()) {
-            m_levelsLayer = std::move(*r.levelsLayer);
-            m_main.ekwipot_i->showOverlay(m_levelsLayer);
-        }
-    };
-    if (!current) {
-        // A drag's earlier frame: shown in passing on the layers on show, kept nowhere.
-        if (m_overlayUse == OverlayUse::Live && result->job.reversed == positiveTestCharge())
-            showDrawn(*result);
-        return;
-    }
-    if (!result->status.ok() && m_overlayUse != OverlayUse::Live)
-        showErrorBox(this, result->status.message());
-    m_overlays.store(m_model, result->made, std::move(result->overlays), m_overlayUse == OverlayUse::Live);
-    if (result->made.fieldLines)
-        m_linesReversed = result->job.reversed;
-    switch (m_overlayUse) {
-    case OverlayUse::Keep: break;
-    case OverlayUse::Show: drawShownOverlays(&*result); break;
-    // As a live update in the frame draws them: the layers' visibility stays.
-    case OverlayUse::Live: showDrawn(*result); break;
-    }
-}
-
-field::ComputeSettings Tconf::computeSettings() const
-{
-    return {.bndx = m_main.bndx->value(), .bndy = m_main.bndy->value(), .kolornamin = kolornamin->spinValue()};
-}
-
-render::DrawSettings Tconf::drawSettings() const
-{
-    return {.bndx = m_main.bndx->value(),
-            .bndy = m_main.bndy->value(),
-            .lux = lux->value(),
-            .mnoz = mnoz->value(),
-            .silatla = silatla->value(),
-            .nitki_ch = nitki_ch->isChecked(),
-            .positiveTestCharge = positiveTestCharge()};
-}
-
-render::ThreadSettings Tconf::threadSettings() const
-{
-    return {.bndx = m_main.bndx->value(),
-            .bndy = m_main.bndy->value(),
-            .skok_nitek = skok_nitek->spinValue(),
-            .positiveTestCharge = positiveTestCharge()};
-}
-
-render::MarkerSettings Tconf::markerSettings() const
-{
-    return {.Kropki1 = Kropki1->isChecked(), .Nazwy1 = Nazwy1->isChecked()};
-}
-
-void Tconf::liveUpdate(bool dragging)
-{
-    session::LiveSettings settings{.compute = computeSettings(),
-                                  .draw = drawSettings(),
-                                  .threads = threadSettings(),
-                                  .markers = markerSettings(),
-                                  .fieldComputed = m_overlays.fieldComputed(),
-                                  .threadsShown = !m_main.nitki->isHidden(),
-                                  .overlays = {},
-                                  .dragging = dragging};
-    // Only the overlays on show follow the objects; the others are made again when
-    // next shown. A step that is no number was reported when it was drawn last.
-    bool stepValid = true;
-    settings.overlays = overlayRequest(!m_main.linie_pola_i->isHidden(), !m_main.ekwipot_i->isHidden(), stepValid);
-    settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
-    settings.overlaysInBackground = settings.fieldComputed &&
-                                    (settings.overlays.fieldLines || settings.overlays.equipotentials) &&
-                                    !session::overlaysInFrame(m_model.table.inUse().size());
-    const platform::Status drawn =
-        session::liveUpdate(m_model,
-                           {m_main.obraz->surface(), m_main.nitki->surface(), m_main.obiekty_i->surface(),
-                            &m_linesLayer, &m_levelsLayer},
-                           settings, m_controls);
-    m_overlays.liveUpdated(settings, drawn.ok());
-    if (settings.overlaysInBackground) {
-        requestOverlays(settings.overlays, OverlayUse::Live, dragging);
-        return;
-    }
-    // What the background was making is for objects that are no more.
-    if (m_background.pending())
-        cancelOverlays();
-    if (drawn.ok() && settings.overlays.fieldLines) {
-        m_linesReversed = settings.draw.positiveTestCharge;
-        m_main.linie_pola_i->showOverlay(m_linesLayer);
-    }
-    if (drawn.ok() && settings.overlays.equipotentials)
-        m_main.ekwipot_i->showOverlay(m_levelsLayer);
+    if (!taken.status.ok())
+        showErrorBox(this, taken.status.message());
+    if (taken.show)
+        drawShownOverlays();
 }
 
 void Tconf::kolor_bClick()
 {
-    m_model.weights =
-        render::kolor_bClick(kolor_b->isChecked(), leg1->surface(), leg2->surface(), silatla->value(), lux->value());
+    const session::ControlValues& v = m_session.values();
+    m_session.model().weights =
+        render::kolor_bClick(kolor_b->isChecked(), leg1->surface(), leg2->surface(), v.silatla, v.lux);
 }
 
 void Tconf::leg1r()
 {
-    render::leg1r(leg1->surface(), m_model.weights, silatla->value());
+    render::leg1r(leg1->surface(), m_session.model().weights, m_session.values().silatla);
 }
 
 void Tconf::leg2r()
 {
-    render::leg2r(leg2->surface(), m_model.weights, silatla->value(), lux->value());
+    render::leg2r(leg2->surface(), m_session.model().weights, m_session.values().silatla, m_session.values().lux);
 }
 
 void Tconf::luxChange()
@@ -687,12 +572,13 @@ void Tconf::silatlaChange()
 
 void Tconf::redrawLegends(render::LegendChange change)
 {
-    render::redrawLegends(change, leg1->surface(), leg2->surface(), m_model.weights, silatla->value(), lux->value());
+    render::redrawLegends(change, leg1->surface(), leg2->surface(), m_session.model().weights,
+                          m_session.values().silatla, m_session.values().lux);
 }
 
 void Tconf::rys_nitClick()
 {
-    render::drawThreads(m_main.nitki->surface(), m_model.field, threadSettings(), m_controls);
+    render::drawThreads(m_main.nitki->surface(), m_session.model().field, m_session.threadSettings(), m_controls);
 }
 
 void Tconf::hide_nitkiClick()
@@ -702,7 +588,7 @@ void Tconf::hide_nitkiClick()
 
 void Tconf::pok_obClick()
 {
-    render::showObjects(m_main.obiekty_i->surface(), m_model.table, markerSettings(), m_controls);
+    render::showObjects(m_main.obiekty_i->surface(), m_session.model().table, m_session.markerSettings(), m_controls);
 }
 
 void Tconf::Zapiszobraz1Click()
@@ -720,33 +606,25 @@ void Tconf::Zapiszobraz1Click()
         layers.fieldLines = shown(m_main.linie_pola_i);
         layers.equipotentials = shown(m_main.ekwipot_i);
         if (shown(m_main.nitki))
-            layers.threads = skok_nitek->spinValue();
+            layers.threads = m_session.values().skok_nitek;
         layers.positiveTestCharge = positiveTestCharge();
         if (shown(m_main.obiekty_i))
-            layers.markers = markerSettings();
-        bytes = exporting::pictureSvg(m_model, layers);
+            layers.markers = m_session.markerSettings();
+        bytes = exporting::pictureSvg(m_session.model(), layers);
     } else {
         // As zorvane-render composes it: the overlays smooth between the threads and
         // the markers.
-        std::vector<const render::Surface*> below;
-        for (const ImageWidget* layer : {m_main.obraz, m_main.nitki}) {
-            if (shown(layer))
-                below.push_back(&layer->surface());
-        }
-        std::vector<const render::OverlayLayer*> overlays;
+        const auto shownLayer = [&shown](const ImageWidget* layer) {
+            return shown(layer) ? &layer->surface() : nullptr;
+        };
+        render::PictureStack stack{.field = shownLayer(m_main.obraz),
+                                   .threads = shownLayer(m_main.nitki),
+                                   .markers = shownLayer(m_main.obiekty_i)};
         if (shown(m_main.linie_pola_i))
-            overlays.push_back(&m_linesLayer);
+            stack.fieldLines = &m_session.fieldLinesLayer();
         if (shown(m_main.ekwipot_i))
-            overlays.push_back(&m_levelsLayer);
-        std::vector<const render::Surface*> above;
-        if (shown(m_main.obiekty_i))
-            above.push_back(&m_main.obiekty_i->surface());
-        if (overlays.empty()) {
-            below.insert(below.end(), above.begin(), above.end());
-            bytes = exporting::picturePng(below, render::kButtonFace);
-        } else {
-            bytes = exporting::picturePng(below, overlays, above, render::kButtonFace);
-        }
+            stack.equipotentials = &m_session.equipotentialsLayer();
+        bytes = exporting::picturePng(stack, render::kButtonFace);
     }
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
@@ -757,7 +635,7 @@ void Tconf::Eksportujpole1Click()
     const QString name = askSaveName(*Save, tr("pole.npy"));
     if (name.isEmpty())
         return;
-    const std::string bytes = exporting::poleNpy(m_model.field.pole);
+    const std::string bytes = exporting::poleNpy(m_session.model().field.pole);
     if (platform::Status s = platform::writeFileSafely(name.toLocal8Bit().toStdString(), bytes); !s.ok())
         showErrorBox(this, s.message());
 }

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "fieldlines/potentialgrid.h"
 #include "render/legends.h"
-#include "session/backgroundoverlays.h"
-#include "session/liveupdate.h"
-#include "session/overlaycache.h"
-#include "ui/objecteditor.h"
-#include "session/model.h"
+#include "session/session.h"
+#include "ui/objectsdocument.h"
 #include "ui/uicontrols.h"
 #include "ui/dialogs.h"
 #include "ui/picturewidget.h"
@@ -23,9 +19,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace zorvane::ui {
 
@@ -33,12 +29,14 @@ class Tmain_w;
 
 // The configuration window: the file name and every command (load, compute, draw,
 // threads, markers) with their settings, the listing memo and the two legends.
-// Handlers read their controls into the core's settings, run the core command and
-// show the error box when it fails. Closing the window only hides it.
+// Each control writes its value into the session when it changes; handlers take
+// the core's settings from the session, run the core command and show the error box
+// when it fails. Closing the window only hides it.
 class Tconf : public QMainWindow {
     Q_OBJECT
 public:
-    Tconf(session::Model& model, Tmain_w& main_w);
+    Tconf(session::Session& session, Tmain_w& main_w);
+    ~Tconf() override;
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
@@ -120,35 +118,27 @@ public:
     void Nowy1Click();
     void Otworz1Click();
 
-    // The settings every drawing command reads from the controls, gathered once.
-    field::ComputeSettings computeSettings() const;
-    render::DrawSettings drawSettings() const;
-    render::ThreadSettings threadSettings() const;
-    render::MarkerSettings markerSettings() const;
     // The overlays asked for by the check boxes; without the equipotentials when the
     // step is no number (stepRefused; the error box has said why).
     fieldlines::OverlaySettings overlaySettings(bool& stepRefused);
-    // Brings the picture up to date with the objects after an edit.
-    void liveUpdate(bool dragging);
+
+    // The objects file: its name, its history, saving it.
+    ObjectsDocument& document() { return *m_document; }
+
+    // The field at a cell, from the session.
+    float natezenie(int x, int y) const { return m_session.natezenie(x, y); }
+    float skladowa_x(int x, int y) const { return m_session.skladowa_x(x, y); }
+    float skladowa_y(int x, int y) const { return m_session.skladowa_y(x, y); }
+    std::int32_t wskaznik(int x, int y) const { return m_session.wskaznik(x, y); }
 
     // Overlays among many objects are made off the windows' thread; these say
     // whether that is under way, stop it (Esc: the picture stays as it was), and,
     // for tests, wait until it is done and its result applied.
-    bool overlaysBusy() const { return m_background.pending(); }
+    bool overlaysBusy() const { return m_session.overlaysPending(); }
     void cancelOverlays();
     void finishOverlays();
-
-    ObjectEditor& editor() { return m_editor; }
-    const session::Model& model() const { return m_model; }
-
-    float natezenie(int x, int y) const { return m_model.field.natezenie(x, y); }
-    float skladowa_x(int x, int y) const { return m_model.field.skladowa_x(x, y); }
-    float skladowa_y(int x, int y) const { return m_model.field.skladowa_y(x, y); }
-    std::int32_t wskaznik(int x, int y) const { return m_model.field.wskaznik(x, y, poziom_step->value()); }
-    // The potential at the cell as zorvane-render's --potential-npy writes it, for the
-    // objects as they stand over the window sliders' window: NaN at an object's
-    // cell, outside that window and before "Licz" has run since the last load.
-    double potentialAt(int x, int y);
+    // Whether a drag is under way, whose Esc puts the object back.
+    void setDragging(std::function<bool()> dragging) { m_dragging = std::move(dragging); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -157,54 +147,35 @@ private:
     void buildControls();
     void buildMenu();
     void buildOverlayControls(QWidget* client);
-    // What a result made off the windows' thread is for: kept for later ("Licz"),
-    // drawn into the layers on show (a live update), or drawn and shown ("Rysuj" and
-    // the check boxes).
-    enum class OverlayUse { Keep, Live, Show };
     // Computes the checked overlays that the last computation has not made yet, over
-    // its window, for the objects as they stand; false on a refused step. Among many
-    // objects they are asked of the background instead, for `use`.
-    bool computeOverlays(OverlayUse use);
-    // Draws the checked overlays and shows their layers; hides the others.
+    // its window, for the objects as they stand; false on a refused step.
+    // Among many objects they are asked of the background instead, for `use`.
+    bool computeOverlays(session::Session::OverlayUse use);
+    // Draws the checked overlays and shows their layers; hides the others (but for
+    // those still being made, which keep what they show).
     void showOverlays();
-    // `drawn`: a result from the background whose drawn layers serve.
-    void drawShownOverlays(session::OverlayResult* drawn = nullptr);
-    void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
-    // A result came from the background: applied when it is still current.
+    void drawShownOverlays();
+    // The background's state changed: a result to apply, the busy panel, Esc.
     void overlaysReady();
     void busyChanged();
     // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
     void positiveTestChargeChanged();
     bool positiveTestCharge() const;
-    // The step typed for the equipotentials, none when the box is empty (automatic);
-    // `valid` tells whether the text is a number at all.
-    std::optional<double> typedStep(bool& valid) const;
-    // The overlays asked for, with the line count and the step as the boxes hold them;
-    // valid: whether the step box holds an automatic step or a number.
-    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
+    // Each control's value into the session, now and whenever it changes; before
+    // any handler of that control runs.
+    void followValues();
+    void followOverlayValues();
+    template <typename Sender, typename Signal, typename Store>
+    void follow(Sender* control, Signal signal, Store store);
 
-    session::Model& m_model;
+    session::Session& m_session;
     Tmain_w& m_main;
     UiControls m_controls;
-    // "Licz" has run since the last load (from then on edits recompute the field),
-    // and which overlays model.overlays holds for the present objects.
-    session::OverlayCache m_overlays;
-    // The overlays as drawn smooth, what their layers show and the picture saves.
-    render::OverlayLayer m_linesLayer{500, 500};
-    render::OverlayLayer m_levelsLayer{500, 500};
-    // Whether model.overlays' field lines run along -F.
-    bool m_linesReversed = false;
-    // The probe's potential and what it was computed for.
-    std::unique_ptr<fieldlines::PotentialGrid> m_potential;
-    std::vector<objects::Tobiekt> m_potentialObjects;
-    fieldlines::Window m_potentialWindow{-1, -1};
-    ObjectEditor m_editor;
-    OverlayUse m_overlayUse = OverlayUse::Keep;
+    std::unique_ptr<ObjectsDocument> m_document;
     // The busy panel shows once the background has been at work this long.
     QTimer m_busyDelay;
     QObject* m_escapeWatch = nullptr;
-    // Last: its thread stops before anything it reports to goes.
-    session::BackgroundOverlays m_background;
+    std::function<bool()> m_dragging;
 };
 
 } // namespace zorvane::ui

@@ -11,13 +11,17 @@
 
 namespace zorvane::ui {
 
-Windows::Windows() : m_model(std::make_unique<session::Model>())
+Windows::Windows() : m_session(std::make_unique<session::Session>())
 {
-    m_main = std::make_unique<Tmain_w>(*m_model);
-    m_conf = std::make_unique<Tconf>(*m_model, *m_main);
+    m_main = std::make_unique<Tmain_w>(*m_session);
+    m_conf = std::make_unique<Tconf>(*m_session, *m_main);
     m_main->setConf(m_conf.get());
-    m_keys = std::make_unique<ObjectKeys>(*m_model, *m_main, m_conf->editor());
-    m_undoKeys = std::make_unique<UndoKeys>(m_conf->editor().history(), std::initializer_list<QWidget*>{m_main.get(), m_conf.get()});
+    m_session->attach(*m_main, m_conf->controls());
+    m_editor = std::make_unique<PictureEditor>(*m_session, *m_main, m_conf->document(), *m_conf);
+    m_conf->setDragging([this] { return m_editor && m_editor->dragging(); });
+    m_keys = std::make_unique<ObjectKeys>(m_session->model(), *m_main, *m_editor);
+    m_undoKeys = std::make_unique<UndoKeys>(m_conf->document().history(),
+                                            std::initializer_list<QWidget*>{m_main.get(), m_conf.get()});
     addMnemonics(m_main->menuBar());
     addMnemonics(m_conf->menuBar());
 
@@ -33,6 +37,7 @@ Windows::~Windows()
     // The configuration window's commands write to the main window's controls.
     m_undoKeys.reset();
     m_keys.reset();
+    m_editor.reset();
     m_conf.reset();
     m_main.reset();
 }

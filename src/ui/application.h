@@ -2,10 +2,11 @@
 
 #include "ui/Unit1.h"
 #include "ui/Unit2.h"
+#include "session/session.h"
 #include "ui/objectkeys.h"
-#include "ui/undokeys.h"
-#include "session/model.h"
+#include "ui/pictureeditor.h"
 #include "ui/uicontrols.h"
+#include "ui/undokeys.h"
 
 #include <QStringList>
 
@@ -13,9 +14,9 @@
 
 namespace zorvane::ui {
 
-// The running program's windows and state, made in the start order: the shared
-// state, the main window (its creation handler runs), then the configuration window
-// (its creation handler runs) shown at once. The main window shows when show() is
+// The running program's windows and state, made in the start order: the session,
+// the main window (its creation handler runs), then the configuration window (its
+// creation handler runs) shown at once, and the picture's editors. The main window shows when show() is
 // called, just before the message loop; the configuration window is then the
 // active one, with the focus in the file name. Needs a QApplication.
 class Windows {
@@ -27,17 +28,22 @@ public:
 
     void show();
 
-    session::Model& model() { return *m_model; }
+    session::Session& session() { return *m_session; }
+    session::Model& model() { return m_session->model(); }
     Tmain_w& main_w() { return *m_main; }
     Tconf& conf() { return *m_conf; }
     UiControls& controls() { return m_conf->controls(); }
+    ObjectsDocument& document() { return m_conf->document(); }
+    // The picture as an editor of the objects, by the mouse.
+    PictureEditor& editor() { return *m_editor; }
     // The objects by keyboard in the main window.
     ObjectKeys& keys() { return *m_keys; }
 
 private:
-    std::unique_ptr<session::Model> m_model;
+    std::unique_ptr<session::Session> m_session;
     std::unique_ptr<Tmain_w> m_main;
     std::unique_ptr<Tconf> m_conf;
+    std::unique_ptr<PictureEditor> m_editor;
     std::unique_ptr<ObjectKeys> m_keys;
     std::unique_ptr<UndoKeys> m_undoKeys;
 };

@@ -2,7 +2,8 @@
 
 #include "objects/editing.h"
 #include "ui/Unit1.h"
-#include "ui/objecteditor.h"
+#include "ui/objectsdocument.h"
+#include "ui/pictureeditor.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ void SelectionMarker::paintEvent(QPaintEvent*)
     painter.drawRect(inner.adjusted(-1, -1, 0, 0));
 }
 
-ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& editor)
+ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& editor)
     : m_model(model), m_main(main_w), m_editor(editor)
 {
     QWidget* picture = m_main.obiekty_i;
@@ -75,8 +76,8 @@ ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& edi
     for (QObject* watched : std::initializer_list<QObject*>{&m_main, m_main.bndx, m_main.bndy, m_main.synchr,
                                                             m_main.fl_s, picture})
         watched->installEventFilter(this);
-    connect(&m_editor, &ObjectEditor::refreshed, this, &ObjectKeys::followTable);
-    connect(&m_editor, &ObjectEditor::replaced, this, [this] {
+    connect(&m_editor, &PictureEditor::refreshed, this, &ObjectKeys::followTable);
+    connect(&m_editor.document(), &ObjectsDocument::replaced, this, [this] {
         m_move.reset();
         select(std::nullopt);
     });

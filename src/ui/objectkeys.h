@@ -14,7 +14,7 @@ class QKeyEvent;
 
 namespace zorvane::ui {
 
-class ObjectEditor;
+class PictureEditor;
 class Tmain_w;
 
 // Marks the selected object's cell on the picture: a square of its own above the
@@ -49,7 +49,7 @@ class ObjectKeys : public QObject {
 public:
     static constexpr int kFarStep = 10;
 
-    ObjectKeys(session::Model& model, Tmain_w& main_w, ObjectEditor& editor);
+    ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& editor);
 
     std::optional<std::size_t> selected() const { return m_selected; }
     void select(std::optional<std::size_t> index);
@@ -71,7 +71,7 @@ private:
 
     session::Model& m_model;
     Tmain_w& m_main;
-    ObjectEditor& m_editor;
+    PictureEditor& m_editor;
     SelectionMarker* m_marker;
     std::optional<std::size_t> m_selected;
     // A move by a held arrow key: the object as it stood at the press.

@@ -23,6 +23,7 @@
 #include "render/threads.h"
 #include "session/controlranges.h"
 #include "session/model.h"
+#include "session/picturerun.h"
 #include "session/readout.h"
 
 #include <emscripten/emscripten.h>
@@ -215,8 +216,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     std::construct_at(&p.model.field);
     p.model.overlays = {};
     p.controls = cli::CliControls{};
-    p.model.weights = render::chooseScheme(o.kolor_b);
-    (void)p.controls.mnoz.setPosition(o.mnoz);
     p.controls.onClick = [&p, &o](Control control) {
         if (control == Control::rys_nit)
             render::drawThreads(p.nitki, p.model.field,
@@ -229,58 +228,25 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     // What the load does with "...podczas ładowania" checked.
     p.controls.setLines(Control::Memo, objects::listing(p.model.table));
     render::showObjects(p.obiekty_i, p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = false}, p.controls);
-    field::compute(p.model.field, p.model.table, {.bndx = o.bndx, .bndy = o.bndy, .kolornamin = o.kolornamin},
-                   p.controls);
+    const platform::Status made =
+        session::drawPicture(p.model, o.pictureSettings(),
+                             {.obraz = &p.obraz, .fieldLines = &p.fieldLines, .equipotentials = &p.equipotentials},
+                             p.controls.mnoz, p.controls);
     std::string error;
-    bool overlays = o.overlaysAsked();
-    if (overlays) {
-        const platform::Status made = fieldlines::computeOverlays(p.model.table.inUse(), {o.bndx, o.bndy}, o.overlays,
-                                                                  p.model.overlays);
-        if (!made.ok()) {
-            error = "--equipotentials: " + made.message();
-            overlays = false;
-        } else if (o.positiveTestCharge) {
-            fieldlines::reverseFieldLines(p.model.overlays.fieldLines);
-        }
-    }
-    if (o.mnozMax)
-        (void)p.controls.mnoz.setPosition(p.controls.mnoz.maximum());
-    render::draw(p.obraz, p.model.field,
-                 {.bndx = o.bndx,
-                  .bndy = o.bndy,
-                  .lux = o.lux,
-                  .mnoz = p.controls.mnoz.position(),
-                  .silatla = o.silatla,
-                  .nitki_ch = o.threads,
-                  .positiveTestCharge = o.positiveTestCharge},
-                 p.model.weights, p.controls);
-    // As zorvane-render composes its PNG: the field image and the threads, the smooth
-    // overlays over them, the markers on top.
-    std::vector<const render::Surface*> below;
-    if (p.controls.isVisible(Control::obraz))
-        below.push_back(&p.obraz);
-    if (p.controls.isVisible(Control::nitki))
-        below.push_back(&p.nitki);
-    std::vector<const render::OverlayLayer*> smooth;
-    if (overlays && o.overlays.fieldLines) {
-        render::drawFieldLinesSmooth(p.fieldLines, p.model.overlays.fieldLines);
-        smooth.push_back(&p.fieldLines);
-    }
-    if (overlays && o.overlays.equipotentials) {
-        render::drawEquipotentialsSmooth(p.equipotentials, p.model.overlays.equipotentials);
-        smooth.push_back(&p.equipotentials);
-    }
-    if (smooth.empty()) {
-        if (p.controls.isVisible(Control::obiekty_i))
-            below.push_back(&p.obiekty_i);
-        render::compose(below, render::kButtonFace, p.picture.pixels(), kSize, kSize);
-    } else {
-        render::compose(below, render::kButtonFace, p.picture);
-        for (const render::OverlayLayer* overlay : smooth)
-            render::composeOver(*overlay, p.picture);
-        if (p.controls.isVisible(Control::obiekty_i))
-            render::coverWith(p.obiekty_i, p.picture);
-    }
+    if (!made.ok())
+        error = "--equipotentials: " + made.message();
+    // As zorvane-render composes its PNG.
+    const auto shown = [&p](const PageSurface& layer, Control control) {
+        return p.controls.isVisible(control) ? &layer : nullptr;
+    };
+    render::PictureStack stack{.field = shown(p.obraz, Control::obraz),
+                               .threads = shown(p.nitki, Control::nitki),
+                               .markers = shown(p.obiekty_i, Control::obiekty_i)};
+    if (made.ok() && o.overlays.fieldLines)
+        stack.fieldLines = &p.fieldLines;
+    if (made.ok() && o.overlays.equipotentials)
+        stack.equipotentials = &p.equipotentials;
+    render::composePicture(stack, render::kButtonFace, p.picture);
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
     give(pictureJson(p, error));
     return rgba;

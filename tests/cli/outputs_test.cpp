@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +178,39 @@ TEST(RenderOutputs, AnyPlatformSettingRunsOffscreen)
         EXPECT_EQ(run.err, "") << platform;
         EXPECT_EQ(QImage(q(png)).size(), QSize(500, 500)) << platform;
     }
+}
+
+// A program without its text module (a copy moved elsewhere, a package missing a
+// file) names every place it looked for the module, with why each failed, in the
+// form a user can check: no "..".
+TEST(RenderOutputs, MissingTextModuleNamesEveryPlaceTried)
+{
+    const ScratchDir scratch;
+    fs::create_directories(scratch.dir() / "bin");
+    const fs::path program = scratch.dir() / "bin" / "zorvane-render";
+    fs::copy_file(ZORVANE_RENDER_EXE, program);
+    const std::string png = scratch.path("names.png");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // Under the leak checker, as runExecutable runs the program.
+    env.insert(QStringLiteral("LSAN_OPTIONS"),
+               QStringLiteral("suppressions=" ZORVANE_LSAN_SUPPRESSIONS ":print_suppressions=0"));
+    process.setProcessEnvironment(env);
+    process.start(q(program.string()), {"--markers", "names", "-o", q(png), q(kExamples + "/1.txt")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const std::string err = process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 3) << err;
+    EXPECT_NE(err.find("cannot load the text painter: " + (scratch.dir() / "bin").string() +
+                       "/zorvane-render-text.so: "),
+              std::string::npos)
+        << err;
+    // Then the installed place: the library folder beside bin.
+    const std::size_t second = err.find("; " + (scratch.dir() / "lib").string());
+    ASSERT_NE(second, std::string::npos) << err;
+    EXPECT_NE(err.find("/zorvane/zorvane-render-text.so: ", second), std::string::npos) << err;
+    EXPECT_EQ(err.find("/../"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_FALSE(fs::exists(png));
 }
 
 TEST(RenderOutputs, StandardOutput)

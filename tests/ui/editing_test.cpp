@@ -131,7 +131,6 @@ private:
     // the table as it stands now.
     void expectPictureMatchesCommands()
     {
-        auto& c = w().conf();
         auto& m = w().main_w();
         auto field = std::make_unique<zorvane::field::FieldState>();
         struct : zorvane::platform::Controls {
@@ -143,9 +142,9 @@ private:
             void click(zorvane::platform::Control) override {}
             void setLines(zorvane::platform::Control, std::span<const std::string>) override {}
         } none;
-        zorvane::field::compute(*field, w().model().table, c.computeSettings(), none);
+        zorvane::field::compute(*field, w().model().table, w().session().computeSettings(), none);
         zorvane::render::MemorySurface obraz(500, 500);
-        zorvane::render::draw(obraz, *field, c.drawSettings(), w().model().weights, none);
+        zorvane::render::draw(obraz, *field, w().session().drawSettings(), w().model().weights, none);
         for (int y = 0; y < 500; y += 7)
             for (int x = 0; x < 500; x += 7)
                 QCOMPARE(m.obraz->surface().pixel(x, y), obraz.pixel(x, y));
@@ -161,7 +160,7 @@ private:
         zorvane::fieldlines::OverlaySettings settings{.fieldLines = true, .equipotentials = true};
         settings.lines.n = c.ile_linii->spinValue();
         zorvane::fieldlines::Overlays made;
-        const zorvane::field::ComputeSettings window = c.computeSettings();
+        const zorvane::field::ComputeSettings window = w().session().computeSettings();
         QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
                                                      made)
                     .ok());
@@ -425,7 +424,7 @@ private slots:
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("plus\r\n160\r\n250\r\n10\r\n//End\r\n"));
         QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)"));
-        QVERIFY(w().conf().editor().maybeSave()); // nothing unsaved: no question
+        QVERIFY(w().document().maybeSave()); // nothing unsaved: no question
     }
 
     void saveAsNamesTheFileAndAFailureKeepsTheEdits()
@@ -473,7 +472,7 @@ private slots:
             offered = d->selectedFiles().value(0);
             static_cast<QDialog*>(d)->reject();
         });
-        QVERIFY(!c.editor().saveAs());
+        QVERIFY(!w().document().saveAs());
         QVERIFY2(offered.endsWith(QStringLiteral("/obiekty.txt")), qPrintable(offered));
     }
 
@@ -501,7 +500,7 @@ private slots:
         w().main_w().Koniec1->trigger();
         QVERIFY(w().main_w().isVisible());
         whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Save); });
-        QVERIFY(c.editor().maybeSave());
+        QVERIFY(w().document().maybeSave());
         QFile saved(QStringLiteral("1.txt"));
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QVERIFY(saved.readAll().startsWith("plus\n165\n"));
@@ -618,7 +617,7 @@ private slots:
         const zorvane::render::ColourValue before = m.obraz->surface().pixel(100, 100);
         // Switched on: the field image is drawn with the directions of -F, and back.
         m.dodatni_v->trigger();
-        zorvane::render::DrawSettings reversed = c.drawSettings();
+        zorvane::render::DrawSettings reversed = w().session().drawSettings();
         QVERIFY(reversed.positiveTestCharge);
         const auto& cell = w().model().field.pole[100][100];
         QCOMPARE(m.obraz->surface().pixel(100, 100),
@@ -633,8 +632,8 @@ private slots:
         auto objects = w().model().table.inUse();
         const zorvane::fieldlines::PotentialGrid grid =
             zorvane::fieldlines::potentialGrid(zorvane::fieldlines::Sources(objects), {500, 500});
-        QCOMPARE(c.potentialAt(120, 300), grid.at(120, 300));
-        QVERIFY(std::isnan(c.potentialAt(150, 250))); // the object "plus"
+        QCOMPARE(w().session().potentialAt(120, 300), grid.at(120, 300));
+        QVERIFY(std::isnan(w().session().potentialAt(150, 250))); // the object "plus"
         const QString text = m.probeText(120, 300);
         QVERIFY(text.contains(QLocale().toString(static_cast<double>(c.skladowa_x(120, 300)), 'g', 5)));
         QVERIFY(text.contains(QLocale().toString(grid.at(120, 300), 'g', 5)));
@@ -645,6 +644,34 @@ private slots:
         QVERIFY(withDifference.contains(QLocale().toString(grid.at(120, 300) - grid.at(200, 200), 'g', 5)));
         m.sonda_v->trigger();
         QVERIFY(!m.statusBar()->isVisible());
+    }
+
+    // With the positive test charge the field lines run along -F, also when "Licz"
+    // has made them again since they were last drawn.
+    void fieldLinesAlongTheTestChargeAfterEveryLicz()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(true);
+        c.linie_pola->click();
+        m.dodatni_v->trigger();
+        zorvane::fieldlines::OverlaySettings settings{.fieldLines = true};
+        settings.lines.n = c.ile_linii->spinValue();
+        zorvane::fieldlines::Overlays alongF;
+        QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {500, 500}, settings, alongF).ok());
+        QVERIFY(!alongF.fieldLines.empty());
+        for (int run = 0; run < 3; ++run) {
+            c.Licz->click();
+            c.Rysuj->click();
+            QVERIFY(!m.linie_pola_i->isHidden());
+            const auto& shown = w().model().overlays.fieldLines;
+            QCOMPARE(shown.size(), alongF.fieldLines.size());
+            for (std::size_t k = 0; k < shown.size(); ++k) {
+                QCOMPARE(shown[k].points.front().x, alongF.fieldLines[k].points.back().x);
+                QCOMPARE(shown[k].points.front().y, alongF.fieldLines[k].points.back().y);
+            }
+        }
+        m.dodatni_v->trigger();
     }
 
     void picturesAndDataOutOfTheWindows()

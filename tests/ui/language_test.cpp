@@ -217,13 +217,13 @@ private:
 
         // An unsaved edit, then the prompt before it is lost (cancelled).
         w().model().table.obiekty[0].x = 151;
-        c.editor().history().resetClean();
+        w().document().history().resetClean();
         whenOpen([&out](QWidget* prompt) {
             walk(prompt, out);
             if (auto* message = qobject_cast<QMessageBox*>(prompt))
                 message->button(QMessageBox::Cancel)->click();
         });
-        (void)c.editor().maybeSave();
+        (void)w().document().maybeSave();
         walk(&w().conf(), out); // the title with its unsaved mark
         return out;
     }

@@ -1,53 +1,36 @@
 #pragma once
 
 #include "objects/objecttable.h"
-#include "objects/writer.h"
-#include "session/model.h"
 #include "session/readout.h"
+#include "session/session.h"
 
 #include <QMouseEvent>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
-#include <QUndoStack>
+#include <QWidget>
 
 #include <optional>
-#include <string>
 
 namespace zorvane::ui {
 
-class Tconf;
+class ObjectsDocument;
 class Tmain_w;
 
 // The picture as an editor of the objects: drag an object with the left button
 // (Esc puts it back), add, edit and delete with the right button's menu; every edit
-// is one undoable step, and the picture, the memo and the slider ranges follow it
-// at once (session::liveUpdate). Also the document side of the objects: the file they
-// came from, whether they differ from it, saving, and asking before they are lost.
-class ObjectEditor : public QObject {
+// is one undoable step on the document's history, and the picture, the memo and the
+// slider ranges follow it at once (Session::liveUpdate). The file the objects
+// belong to, and saving them, are the document's (objectsdocument.h).
+class PictureEditor : public QObject {
     Q_OBJECT
 public:
-    ObjectEditor(session::Model& model, Tconf& conf, Tmain_w& main_w);
+    // The error box for too many objects shows over `errorParent`.
+    PictureEditor(session::Session& session, Tmain_w& main_w, ObjectsDocument& document, QWidget& errorParent);
 
-    QUndoStack& history() { return m_history; }
-
-    // After a successful load of `fileName` (as typed): a new document, no history.
-    void loaded(const std::string& fileName, objects::LineEnd lineEnd);
-
-    // Writes the objects to the file they were loaded from (asking for a name when
-    // there is none); saveAs() always asks. False when nothing was saved (cancelled,
-    // or failed with the error box shown).
-    bool save();
-    bool saveAs();
-    // Before the objects could be lost (quitting, loading another file): with
-    // unsaved edits asks whether to save them. False when the user cancels, or the
-    // save they asked for failed.
-    bool maybeSave();
+    ObjectsDocument& document() { return m_document; }
 
     bool dragging() const { return m_drag.has_value() && m_drag->started; }
-
-    // "Nowy": no file, no history, nothing unsaved.
-    void cleared();
 
     // The edits as the picture's menu makes them, also for the keyboard: each asks
     // with the dialog "Obiekt" where it needs values, and is one undoable step.
@@ -64,8 +47,6 @@ public:
 signals:
     // The picture follows the table (after every edit, undo, redo and drag frame).
     void refreshed();
-    // Other objects altogether: a file was loaded, or "Nowy" emptied the table.
-    void replaced();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,20 +68,16 @@ private:
     void endDrag(bool keep);
     // Brings the picture and the memo up to date with the table.
     void refresh(bool dragging);
-    bool saveTo(const std::string& fileName);
     // The picture pixel under the pointer, held to the picture: from the position in
     // the window, which keeps the screen pixel, as the readout takes it.
     session::Cell cellAt(const QMouseEvent& event) const;
-    void cleanChanged(bool clean);
 
-    session::Model& m_model;
-    Tconf& m_conf;
+    session::Session& m_session;
     Tmain_w& m_main;
-    QUndoStack m_history;
+    ObjectsDocument& m_document;
+    QWidget& m_errorParent;
     std::optional<Drag> m_drag;
     std::optional<QPointF> m_pressedAt; // in the window, of the last press on the picture
-    std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
-    objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 
     friend class TableCommand;
     friend class MoveCommand;

@@ -1,30 +1,23 @@
-#include "ui/objecteditor.h"
+#include "ui/pictureeditor.h"
 
 #include "objects/editing.h"
 #include "objects/loader.h"
-#include "platform/textcodec.h"
-#include "session/liveupdate.h"
 #include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/appinfo.h"
-#include "ui/screenpixel.h"
+#include "ui/dialogs.h"
 #include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
-#include "ui/dialogs.h"
+#include "ui/objectsdocument.h"
 #include "ui/picturewidget.h"
-#include "ui/widgets.h"
+#include "ui/screenpixel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QUndoCommand>
 
-#include <filesystem>
 #include <functional>
 
 namespace zorvane::ui {
@@ -33,7 +26,7 @@ namespace zorvane::ui {
 // picture follows.
 class TableCommand final : public QUndoCommand {
 public:
-    TableCommand(ObjectEditor& editor, const QString& text, std::function<void(objects::ObjectTable&)> redo,
+    TableCommand(PictureEditor& editor, const QString& text, std::function<void(objects::ObjectTable&)> redo,
                  std::function<void(objects::ObjectTable&)> undo)
         : QUndoCommand(text), m_editor(editor), m_redo(std::move(redo)), m_undo(std::move(undo))
     {
@@ -41,45 +34,34 @@ public:
 
     void redo() override
     {
-        m_redo(m_editor.m_model.table);
+        m_redo(m_editor.m_session.model().table);
         m_editor.refresh(false);
     }
     void undo() override
     {
-        m_undo(m_editor.m_model.table);
+        m_undo(m_editor.m_session.model().table);
         m_editor.refresh(false);
     }
 
 private:
-    ObjectEditor& m_editor;
+    PictureEditor& m_editor;
     std::function<void(objects::ObjectTable&)> m_redo;
     std::function<void(objects::ObjectTable&)> m_undo;
 };
 
-ObjectEditor::ObjectEditor(session::Model& model, Tconf& conf, Tmain_w& main_w)
-    : m_model(model), m_conf(conf), m_main(main_w)
+PictureEditor::PictureEditor(session::Session& session, Tmain_w& main_w, ObjectsDocument& document,
+                             QWidget& errorParent)
+    : m_session(session), m_main(main_w), m_document(document), m_errorParent(errorParent)
 {
     m_main.obiekty_i->installEventFilter(this);
-    connect(&m_history, &QUndoStack::cleanChanged, this, &ObjectEditor::cleanChanged);
 }
 
-void ObjectEditor::loaded(const std::string& fileName, objects::LineEnd lineEnd)
-{
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
-    m_fileName = error ? fileName : absolute.string();
-    m_lineEnd = lineEnd;
-    m_history.clear();
-    m_history.setClean();
-    emit replaced();
-}
-
-session::Cell ObjectEditor::cellAt(const QMouseEvent& event) const
+session::Cell PictureEditor::cellAt(const QMouseEvent& event) const
 {
     return m_main.heldPictureCell(pointerInWindow(m_main.obiekty_i, event));
 }
 
-bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
+bool PictureEditor::eventFilter(QObject* watched, QEvent* event)
 {
     // While dragging the whole application is watched for Esc, wherever the focus is.
     if (event->type() == QEvent::KeyPress && dragging() &&
@@ -112,26 +94,26 @@ bool ObjectEditor::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-bool ObjectEditor::mousePress(const QMouseEvent& event)
+bool PictureEditor::mousePress(const QMouseEvent& event)
 {
     if (event.button() != Qt::LeftButton || m_drag)
         return false;
     const session::Cell cell = cellAt(event);
-    const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
+    const std::optional<std::size_t> index = objects::objectAt(m_session.model().table, cell.x, cell.y);
     if (!index)
         return false;
     m_drag = Drag{.index = *index,
-                  .original = m_model.table.obiekty[*index],
+                  .original = m_session.model().table.obiekty[*index],
                   .pressedAt = event.position().toPoint(),
                   .target = cell};
     return false; // the press may still begin a double click
 }
 
-bool ObjectEditor::mouseMove(const QMouseEvent& event)
+bool PictureEditor::mouseMove(const QMouseEvent& event)
 {
     const session::Cell cell = cellAt(event);
     if (!m_drag) {
-        const bool over = objects::objectAt(m_model.table, cell.x, cell.y).has_value();
+        const bool over = objects::objectAt(m_session.model().table, cell.x, cell.y).has_value();
         // Set only on a change: each setting reaches the window system.
         if (over != m_main.obiekty_i->testAttribute(Qt::WA_SetCursor)) {
             if (over)
@@ -153,12 +135,12 @@ bool ObjectEditor::mouseMove(const QMouseEvent& event)
     // then takes the latest.
     if (!m_drag->frameScheduled) {
         m_drag->frameScheduled = true;
-        QTimer::singleShot(0, this, &ObjectEditor::frame);
+        QTimer::singleShot(0, this, &PictureEditor::frame);
     }
     return true;
 }
 
-bool ObjectEditor::mouseRelease(const QMouseEvent& event)
+bool PictureEditor::mouseRelease(const QMouseEvent& event)
 {
     if (event.button() != Qt::LeftButton || !m_drag)
         return false;
@@ -171,22 +153,22 @@ bool ObjectEditor::mouseRelease(const QMouseEvent& event)
     return true;
 }
 
-void ObjectEditor::frame()
+void PictureEditor::frame()
 {
     if (!dragging())
         return;
     m_drag->frameScheduled = false;
-    objects::Tobiekt moved = m_model.table.obiekty[m_drag->index];
+    objects::Tobiekt moved = m_session.model().table.obiekty[m_drag->index];
     if (moved.x == m_drag->target.x && moved.y == m_drag->target.y)
         return;
     moved.x = m_drag->target.x;
     moved.y = m_drag->target.y;
-    objects::replaceObject(m_model.table, m_drag->index, moved);
+    objects::replaceObject(m_session.model().table, m_drag->index, moved);
     refresh(true);
     m_main.obrazMouseMove(m_drag->target.x, m_drag->target.y);
 }
 
-void ObjectEditor::endDrag(bool keep)
+void PictureEditor::endDrag(bool keep)
 {
     const Drag drag = *m_drag;
     m_drag.reset();
@@ -196,23 +178,23 @@ void ObjectEditor::endDrag(bool keep)
     moved.x = drag.target.x;
     moved.y = drag.target.y;
     if (!keep || (moved.x == drag.original.x && moved.y == drag.original.y)) {
-        objects::replaceObject(m_model.table, drag.index, drag.original);
+        objects::replaceObject(m_session.model().table, drag.index, drag.original);
         refresh(false);
         return;
     }
     const std::size_t index = drag.index;
     const objects::Tobiekt original = drag.original;
-    m_history.push(new TableCommand(
+    m_document.history().push(new TableCommand(
         *this, tr("Przesuń obiekt"),
         [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
         [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
     m_main.obrazMouseMove(drag.target.x, drag.target.y);
 }
 
-void ObjectEditor::contextMenu(QPoint global, session::Cell cell)
+void PictureEditor::contextMenu(QPoint global, session::Cell cell)
 {
     QMenu menu(m_main.obiekty_i);
-    const std::optional<std::size_t> index = objects::objectAt(m_model.table, cell.x, cell.y);
+    const std::optional<std::size_t> index = objects::objectAt(m_session.model().table, cell.x, cell.y);
     QAction* add = menu.addAction(tr("Dodaj obiekt..."));
     QAction* edit = nullptr;
     QAction* remove = nullptr;
@@ -232,14 +214,14 @@ void ObjectEditor::contextMenu(QPoint global, session::Cell cell)
         removeAt(*index);
 }
 
-void ObjectEditor::addAt(session::Cell cell)
+void PictureEditor::addAt(session::Cell cell)
 {
-    if (m_model.table.inUse().size() == static_cast<std::size_t>(objects::kMaxObjects)) {
-        showErrorBox(&m_conf, std::string(objects::kTooManyObjects));
+    if (m_session.model().table.inUse().size() == static_cast<std::size_t>(objects::kMaxObjects)) {
+        showErrorBox(&m_errorParent, std::string(objects::kTooManyObjects));
         return;
     }
     objects::Tobiekt proposal;
-    proposal.nazwa.assign(tr("obiekt %1").arg(m_model.table.inUse().size() + 1).toStdString());
+    proposal.nazwa.assign(tr("obiekt %1").arg(m_session.model().table.inUse().size() + 1).toStdString());
     proposal.x = cell.x;
     proposal.y = cell.y;
     proposal.c = 10;
@@ -247,107 +229,43 @@ void ObjectEditor::addAt(session::Cell cell)
     if (dialog.exec() != QDialog::Accepted || !dialog.result())
         return;
     const objects::Tobiekt added = *dialog.result();
-    m_history.push(new TableCommand(
+    m_document.history().push(new TableCommand(
         *this, tr("Dodaj obiekt"), [added](objects::ObjectTable& t) { (void)objects::addObject(t, added); },
         [](objects::ObjectTable& t) { objects::removeObject(t, t.inUse().size() - 1); }));
 }
 
-void ObjectEditor::editAt(std::size_t index)
+void PictureEditor::editAt(std::size_t index)
 {
-    const objects::Tobiekt before = m_model.table.obiekty[index];
+    const objects::Tobiekt before = m_session.model().table.obiekty[index];
     ObjectDialog dialog(before, &m_main);
     if (dialog.exec() != QDialog::Accepted || !dialog.result())
         return;
     const objects::Tobiekt after = *dialog.result();
     if (after == before)
         return;
-    m_history.push(new TableCommand(
+    m_document.history().push(new TableCommand(
         *this, tr("Edytuj obiekt"),
         [index, after](objects::ObjectTable& t) { objects::replaceObject(t, index, after); },
         [index, before](objects::ObjectTable& t) { objects::replaceObject(t, index, before); }));
 }
 
-void ObjectEditor::removeAt(std::size_t index)
+void PictureEditor::removeAt(std::size_t index)
 {
-    const objects::Tobiekt removed = m_model.table.obiekty[index];
-    m_history.push(new TableCommand(
+    const objects::Tobiekt removed = m_session.model().table.obiekty[index];
+    m_document.history().push(new TableCommand(
         *this, tr("Usuń obiekt"), [index](objects::ObjectTable& t) { objects::removeObject(t, index); },
         [index, removed](objects::ObjectTable& t) { objects::insertObject(t, index, removed); }));
 }
 
-void ObjectEditor::refresh(bool dragging)
+void PictureEditor::refresh(bool dragging)
 {
-    m_conf.liveUpdate(dragging);
+    (void)m_session.liveUpdate(dragging);
     emit refreshed();
 }
 
-bool ObjectEditor::save()
+void PictureEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
 {
-    if (m_fileName.empty())
-        return saveAs();
-    return saveTo(m_fileName);
-}
-
-bool ObjectEditor::saveAs()
-{
-    // The one save dialog also serves pictures and data: never offer their last name.
-    const QString chosen = askSaveName(*m_conf.Save, m_fileName.empty() ? tr("obiekty.txt")
-                                                                        : QString::fromLocal8Bit(m_fileName.c_str()));
-    if (chosen.isEmpty())
-        return false;
-    if (!saveTo(chosen.toLocal8Bit().toStdString()))
-        return false;
-    m_conf.plik_t->setText(chosen);
-    return true;
-}
-
-bool ObjectEditor::saveTo(const std::string& fileName)
-{
-    if (platform::Status s = objects::saveObjectsFile(fileName, m_model.table, m_lineEnd); !s.ok()) {
-        showErrorBox(&m_conf, s.message());
-        return false;
-    }
-    m_fileName = fileName;
-    m_history.setClean();
-    return true;
-}
-
-bool ObjectEditor::maybeSave()
-{
-    if (m_history.isClean())
-        return true;
-    QMessageBox box(QMessageBox::Warning, kApplicationTitle, tr("Zapisać zmiany w pliku obiektów?"),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_conf);
-    box.setObjectName(QStringLiteral("saveChanges"));
-    box.setDefaultButton(QMessageBox::Save);
-    box.setWindowFlags(kCloseOnlyDialog);
-    switch (box.exec()) {
-    case QMessageBox::Save: return save();
-    case QMessageBox::Discard: return true;
-    default: return false;
-    }
-}
-
-void ObjectEditor::cleanChanged(bool clean)
-{
-    // The title names unsaved edits the Qt way ("[*]"), and is the window's own
-    // caption, unchanged, while there are none.
-    m_conf.setWindowTitle(clean ? Tconf::tr(kConfTitle) : Tconf::tr(kConfTitle) + QStringLiteral("[*]"));
-    m_conf.setWindowModified(!clean);
-}
-
-void ObjectEditor::cleared()
-{
-    m_fileName.clear();
-    m_lineEnd = objects::LineEnd::Lf;
-    m_history.clear();
-    m_history.setClean();
-    emit replaced();
-}
-
-void ObjectEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
-{
-    objects::replaceObject(m_model.table, index, moved);
+    objects::replaceObject(m_session.model().table, index, moved);
     refresh(true);
 }
 
@@ -355,9 +273,9 @@ void ObjectEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
 // repeats) merges into it.
 class MoveCommand final : public QUndoCommand {
 public:
-    MoveCommand(ObjectEditor& editor, std::size_t index, const objects::Tobiekt& original,
+    MoveCommand(PictureEditor& editor, std::size_t index, const objects::Tobiekt& original,
                 const objects::Tobiekt& moved, bool continues)
-        : QUndoCommand(ObjectEditor::tr("Przesuń obiekt")), m_editor(editor), m_index(index), m_original(original),
+        : QUndoCommand(PictureEditor::tr("Przesuń obiekt")), m_editor(editor), m_index(index), m_original(original),
           m_moved(moved), m_continues(continues)
     {
     }
@@ -377,25 +295,25 @@ public:
 private:
     void apply(const objects::Tobiekt& object)
     {
-        objects::replaceObject(m_editor.m_model.table, m_index, object);
+        objects::replaceObject(m_editor.m_session.model().table, m_index, object);
         m_editor.refresh(false);
     }
 
-    ObjectEditor& m_editor;
+    PictureEditor& m_editor;
     std::size_t m_index;
     objects::Tobiekt m_original;
     objects::Tobiekt m_moved;
     bool m_continues;
 };
 
-void ObjectEditor::commitMove(std::size_t index, const objects::Tobiekt& original, bool continues)
+void PictureEditor::commitMove(std::size_t index, const objects::Tobiekt& original, bool continues)
 {
-    const objects::Tobiekt moved = m_model.table.obiekty[index];
+    const objects::Tobiekt moved = m_session.model().table.obiekty[index];
     if (moved.x == original.x && moved.y == original.y) {
         refresh(false);
         return;
     }
-    m_history.push(new MoveCommand(*this, index, original, moved, continues));
+    m_document.history().push(new MoveCommand(*this, index, original, moved, continues));
 }
 
 } // namespace zorvane::ui

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "field/compute.h"
+#include "fieldlines/overlays.h"
+#include "fieldlines/potentialgrid.h"
+#include "objects/objecttable.h"
+#include "platform/controls.h"
+#include "platform/status.h"
+#include "render/fieldimage.h"
+#include "render/markers.h"
+#include "render/smoothoverlays.h"
+#include "render/surface.h"
+#include "render/threads.h"
+#include "session/backgroundoverlays.h"
+#include "session/controlranges.h"
+#include "session/model.h"
+#include "session/overlaycache.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// The windows' run as one object without windows: the model, the values of the
+// controls that the commands read, the overlays between commands, and the picture
+// brought up to date after an edit. The windows write a control's value here when
+// it changes and read the field from here; the picture editor and the main window
+// talk to it, never to each other through the configuration window.
+namespace zorvane::session {
+
+// The controls' values that the computation, the drawing and the overlays read, as
+// the windows last set them; at the start, the controls' design-time values.
+struct ControlValues {
+    // The main window's window sliders, at their maximum once it is made.
+    std::int32_t bndx = field::kPictureSize;
+    std::int32_t bndy = field::kPictureSize;
+    std::int32_t kolornamin = kKolornamin.initial;
+    std::int32_t lux = kLux.initial;
+    std::int32_t mnoz = kMnoz.initial;
+    std::int32_t poziom_step = kPoziomStep.initial;
+    std::int32_t silatla = kSilatla.initial;
+    std::int32_t skok_nitek = kSkokNitek.initial;
+    bool nitki_ch = false;           // "Pokaż nitki auto."
+    bool Kropki1 = true;
+    bool Nazwy1 = false;
+    bool positiveTestCharge = false; // "Ładunek próbny dodatni"
+    bool linie_pola = false;
+    std::int32_t ile_linii = fieldlines::FieldLineSettings{}.n;
+    bool ekwipot = false;
+    std::string krok_ekwi;           // as typed, without surrounding blanks; empty: automatic
+};
+
+// The picture as a front end shows it, which a live update draws on: the layers the
+// commands draw, which of them are on show, and where a smooth overlay drawn anew
+// is shown.
+class PictureView {
+public:
+    virtual ~PictureView() = default;
+    virtual render::Surface& fieldLayer() = 0;   // obraz
+    virtual render::Surface& threadsLayer() = 0; // nitki
+    virtual render::Surface& markersLayer() = 0; // obiekty_i
+    virtual bool threadsShown() const = 0;
+    virtual bool fieldLinesShown() const = 0;
+    virtual bool equipotentialsShown() const = 0;
+    virtual void showFieldLines(const render::OverlayLayer& layer) = 0;
+    virtual void showEquipotentials(const render::OverlayLayer& layer) = 0;
+};
+
+class Session {
+public:
+    Session(); // the model on the heap: 3 MB
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Where a live update draws and what the commands write to; before the first
+    // liveUpdate().
+    void attach(PictureView& view, platform::Controls& controls)
+    {
+        m_view = &view;
+        m_controls = &controls;
+    }
+
+    Model& model() { return *m_model; }
+    const Model& model() const { return *m_model; }
+    ControlValues& values() { return m_values; }
+    const ControlValues& values() const { return m_values; }
+
+    // The cell accessors of the field as the configuration window names them;
+    // wskaznik at the slider poziom_step's value.
+    float natezenie(int x, int y) const { return m_model->field.natezenie(x, y); }
+    float skladowa_x(int x, int y) const { return m_model->field.skladowa_x(x, y); }
+    float skladowa_y(int x, int y) const { return m_model->field.skladowa_y(x, y); }
+    std::int32_t wskaznik(int x, int y) const { return m_model->field.wskaznik(x, y, m_values.poziom_step); }
+    // The potential at the cell as zorvane-render's --potential-npy writes it, for the
+    // objects as they stand over the window sliders' window: NaN at an object's
+    // cell, outside that window and before "Licz" has run since the last load.
+    double potentialAt(int x, int y);
+
+    // The settings every drawing command reads, from the values.
+    field::ComputeSettings computeSettings() const;
+    render::DrawSettings drawSettings() const;
+    render::ThreadSettings threadSettings() const;
+    render::MarkerSettings markerSettings() const;
+    // The overlays asked for, with the line count and the step as the values hold
+    // them; `valid`: whether the step is automatic or a number.
+    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
+
+    // "Licz" has run since the last load, and which overlays the model holds.
+    OverlayCache& overlays() { return m_overlays; }
+    const OverlayCache& overlays() const { return m_overlays; }
+    // What overlays made off this thread are for: kept for later ("Licz"), shown on
+    // the layers on show (a live update), or drawn and shown by the front end
+    // ("Rysuj" and the check boxes).
+    enum class OverlayUse { Keep, Live, Show };
+    // Makes those of `asked` that the model does not hold yet (OverlayCache::complete);
+    // lines made now run along F until drawOverlays() turns them. Among more than
+    // kOverlaysInFrame objects they are asked of the background instead, for `use`,
+    // and success is returned (a refused step comes with the result).
+    [[nodiscard]] platform::Status completeOverlays(const fieldlines::OverlaySettings& asked,
+                                                    OverlayUse use = OverlayUse::Show);
+
+    // The overlays made off this thread (BackgroundOverlays). `notify` is called,
+    // from any thread, whenever they are asked for or one is done; the front end then
+    // calls takeOverlays() on this thread. Empty: no more calls (before the front
+    // end goes).
+    void onOverlaysChanged(std::function<void()> notify);
+    struct TakenOverlays {
+        bool show = false; // a "Rysuj"'s: drawOverlays() and show their layers now
+        platform::Status status = platform::Status::success(); // a refused step, for Keep and Show
+    };
+    // Applies a result that has come when it is still current (the objects, the
+    // window and the request the latest): into the model, and for a live update onto
+    // the layers on show; a drag's earlier frame only onto the layers, in passing.
+    TakenOverlays takeOverlays();
+    // Being made, or made and not yet taken: what Esc stops.
+    bool overlaysPending() const { return m_background.pending(); }
+    // A "Rysuj"'s overlays are still being made: their layers keep what they show.
+    bool overlaysComing() const { return m_overlayUse == OverlayUse::Show && m_background.pending(); }
+    // Stops them; nothing of them comes.
+    void cancelOverlays() { m_background.cancel(); }
+    // Until nothing is being made (tests).
+    void waitOverlays() const { m_background.waitIdle(); }
+    // Draws the overlays that the values ask for and the model holds, smooth, into
+    // their layers, the field lines along -F with the positive test charge. Says
+    // which it drew.
+    struct DrawnOverlays {
+        bool fieldLines = false;
+        bool equipotentials = false;
+    };
+    DrawnOverlays drawOverlays();
+    const render::OverlayLayer& fieldLinesLayer() const { return m_linesLayer; }
+    const render::OverlayLayer& equipotentialsLayer() const { return m_levelsLayer; }
+
+    // Brings the picture up to date with the objects after an edit (session::
+    // liveUpdate with the values and the view's layers): only the overlays on show
+    // follow the objects, and a step that is no number, reported when they were
+    // last drawn, leaves the equipotentials out.
+    platform::Status liveUpdate(bool dragging);
+
+private:
+    std::unique_ptr<Model> m_model;
+    ControlValues m_values;
+    PictureView* m_view = nullptr;
+    platform::Controls* m_controls = nullptr;
+    OverlayCache m_overlays;
+    // The overlays as drawn smooth, what their layers show and the picture saves.
+    render::OverlayLayer m_linesLayer{field::kPictureSize, field::kPictureSize};
+    render::OverlayLayer m_levelsLayer{field::kPictureSize, field::kPictureSize};
+    // Whether model.overlays' field lines run along -F.
+    bool m_linesReversed = false;
+    // The probe's potential and what it was computed for.
+    std::unique_ptr<fieldlines::PotentialGrid> m_potential;
+    std::vector<objects::Tobiekt> m_potentialObjects;
+    fieldlines::Window m_potentialWindow{-1, -1};
+    void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
+    OverlayUse m_overlayUse = OverlayUse::Keep;
+    // The layers hold a background result's drawing of the overlays in the model.
+    bool m_linesLayerFresh = false;
+    bool m_levelsLayerFresh = false;
+    std::mutex m_notifyMutex;
+    std::function<void()> m_notify;
+    // Last: its thread stops before anything it reports to goes.
+    BackgroundOverlays m_background;
+};
+
+} // namespace zorvane::session
