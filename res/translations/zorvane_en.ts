@@ -322,5 +322,9 @@
         <source>  ΔΦ od (%1, %2): %3</source>
         <translation>  ΔΦ from (%1, %2): %3</translation>
     </message>
+    <message>
+        <source>Linie pola i ekwipotencjalne: liczenie... (Esc przerywa)</source>
+        <translation>Field lines and equipotentials: computing... (Esc stops)</translation>
+    </message>
 </context>
 </TS>

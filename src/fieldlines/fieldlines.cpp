@@ -495,15 +495,17 @@ void placeArrows(std::vector<FieldLine>& lines, const Sources& sources, const Ro
 
 } // namespace
 
-std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings)
+std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop)
 {
     if (sources.sources().empty())
         return {};
     const FieldModel model(sources, window);
-    return traceFieldLines(model, window, settings);
+    return traceFieldLines(model, window, settings, stop);
 }
 
-std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings)
+std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop)
 {
     std::vector<FieldLine> result;
     const Sources& sources = model.sources();
@@ -558,6 +560,8 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
             for (const std::size_t k : senders) {
                 if (r >= angles[k].size())
                     continue;
+                if (stop.stop_requested())
+                    return;
                 any = true;
                 // A positive source's lines run against F, a negative one's along it.
                 const double sign = all[k].c > 0 ? -1 : 1;
@@ -610,7 +614,8 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
         }
         return spread;
     });
-    placeArrows(result, sources, room, w);
+    if (!stop.stop_requested())
+        placeArrows(result, sources, room, w);
     return result;
 }
 

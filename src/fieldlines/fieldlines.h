@@ -4,6 +4,7 @@
 #include "fieldlines/sources.h"
 
 #include <cstdint>
+#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -85,7 +86,11 @@ inline constexpr double kShortestArrowLine = 16;
 //
 // With many sources the field away from them comes from a grid (see fieldmodel.h);
 // this uses this thread and, to fill that grid, one helper.
-std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings);
+//
+// Once `stop` is requested it returns soon (within a line's tracing) with the lines
+// traced so far, which are of no use: a caller that can stop it discards them.
+std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop = {});
 
 // The lines turned round, points and arrowheads: the direction of the force on a
 // positive test charge, -F.

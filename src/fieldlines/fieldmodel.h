@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -78,6 +79,7 @@ private:
 };
 
 // traceFieldLines (fieldlines.h) through a model made beforehand, over its window.
-std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings);
+std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
+                                       std::stop_token stop = {});
 
 } // namespace zorvane::fieldlines

@@ -9,8 +9,11 @@
 namespace zorvane::fieldlines {
 
 platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
-                                 const OverlaySettings& settings, Overlays& out, PotentialGrid* grid)
+                                 const OverlaySettings& settings, Overlays& out, PotentialGrid* grid,
+                                 std::stop_token stop)
 {
+    if (stop.stop_requested())
+        return platform::Status::success();
     const Sources sources(objects);
     // compute() writes every cell, so a grid kept from an earlier call serves,
     // sparing 2 MB of fresh memory per computation.
@@ -36,7 +39,7 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
     };
     const auto lines = [&] {
         if (settings.fieldLines)
-            result.fieldLines = traceFieldLines(*model, window, settings.lines);
+            result.fieldLines = traceFieldLines(*model, window, settings.lines, stop);
     };
     if (settings.equipotentials && settings.fieldLines) {
         detail::runBoth(lines, equipotentials);
@@ -47,6 +50,8 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
     detail::Kept<PotentialGrid>::give(std::move(kept));
     if (!levels.ok())
         return levels;
+    if (stop.stop_requested())
+        return platform::Status::success();
     out = std::move(result);
     return platform::Status::success();
 }

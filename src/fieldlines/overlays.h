@@ -7,6 +7,7 @@
 #include "platform/status.h"
 
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -30,9 +31,10 @@ struct Overlays {
 // equipotentials' step is refused. Given a grid, fills it with the potential over
 // the window and traces the equipotentials from it, so that a caller who also
 // needs the potential computes it once; without one, the equipotentials use a grid
-// this thread keeps.
+// this thread keeps. Once `stop` is requested it returns soon, leaving `out`
+// untouched and reporting success: a caller that can stop it looks at `stop`.
 [[nodiscard]] platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
                                                const OverlaySettings& settings, Overlays& out,
-                                               PotentialGrid* grid = nullptr);
+                                               PotentialGrid* grid = nullptr, std::stop_token stop = {});
 
 } // namespace zorvane::fieldlines

@@ -79,7 +79,7 @@ platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings&
         render::draw(obraz, model.field, draw, model.weights, live);
         if (settings.threadsShown)
             render::drawThreads(layers.nitki, model.field, settings.threads, live);
-        if (settings.overlays.fieldLines || settings.overlays.equipotentials) {
+        if (!settings.overlaysInBackground && (settings.overlays.fieldLines || settings.overlays.equipotentials)) {
             const fieldlines::Window window{.bndx = settings.compute.bndx, .bndy = settings.compute.bndy};
             model.overlays = {};
             overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays);

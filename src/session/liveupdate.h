@@ -31,6 +31,9 @@ struct LiveSettings {
     // The overlays whose layers are shown, to be made again for the objects.
     fieldlines::OverlaySettings overlays;
     bool dragging = false;      // a frame of a drag, not its end
+    // The overlays are left to the caller, which makes them off this thread
+    // (BackgroundOverlays): model.overlays and their layers stay as they are.
+    bool overlaysInBackground = false;
 };
 
 // Brings the picture up to date with the objects after an edit, with the same code

@@ -38,6 +38,15 @@ public:
     bool haveLines() const { return m_haveLines; }
     bool haveLevels() const { return m_haveLevels; }
 
+    // Those of `asked` it does not hold yet.
+    fieldlines::OverlaySettings missing(const fieldlines::OverlaySettings& asked) const;
+    // Overlays made elsewhere (off the windows' thread) for the objects as they stand
+    // over the last computation's window: `made` says which `overlays` holds; they
+    // take their places in model.overlays. With `replace` (a live update's) the
+    // overlays not made are dropped, as a live update drops those not on show.
+    void store(Model& model, const fieldlines::OverlaySettings& made, fieldlines::Overlays&& overlays, bool replace);
+    const fieldlines::Window& window() const { return m_window; }
+
     // Computes into model.overlays those of `asked` it does not hold yet, over the
     // last computation's window, for the objects as they stand. On failure (a
     // refused step) it holds what it held, and the field lines asked for besides.

@@ -10,7 +10,85 @@
 
 namespace zorvane::session {
 
-Session::Session() : m_model(std::make_unique<Model>()) {}
+Session::Session()
+    : m_model(std::make_unique<Model>()), m_background([this] {
+          const std::lock_guard lock(m_notifyMutex);
+          if (m_notify)
+              m_notify();
+      })
+{
+}
+
+void Session::onOverlaysChanged(std::function<void()> notify)
+{
+    const std::lock_guard lock(m_notifyMutex);
+    m_notify = std::move(notify);
+}
+
+void Session::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging)
+{
+    const auto objects = m_model->table.inUse();
+    OverlayJob job{.objects = {objects.begin(), objects.end()},
+                   .window = m_overlays.window(),
+                   .settings = asked,
+                   .reversed = m_values.positiveTestCharge};
+    m_overlayUse = use;
+    (void)m_background.request(std::move(job), dragging);
+    const std::lock_guard lock(m_notifyMutex);
+    if (m_notify)
+        m_notify();
+}
+
+Session::TakenOverlays Session::takeOverlays()
+{
+    TakenOverlays taken;
+    std::optional<OverlayResult> result = m_background.take();
+    if (!result)
+        return taken;
+    const auto objects = m_model->table.inUse();
+    const fieldlines::Window window = m_overlays.window();
+    const bool current = result->id == m_background.latest() && m_overlays.fieldComputed() &&
+                         result->job.window.bndx == window.bndx && result->job.window.bndy == window.bndy &&
+                         std::equal(objects.begin(), objects.end(), result->job.objects.begin(),
+                                    result->job.objects.end());
+    // The layers as the background drew them, onto the layers on show.
+    const auto showDrawn = [this](OverlayResult& r) {
+        if (r.linesLayer && m_view->fieldLinesShown()) {
+            m_linesLayer = std::move(*r.linesLayer);
+            m_view->showFieldLines(m_linesLayer);
+        }
+        if (r.levelsLayer && m_view->equipotentialsShown()) {
+            m_levelsLayer = std::move(*r.levelsLayer);
+            m_view->showEquipotentials(m_levelsLayer);
+        }
+    };
+    if (!current) {
+        // A drag's earlier frame: shown in passing, kept nowhere.
+        if (m_overlayUse == OverlayUse::Live && result->job.reversed == m_values.positiveTestCharge)
+            showDrawn(*result);
+        return taken;
+    }
+    m_overlays.store(*m_model, result->made, std::move(result->overlays), m_overlayUse == OverlayUse::Live);
+    if (result->made.fieldLines)
+        m_linesReversed = result->job.reversed;
+    switch (m_overlayUse) {
+    case OverlayUse::Keep: taken.status = result->status; break;
+    case OverlayUse::Live: showDrawn(*result); break; // the layers' visibility stays
+    case OverlayUse::Show:
+        taken.status = result->status;
+        taken.show = true;
+        if (result->linesLayer) {
+            m_linesLayer = std::move(*result->linesLayer);
+            m_linesLayerFresh = true;
+        }
+        if (result->levelsLayer) {
+            m_levelsLayer = std::move(*result->levelsLayer);
+            m_levelsLayerFresh = true;
+        }
+        break;
+    }
+    return taken;
+}
 
 double Session::potentialAt(int x, int y)
 {
@@ -76,8 +154,13 @@ fieldlines::OverlaySettings Session::overlayRequest(bool fieldLines, bool equipo
     return settings;
 }
 
-platform::Status Session::completeOverlays(const fieldlines::OverlaySettings& asked)
+platform::Status Session::completeOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use)
 {
+    const fieldlines::OverlaySettings missing = m_overlays.missing(asked);
+    if ((missing.fieldLines || missing.equipotentials) && !overlaysInFrame(m_model->table.inUse().size())) {
+        requestOverlays(missing, use, false);
+        return platform::Status::success();
+    }
     const bool hadLines = m_overlays.haveLines();
     platform::Status made = m_overlays.complete(*m_model, asked);
     if (!hadLines && m_overlays.haveLines())
@@ -90,16 +173,21 @@ Session::DrawnOverlays Session::drawOverlays()
     if (m_overlays.haveLines() && m_linesReversed != m_values.positiveTestCharge) {
         fieldlines::reverseFieldLines(m_model->overlays.fieldLines);
         m_linesReversed = m_values.positiveTestCharge;
+        m_linesLayerFresh = false;
     }
     DrawnOverlays drawn;
     if (m_values.linie_pola && m_overlays.haveLines()) {
-        render::drawFieldLinesSmooth(m_linesLayer, m_model->overlays.fieldLines);
+        if (!m_linesLayerFresh)
+            render::drawFieldLinesSmooth(m_linesLayer, m_model->overlays.fieldLines);
         drawn.fieldLines = true;
     }
     if (m_values.ekwipot && m_overlays.haveLevels()) {
-        render::drawEquipotentialsSmooth(m_levelsLayer, m_model->overlays.equipotentials);
+        if (!m_levelsLayerFresh)
+            render::drawEquipotentialsSmooth(m_levelsLayer, m_model->overlays.equipotentials);
         drawn.equipotentials = true;
     }
+    m_linesLayerFresh = false;
+    m_levelsLayerFresh = false;
     return drawn;
 }
 
@@ -117,11 +205,21 @@ platform::Status Session::liveUpdate(bool dragging)
     bool stepValid = true;
     settings.overlays = overlayRequest(view.fieldLinesShown(), view.equipotentialsShown(), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
+    settings.overlaysInBackground = settings.fieldComputed &&
+                                    (settings.overlays.fieldLines || settings.overlays.equipotentials) &&
+                                    !overlaysInFrame(m_model->table.inUse().size());
     const platform::Status drawn =
         session::liveUpdate(*m_model,
                             {view.fieldLayer(), view.threadsLayer(), view.markersLayer(), &m_linesLayer, &m_levelsLayer},
                             settings, *m_controls);
     m_overlays.liveUpdated(settings, drawn.ok());
+    if (settings.overlaysInBackground) {
+        requestOverlays(settings.overlays, OverlayUse::Live, dragging);
+        return drawn;
+    }
+    // What the background was making is for objects that are no more.
+    if (m_background.pending())
+        cancelOverlays();
     if (drawn.ok() && settings.overlays.fieldLines) {
         m_linesReversed = settings.draw.positiveTestCharge;
         view.showFieldLines(m_linesLayer);

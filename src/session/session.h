@@ -11,12 +11,15 @@
 #include "render/smoothoverlays.h"
 #include "render/surface.h"
 #include "render/threads.h"
+#include "session/backgroundoverlays.h"
 #include "session/controlranges.h"
 #include "session/model.h"
 #include "session/overlaycache.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -107,9 +110,38 @@ public:
     // "Licz" has run since the last load, and which overlays the model holds.
     OverlayCache& overlays() { return m_overlays; }
     const OverlayCache& overlays() const { return m_overlays; }
+    // What overlays made off this thread are for: kept for later ("Licz"), shown on
+    // the layers on show (a live update), or drawn and shown by the front end
+    // ("Rysuj" and the check boxes).
+    enum class OverlayUse { Keep, Live, Show };
     // Makes those of `asked` that the model does not hold yet (OverlayCache::complete);
-    // lines made now run along F until drawOverlays() turns them.
-    [[nodiscard]] platform::Status completeOverlays(const fieldlines::OverlaySettings& asked);
+    // lines made now run along F until drawOverlays() turns them. Among more than
+    // kOverlaysInFrame objects they are asked of the background instead, for `use`,
+    // and success is returned (a refused step comes with the result).
+    [[nodiscard]] platform::Status completeOverlays(const fieldlines::OverlaySettings& asked,
+                                                    OverlayUse use = OverlayUse::Show);
+
+    // The overlays made off this thread (BackgroundOverlays). `notify` is called,
+    // from any thread, whenever they are asked for or one is done; the front end then
+    // calls takeOverlays() on this thread. Empty: no more calls (before the front
+    // end goes).
+    void onOverlaysChanged(std::function<void()> notify);
+    struct TakenOverlays {
+        bool show = false; // a "Rysuj"'s: drawOverlays() and show their layers now
+        platform::Status status = platform::Status::success(); // a refused step, for Keep and Show
+    };
+    // Applies a result that has come when it is still current (the objects, the
+    // window and the request the latest): into the model, and for a live update onto
+    // the layers on show; a drag's earlier frame only onto the layers, in passing.
+    TakenOverlays takeOverlays();
+    // Being made, or made and not yet taken: what Esc stops.
+    bool overlaysPending() const { return m_background.pending(); }
+    // A "Rysuj"'s overlays are still being made: their layers keep what they show.
+    bool overlaysComing() const { return m_overlayUse == OverlayUse::Show && m_background.pending(); }
+    // Stops them; nothing of them comes.
+    void cancelOverlays() { m_background.cancel(); }
+    // Until nothing is being made (tests).
+    void waitOverlays() const { m_background.waitIdle(); }
     // Draws the overlays that the values ask for and the model holds, smooth, into
     // their layers, the field lines along -F with the positive test charge. Says
     // which it drew.
@@ -142,6 +174,15 @@ private:
     std::unique_ptr<fieldlines::PotentialGrid> m_potential;
     std::vector<objects::Tobiekt> m_potentialObjects;
     fieldlines::Window m_potentialWindow{-1, -1};
+    void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
+    OverlayUse m_overlayUse = OverlayUse::Keep;
+    // The layers hold a background result's drawing of the overlays in the model.
+    bool m_linesLayerFresh = false;
+    bool m_levelsLayerFresh = false;
+    std::mutex m_notifyMutex;
+    std::function<void()> m_notify;
+    // Last: its thread stops before anything it reports to goes.
+    BackgroundOverlays m_background;
 };
 
 } // namespace zorvane::session

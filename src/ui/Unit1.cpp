@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zorvane::ui {
@@ -249,6 +250,35 @@ void Tmain_w::sonda_vClick()
     m_probeFixed.reset();
     sonda_l->setText(tr("Sonda: kliknięcie na obrazie ustala punkt odniesienia"));
     statusBar()->setVisible(sonda_v->isChecked());
+}
+
+void Tmain_w::showBusy(bool shown)
+{
+    if (!liczenie_l) {
+        if (!shown)
+            return;
+        QWidget* client = centralWidget();
+        liczenie_l = place(new QLabel(tr("Linie pola i ekwipotencjalne: liczenie... (Esc przerywa)"), client),
+                           "liczenie_l", 48, 96, 300, 20);
+        liczenie_l->setAutoFillBackground(true);
+        liczenie_l->setFrameShape(QFrame::Panel);
+        liczenie_l->setIndent(4);
+        liczenie_l->adjustSize();
+        liczenie_l->resize(std::max(liczenie_l->width(), 249), 20);
+        // A bar that moves without a known end: the work has no count to show.
+        liczenie_p = place(new QProgressBar(client), "liczenie_p", 48, 116, liczenie_l->width(), 12);
+        liczenie_p->setRange(0, 0);
+        liczenie_p->setTextVisible(false);
+        // The pointer goes on to the picture beneath (a drag, the readout).
+        liczenie_l->setAttribute(Qt::WA_TransparentForMouseEvents);
+        liczenie_p->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    liczenie_l->setVisible(shown);
+    liczenie_p->setVisible(shown);
+    if (shown) {
+        liczenie_l->raise();
+        liczenie_p->raise();
+    }
 }
 
 QString Tmain_w::probeText(int X, int Y)

@@ -69,6 +69,11 @@ public:
     // start.
     QAction* sonda_v = nullptr;
     QLabel* sonda_l = nullptr;
+    // Over the picture while the overlays are being made for longer than a moment:
+    // what is being done and that Esc stops it. Made when first needed.
+    QLabel* liczenie_l = nullptr;
+    QProgressBar* liczenie_p = nullptr;
+    void showBusy(bool shown);
     QAction* size_m = nullptr;
     QAction* XY1 = nullptr;
 

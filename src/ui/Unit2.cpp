@@ -1,6 +1,7 @@
 #include "ui/Unit2.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "export/npywriter.h"
@@ -23,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -38,6 +40,27 @@ EnterButton* button(QWidget* parent, const char* name, const QString& caption, i
 {
     return place(new EnterButton(caption, parent), name, left, top, width, height);
 }
+
+// The whole application is watched for Esc while the overlays are made, wherever
+// the focus is; a drag's Esc (the object put back), a dialog's and a menu's come
+// first.
+class EscapeWatch final : public QObject {
+public:
+    EscapeWatch(QObject* parent, std::function<bool()> stop) : QObject(parent), m_stop(std::move(stop)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+            QApplication::activeModalWidget() == nullptr && QApplication::activePopupWidget() == nullptr &&
+            m_stop())
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> m_stop;
+};
 
 QAction* autoCheck(QAction* action, const char* name, bool checked)
 {
@@ -82,8 +105,31 @@ Tconf::Tconf(session::Session& session, Tmain_w& main_w)
     connect(kolor_b, &QCheckBox::clicked, this, &Tconf::kolor_bClick);
     connect(lux, &Slider::changed, this, &Tconf::luxChange);
     connect(silatla, &Slider::changed, this, &Tconf::silatlaChange);
+    m_escapeWatch = new EscapeWatch(this, [this] {
+        if (!m_session.overlaysPending() || (m_dragging && m_dragging()))
+            return false;
+        cancelOverlays();
+        return true;
+    });
+    // Watching from the start: the background may be asked (by an edit) before its
+    // news reaches this window.
+    qApp->installEventFilter(m_escapeWatch);
+    m_busyDelay.setSingleShot(true);
+    m_busyDelay.setInterval(100);
+    connect(&m_busyDelay, &QTimer::timeout, this, &Tconf::busyChanged);
+    m_session.onOverlaysChanged(
+        [this] { QMetaObject::invokeMethod(this, &Tconf::overlaysReady, Qt::QueuedConnection); });
 
     FormCreate();
+}
+
+Tconf::~Tconf()
+{
+    // Nothing of the background reaches this window once it is gone.
+    m_session.onOverlaysChanged({});
+    m_session.cancelOverlays();
+    m_session.waitOverlays();
+    qApp->removeEventFilter(m_escapeWatch);
 }
 
 template <typename Sender, typename Signal, typename Store>
@@ -321,6 +367,7 @@ void Tconf::Nowy1Click()
     if (!m_document->maybeSave())
         return;
     m_session.model().table.liczba_ob = 0;
+    cancelOverlays();
     m_document->cleared();
     // As after loading a file without objects: the field is computed again by "Licz".
     m_session.overlays().loaded();
@@ -358,6 +405,7 @@ void Tconf::ladujClick()
         return;
     }
     m_document->loaded(fileName, lineEnd);
+    cancelOverlays();
     m_session.overlays().loaded();
 }
 
@@ -369,7 +417,7 @@ void Tconf::LiczClick()
     m_session.overlays().computed({.bndx = settings.bndx, .bndy = settings.bndy});
     m_main.linie_pola_i->hide();
     m_main.ekwipot_i->hide();
-    (void)computeOverlays();
+    (void)computeOverlays(session::Session::OverlayUse::Keep);
 }
 
 void Tconf::RysujClick()
@@ -404,11 +452,11 @@ fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
     return settings;
 }
 
-bool Tconf::computeOverlays()
+bool Tconf::computeOverlays(session::Session::OverlayUse use)
 {
     bool stepRefused = false;
     const fieldlines::OverlaySettings asked = overlaySettings(stepRefused);
-    if (platform::Status s = m_session.completeOverlays(asked); !s.ok()) {
+    if (platform::Status s = m_session.completeOverlays(asked, use); !s.ok()) {
         showErrorBox(this, s.message());
         return false;
     }
@@ -434,20 +482,65 @@ void Tconf::positiveTestChargeChanged()
 
 void Tconf::showOverlays()
 {
-    (void)computeOverlays();
+    (void)computeOverlays(session::Session::OverlayUse::Show);
+    drawShownOverlays();
+}
+
+void Tconf::drawShownOverlays()
+{
+    // A layer whose overlay is still being made shows what it showed until it comes.
+    const bool coming = m_session.overlaysComing();
+    const session::ControlValues& v = m_session.values();
     const session::Session::DrawnOverlays drawn = m_session.drawOverlays();
     if (drawn.fieldLines) {
         m_main.linie_pola_i->showOverlay(m_session.fieldLinesLayer());
         m_main.linie_pola_i->show();
-    } else {
+    } else if (!coming || !v.linie_pola) {
         m_main.linie_pola_i->hide();
     }
     if (drawn.equipotentials) {
         m_main.ekwipot_i->showOverlay(m_session.equipotentialsLayer());
         m_main.ekwipot_i->show();
-    } else {
+    } else if (!coming || !v.ekwipot) {
         m_main.ekwipot_i->hide();
     }
+}
+
+void Tconf::cancelOverlays()
+{
+    m_session.cancelOverlays();
+    busyChanged();
+}
+
+void Tconf::finishOverlays()
+{
+    m_session.waitOverlays();
+    overlaysReady();
+}
+
+void Tconf::busyChanged()
+{
+    if (!m_session.overlaysPending()) {
+        m_busyDelay.stop();
+        m_main.showBusy(false);
+        return;
+    }
+    // The panel shows after a moment.
+    const bool shown = m_main.liczenie_l && m_main.liczenie_l->isVisible();
+    if (!shown && !m_busyDelay.isActive() && sender() != &m_busyDelay)
+        m_busyDelay.start();
+    else if (sender() == &m_busyDelay)
+        m_main.showBusy(true);
+}
+
+void Tconf::overlaysReady()
+{
+    const session::Session::TakenOverlays taken = m_session.takeOverlays();
+    busyChanged();
+    if (!taken.status.ok())
+        showErrorBox(this, taken.status.message());
+    if (taken.show)
+        drawShownOverlays();
 }
 
 void Tconf::kolor_bClick()

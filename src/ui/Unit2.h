@@ -17,7 +17,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +36,7 @@ class Tconf : public QMainWindow {
     Q_OBJECT
 public:
     Tconf(session::Session& session, Tmain_w& main_w);
+    ~Tconf() override;
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
@@ -128,6 +131,15 @@ public:
     float skladowa_y(int x, int y) const { return m_session.skladowa_y(x, y); }
     std::int32_t wskaznik(int x, int y) const { return m_session.wskaznik(x, y); }
 
+    // Overlays among many objects are made off the windows' thread; these say
+    // whether that is under way, stop it (Esc: the picture stays as it was), and,
+    // for tests, wait until it is done and its result applied.
+    bool overlaysBusy() const { return m_session.overlaysPending(); }
+    void cancelOverlays();
+    void finishOverlays();
+    // Whether a drag is under way, whose Esc puts the object back.
+    void setDragging(std::function<bool()> dragging) { m_dragging = std::move(dragging); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -137,9 +149,15 @@ private:
     void buildOverlayControls(QWidget* client);
     // Computes the checked overlays that the last computation has not made yet, over
     // its window, for the objects as they stand; false on a refused step.
-    bool computeOverlays();
-    // Draws the checked overlays and shows their layers; hides the others.
+    // Among many objects they are asked of the background instead, for `use`.
+    bool computeOverlays(session::Session::OverlayUse use);
+    // Draws the checked overlays and shows their layers; hides the others (but for
+    // those still being made, which keep what they show).
     void showOverlays();
+    void drawShownOverlays();
+    // The background's state changed: a result to apply, the busy panel, Esc.
+    void overlaysReady();
+    void busyChanged();
     // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
     void positiveTestChargeChanged();
     bool positiveTestCharge() const;
@@ -154,6 +172,10 @@ private:
     Tmain_w& m_main;
     UiControls m_controls;
     std::unique_ptr<ObjectsDocument> m_document;
+    // The busy panel shows once the background has been at work this long.
+    QTimer m_busyDelay;
+    QObject* m_escapeWatch = nullptr;
+    std::function<bool()> m_dragging;
 };
 
 } // namespace zorvane::ui

@@ -8,6 +8,7 @@
 #include "render/compose.h"
 #include "render/overlaydrawing.h"
 #include "render/smoothoverlays.h"
+#include "objects/editing.h"
 #include "objects/writer.h"
 #include "render/fieldimage.h"
 #include "memorysurface.h"
@@ -150,8 +151,9 @@ private:
         QCOMPARE(std::memcmp(&field->pole, &w().model().field.pole, sizeof field->pole), 0);
     }
 
-    // The overlay layers against the overlays made afresh for the table as it stands.
-    void expectOverlaysMatchTheObjects()
+    // The overlay layers against the overlays made afresh for the table as it stands
+    // (the field lines along -F when `reversed`).
+    void expectOverlaysMatchTheObjects(bool reversed = false)
     {
         auto& c = w().conf();
         auto& m = w().main_w();
@@ -162,6 +164,8 @@ private:
         QVERIFY(zorvane::fieldlines::computeOverlays(w().model().table.inUse(), {window.bndx, window.bndy}, settings,
                                                      made)
                     .ok());
+        if (reversed)
+            zorvane::fieldlines::reverseFieldLines(made.fieldLines);
         // Drawn smooth: the layers show the overlay images.
         zorvane::render::OverlayLayer lines(500, 500);
         zorvane::render::OverlayLayer levels(500, 500);
@@ -520,8 +524,11 @@ private slots:
         expectOverlaysMatchTheObjects();
 
         drag({150, 250}, {150, 200});
+        // Few objects: made within the frame, nothing left to the background.
+        QVERIFY(!c.overlaysBusy());
         expectOverlaysMatchTheObjects();
         c.Cofnij1->trigger();
+        QVERIFY(!c.overlaysBusy());
         expectOverlaysMatchTheObjects();
 
         c.linie_pola->click();
@@ -536,6 +543,67 @@ private slots:
         c.Rysuj->click();
         QVERIFY(m_errors.isEmpty());
         QCOMPARE(w().model().overlays.equipotentials.step, 0.01);
+    }
+
+    // Among many objects the overlays are made off the windows' thread: after a drag
+    // the picture is what "Licz" and "Rysuj" draw for where the object rests, and Esc
+    // stops a computation, the layers left showing what they showed.
+    void overlaysAmongManyObjectsCatchUpAndStopOnEsc()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        QVERIFY(QFile::copy(QStringLiteral(ZORVANE_EXAMPLES_DIR "/random500.txt"), QStringLiteral("random500.txt")));
+        c.plik_t->setText(QStringLiteral("random500.txt"));
+        c.laduj->click();
+        c.linie_pola->click();
+        c.ekwipot->click();
+        c.Licz->click();
+        c.finishOverlays();
+        c.Rysuj->click();
+        c.finishOverlays();
+        QVERIFY(!m.linie_pola_i->isHidden() && !m.ekwipot_i->isHidden());
+        expectOverlaysMatchTheObjects();
+
+        // The object the pointer takes: the one under it (objects may share a cell).
+        const QPoint from(object(0).x, object(0).y);
+        const std::optional<std::size_t> index = zorvane::objects::objectAt(w().model().table, from.x(), from.y());
+        QVERIFY(index.has_value());
+        const QPoint to = from + QPoint(from.x() < 250 ? 40 : -40, from.y() < 250 ? 30 : -30);
+        drag(from, to);
+        c.finishOverlays();
+        QVERIFY(!c.overlaysBusy());
+        QCOMPARE(object(static_cast<int>(*index)).x, to.x());
+        QCOMPARE(object(static_cast<int>(*index)).y, to.y());
+        expectPictureMatchesCommands();
+        expectOverlaysMatchTheObjects();
+
+        // Undo asks for the overlays of the old place; Esc stops them at once.
+        const QImage lines = m.linie_pola_i->shownImage();
+        const QImage levels = m.ekwipot_i->shownImage();
+        c.Cofnij1->trigger();
+        QVERIFY(c.overlaysBusy());
+        QTest::keyClick(&m, Qt::Key_Escape);
+        QVERIFY(!c.overlaysBusy());
+        c.finishOverlays();
+        QCoreApplication::processEvents();
+        QCOMPARE(object(static_cast<int>(*index)).x, from.x());
+        QVERIFY(!m.linie_pola_i->isHidden() && !m.ekwipot_i->isHidden());
+        QCOMPARE(m.linie_pola_i->shownImage(), lines);
+        QCOMPARE(m.ekwipot_i->shownImage(), levels);
+        // The field image follows at once; "Rysuj" brings the overlays up to date.
+        expectPictureMatchesCommands();
+        c.Rysuj->click();
+        c.finishOverlays();
+        expectOverlaysMatchTheObjects();
+
+        // The positive test charge: the field lines made again, along -F.
+        m.dodatni_v->trigger();
+        c.finishOverlays();
+        expectOverlaysMatchTheObjects(true);
+        m.dodatni_v->trigger();
+        c.finishOverlays();
+        expectOverlaysMatchTheObjects();
+        QVERIFY(m_errors.isEmpty());
     }
 
     void positiveTestChargeAndProbe()
