@@ -43,20 +43,29 @@ namespace {
 
 using namespace zorvane;
 
+// What a drag works on: the first `count` objects of the 500-object workload and the
+// window's layers, as the windows hold them.
+struct DragScene {
+    explicit DragScene(std::int64_t count)
+    {
+        if (!objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", model->table).ok())
+            std::abort();
+        model->table.liczba_ob = static_cast<std::int32_t>(count);
+        model->weights = render::chooseScheme(true);
+        field::prepareCompute();
+    }
+    std::unique_ptr<session::Model> model = std::make_unique<session::Model>();
+    qt::QtSurface obraz{500, 500};
+    qt::QtSurface nitki{500, 500};
+    qt::QtSurface obiekty_i{500, 500};
+    qt::QtSurface picture{500, 500};
+    const render::Surface* layers[3] = {&obraz, &nitki, &obiekty_i};
+};
+
 void dragFrames(benchmark::State& state, bool overlays)
 {
-    auto model = std::make_unique<session::Model>();
-    if (!objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", model->table).ok())
-        std::abort();
-    model->table.liczba_ob = static_cast<std::int32_t>(state.range(0));
-    model->weights = render::chooseScheme(true);
-    field::prepareCompute();
-
-    qt::QtSurface obraz(500, 500);
-    qt::QtSurface nitki(500, 500);
-    qt::QtSurface obiekty_i(500, 500);
-    qt::QtSurface picture(500, 500);
-    const render::Surface* layers[] = {&obraz, &nitki, &obiekty_i};
+    DragScene scene(state.range(0));
+    auto& [model, obraz, nitki, obiekty_i, picture, layers] = scene;
     session::LiveSettings settings;
     settings.draw.mnoz = 2000;
     settings.fieldComputed = true;
@@ -121,18 +130,8 @@ double ms(Clock::duration d)
 void BM_DragReplay(benchmark::State& state)
 {
     fieldlines::prepareGrids();
-    auto model = std::make_unique<session::Model>();
-    if (!objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", model->table).ok())
-        std::abort();
-    model->table.liczba_ob = static_cast<std::int32_t>(state.range(0));
-    model->weights = render::chooseScheme(true);
-    field::prepareCompute();
-
-    qt::QtSurface obraz(500, 500);
-    qt::QtSurface nitki(500, 500);
-    qt::QtSurface obiekty_i(500, 500);
-    qt::QtSurface picture(500, 500);
-    const render::Surface* layers[] = {&obraz, &nitki, &obiekty_i};
+    DragScene scene(state.range(0));
+    auto& [model, obraz, nitki, obiekty_i, picture, layers] = scene;
     render::OverlayLayer lines(500, 500);
     render::OverlayLayer levels(500, 500);
     bench::NullControls controls;

@@ -10,33 +10,46 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zorvane::session {
 namespace {
+
+// Posts a task that holds the runner until it is asked to stop; returns once it runs.
+// `onStop` runs after the stop request.
+template <typename OnStop>
+void postHoldingTask(AsyncRunner& runner, OnStop onStop)
+{
+    // Shared, as the task may still be inside set_value when this returns.
+    const auto started = std::make_shared<std::promise<void>>();
+    std::future<void> running = started->get_future();
+    runner.post(
+        [started, onStop](std::stop_token stop) {
+            started->set_value();
+            while (!stop.stop_requested())
+                std::this_thread::yield();
+            onStop();
+        },
+        false);
+    running.wait();
+}
 
 TEST(AsyncRunner, ANewerTaskReplacesTheWaitingOneAndStopsTheRunningOneWhenAsked)
 {
     AsyncRunner runner;
     std::mutex mutex;
     std::vector<std::string> ran;
-    std::promise<void> started;
     std::atomic<bool> stopped{false};
     const auto record = [&](std::string name) {
         const std::lock_guard lock(mutex);
         ran.push_back(std::move(name));
     };
     // The first holds the runner until it is asked to stop.
-    runner.post(
-        [&](std::stop_token stop) {
-            started.set_value();
-            while (!stop.stop_requested())
-                std::this_thread::yield();
-            stopped = true;
-            record("first");
-        },
-        false);
-    started.get_future().wait();
+    postHoldingTask(runner, [&] {
+        stopped = true;
+        record("first");
+    });
     runner.post([&](std::stop_token) { record("second"); }, false);
     runner.post([&](std::stop_token) { record("third"); }, false); // replaces "second"
     EXPECT_TRUE(runner.busy());
@@ -47,15 +60,7 @@ TEST(AsyncRunner, ANewerTaskReplacesTheWaitingOneAndStopsTheRunningOneWhenAsked)
     EXPECT_FALSE(runner.busy());
 
     // stopAll: the running one stops, the waiting one never runs.
-    std::promise<void> again;
-    runner.post(
-        [&](std::stop_token stop) {
-            again.set_value();
-            while (!stop.stop_requested())
-                std::this_thread::yield();
-        },
-        false);
-    again.get_future().wait();
+    postHoldingTask(runner, [] {});
     runner.post([&](std::stop_token) { record("dropped"); }, false);
     runner.stopAll();
     runner.waitIdle();
@@ -65,18 +70,9 @@ TEST(AsyncRunner, ANewerTaskReplacesTheWaitingOneAndStopsTheRunningOneWhenAsked)
 TEST(AsyncRunner, EndingStopsTheRunningTask)
 {
     std::atomic<bool> stopped{false};
-    std::promise<void> started;
     {
         AsyncRunner runner;
-        runner.post(
-            [&](std::stop_token stop) {
-                started.set_value();
-                while (!stop.stop_requested())
-                    std::this_thread::yield();
-                stopped = true;
-            },
-            false);
-        started.get_future().wait();
+        postHoldingTask(runner, [&] { stopped = true; });
     }
     EXPECT_TRUE(stopped);
 }
