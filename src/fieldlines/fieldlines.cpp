@@ -496,7 +496,7 @@ void placeArrows(std::vector<FieldLine>& lines, const Sources& sources, const Ro
 } // namespace
 
 std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
-                                       std::stop_token stop)
+                                       StopCheck stop)
 {
     if (sources.sources().empty())
         return {};
@@ -505,7 +505,7 @@ std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& win
 }
 
 std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
-                                       std::stop_token stop)
+                                       StopCheck stop)
 {
     std::vector<FieldLine> result;
     const Sources& sources = model.sources();
@@ -560,7 +560,7 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
             for (const std::size_t k : senders) {
                 if (r >= angles[k].size())
                     continue;
-                if (stop.stop_requested())
+                if (stop.stopRequested())
                     return;
                 any = true;
                 // A positive source's lines run against F, a negative one's along it.
@@ -614,7 +614,7 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
         }
         return spread;
     });
-    if (!stop.stop_requested())
+    if (!stop.stopRequested())
         placeArrows(result, sources, room, w);
     return result;
 }

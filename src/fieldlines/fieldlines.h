@@ -2,9 +2,9 @@
 
 #include "fieldlines/geometry.h"
 #include "fieldlines/sources.h"
+#include "fieldlines/stopcheck.h"
 
 #include <cstdint>
-#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -90,7 +90,7 @@ inline constexpr double kShortestArrowLine = 16;
 // Once `stop` is requested it returns soon (within a line's tracing) with the lines
 // traced so far, which are of no use: a caller that can stop it discards them.
 std::vector<FieldLine> traceFieldLines(const Sources& sources, const Window& window, const FieldLineSettings& settings,
-                                       std::stop_token stop = {});
+                                       StopCheck stop = {});
 
 // The lines turned round, points and arrowheads: the direction of the force on a
 // positive test charge, -F.

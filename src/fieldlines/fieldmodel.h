@@ -3,10 +3,10 @@
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/geometry.h"
 #include "fieldlines/sources.h"
+#include "fieldlines/stopcheck.h"
 
 #include <cstdint>
 #include <memory>
-#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -80,6 +80,6 @@ private:
 
 // traceFieldLines (fieldlines.h) through a model made beforehand, over its window.
 std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& window, const FieldLineSettings& settings,
-                                       std::stop_token stop = {});
+                                       StopCheck stop = {});
 
 } // namespace zorvane::fieldlines

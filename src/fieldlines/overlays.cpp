@@ -10,9 +10,9 @@ namespace zorvane::fieldlines {
 
 platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
                                  const OverlaySettings& settings, Overlays& out, PotentialGrid* grid,
-                                 std::stop_token stop)
+                                 StopCheck stop)
 {
-    if (stop.stop_requested())
+    if (stop.stopRequested())
         return platform::Status::success();
     const Sources sources(objects);
     // compute() writes every cell, so a grid kept from an earlier call serves,
@@ -50,7 +50,7 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
     detail::Kept<PotentialGrid>::give(std::move(kept));
     if (!levels.ok())
         return levels;
-    if (stop.stop_requested())
+    if (stop.stopRequested())
         return platform::Status::success();
     out = std::move(result);
     return platform::Status::success();

@@ -3,11 +3,11 @@
 #include "fieldlines/equipotentials.h"
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/potentialgrid.h"
+#include "fieldlines/stopcheck.h"
 #include "objects/objecttable.h"
 #include "platform/status.h"
 
 #include <span>
-#include <stop_token>
 #include <vector>
 
 namespace zorvane::fieldlines {
@@ -35,6 +35,6 @@ struct Overlays {
 // untouched and reporting success: a caller that can stop it looks at `stop`.
 [[nodiscard]] platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
                                                const OverlaySettings& settings, Overlays& out,
-                                               PotentialGrid* grid = nullptr, std::stop_token stop = {});
+                                               PotentialGrid* grid = nullptr, StopCheck stop = {});
 
 } // namespace zorvane::fieldlines

@@ -25,12 +25,14 @@ bool sameJob(const OverlayJob& a, const OverlayJob& b)
 void BackgroundOverlays::make(const OverlayJob& job, OverlayResult& result, std::stop_token stop)
 {
     result.made = job.settings;
-    result.status = fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays, m_grid.get(), stop);
+    const fieldlines::StopCheck check(stop);
+    result.status =
+        fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays, m_grid.get(), check);
     if (!result.status.ok()) {
         // A refused step concerns the equipotentials alone.
         result.made.equipotentials = false;
         if (!job.settings.fieldLines ||
-            !fieldlines::computeOverlays(job.objects, job.window, result.made, result.overlays, nullptr, stop).ok())
+            !fieldlines::computeOverlays(job.objects, job.window, result.made, result.overlays, nullptr, check).ok())
             result.made.fieldLines = false;
     }
     if (stop.stop_requested())

@@ -193,7 +193,8 @@ TEST_F(Background, AStoppedComputationLeavesItsOutputAlone)
         std::thread stopper;
         if (!early)
             stopper = std::thread([&] { source.request_stop(); });
-        EXPECT_TRUE(fieldlines::computeOverlays(j.objects, j.window, j.settings, out, nullptr, source.get_token()).ok());
+        const fieldlines::StopCheck check(source);
+        EXPECT_TRUE(fieldlines::computeOverlays(j.objects, j.window, j.settings, out, nullptr, check).ok());
         if (stopper.joinable())
             stopper.join();
         if (early) {
@@ -207,7 +208,8 @@ TEST_F(Background, AStoppedComputationLeavesItsOutputAlone)
     std::stop_source stopped;
     stopped.request_stop();
     const fieldlines::Sources sources(job(500).objects);
-    EXPECT_TRUE(fieldlines::traceFieldLines(sources, {500, 500}, {}, stopped.get_token()).empty());
+    const std::stop_token token = stopped.get_token();
+    EXPECT_TRUE(fieldlines::traceFieldLines(sources, {500, 500}, {}, fieldlines::StopCheck(token)).empty());
 }
 
 } // namespace
