@@ -15,15 +15,7 @@
 # usage: e2e_keys_xvfb.sh ZORVANE ZORVANE_RENDER SCREENSHOTCHECK EXAMPLES_DIR OUT_DIR
 set -euo pipefail
 
-if [ "${1:-}" != "--inside" ]; then
-  for tool in xvfb-run openbox; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed (scripts/install-deps.sh installs it)"
-      exit 77
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 2600x2000x24" "$0" --inside "$@"
-fi
+. "$(dirname "$0")/xvfb_preamble.sh" 2600x2000x24 "$@"
 shift
 zorvane=$1 render=$2 check=$3 examples=$4 out=$5
 mkdir -p "$out"
