@@ -44,6 +44,18 @@ void fieldLines(benchmark::State& state)
     state.counters["points"] = static_cast<double>(points);
 }
 
+// The model alone (its far-field grid and the blocks' lists), without tracing: the
+// field lines' time less this is the tracing's.
+void fieldModel(benchmark::State& state)
+{
+    const fieldlines::Sources sources = sourcesFor(state);
+    fieldlines::prepareGrids();
+    for (auto _ : state) {
+        const fieldlines::FieldModel model(sources, {});
+        benchmark::DoNotOptimize(&model);
+    }
+}
+
 void fieldLinesDirect(benchmark::State& state)
 {
     fieldlines::FieldModel::forceDirect(true);
@@ -142,6 +154,7 @@ int main(int argc, char** argv)
     };
     for (const int objects : {10, 500}) {
         add("field_lines", fieldLines, objects);
+        add("field_model", fieldModel, objects);
         add("equipotentials", equipotentials, objects);
         add("potential_grid", potentialGrid, objects);
         add("potential_grid_new", newPotentialGrid, objects);

@@ -1,13 +1,19 @@
 #include "fieldlines/fieldlines.h"
 
 #include "fieldlines/fieldmodel.h"
+#include "fieldlines/gridkernel.h"
 #include "platform/rounding.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 namespace zorvane::fieldlines {
 
@@ -75,14 +81,21 @@ Point clipToWindow(Point from, Point to, const Window& w)
 }
 
 // A grid of points over the window, cells of `cell` pixels, each point with a tag.
+// One thread at a time may add while any number read: a point is stored before its
+// cell's list is pointed at it, and points never move, so a reader sees each cell's
+// points up to some moment, whole.
 class PointGrid {
 public:
     PointGrid(const Window& w, double cell)
         : m_cell(cell), m_columns(static_cast<int>(w.lastColumn() / cell) + 1),
           m_rows(static_cast<int>(w.lastRow() / cell) + 1),
-          m_head(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows), -1)
+          m_head(static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows))
     {
+        for (auto& head : m_head)
+            head.store(-1, std::memory_order_relaxed);
     }
+    PointGrid(const PointGrid&) = delete;
+    PointGrid& operator=(const PointGrid&) = delete;
 
     // Points outside the window (grown by a cell) are not kept.
     void add(Point p, std::int32_t tag)
@@ -91,13 +104,23 @@ public:
         const int j = static_cast<int>(std::floor(p.y / m_cell));
         if (!(p.x > -m_cell && p.y > -m_cell) || i >= m_columns + 1 || j >= m_rows + 1)
             return;
-        const std::size_t c = cellOf(std::clamp(i, 0, m_columns - 1), std::clamp(j, 0, m_rows - 1));
-        m_entries.push_back({p, tag, m_head[c]});
-        m_head[c] = static_cast<std::int32_t>(m_entries.size() - 1);
+        const std::int32_t e = m_count;
+        const auto chunk = static_cast<std::size_t>(e >> kChunkBits);
+        if (chunk >= kMostChunks)
+            return; // far beyond what a picture can hold: the rest only go unrecorded
+        if (chunk == m_chunks.size()) {
+            m_chunks.push_back(std::make_unique<Entry[]>(kChunk));
+            m_chunkAt[chunk].store(m_chunks.back().get(), std::memory_order_relaxed);
+        }
+        std::atomic<std::int32_t>& head = m_head[cellOf(std::clamp(i, 0, m_columns - 1), std::clamp(j, 0, m_rows - 1))];
+        m_chunks[chunk][static_cast<std::size_t>(e) & (kChunk - 1)] = {p, tag, head.load(std::memory_order_relaxed)};
+        head.store(e, std::memory_order_release);
+        ++m_count;
     }
 
     // Calls visit(point, tag) for every point that may lie within `reach` (at most a
-    // cell) of p; stops, returning true, when visit does.
+    // cell) of p, each cell's newest first; stops, returning true, when visit returns
+    // true (or 1).
     template <typename Visit>
     bool anyNear(Point p, Visit visit) const
     {
@@ -107,22 +130,42 @@ public:
         const int j = static_cast<int>(std::floor(p.y / m_cell));
         for (int a = std::max(i - 1, 0); a <= std::min(i + 1, m_columns - 1); ++a) {
             for (int b = std::max(j - 1, 0); b <= std::min(j + 1, m_rows - 1); ++b) {
-                for (std::int32_t e = m_head[cellOf(a, b)]; e >= 0; e = m_entries[static_cast<std::size_t>(e)].next) {
-                    const Entry& entry = m_entries[static_cast<std::size_t>(e)];
-                    if (visit(entry.p, entry.tag))
+                for (std::int32_t e = m_head[cellOf(a, b)].load(std::memory_order_acquire); e >= 0;) {
+                    const Entry& entry = m_chunkAt[static_cast<std::size_t>(e >> kChunkBits)].load(
+                        std::memory_order_relaxed)[static_cast<std::size_t>(e) & (kChunk - 1)];
+                    const int verdict = static_cast<int>(visit(entry.p, entry.tag));
+                    if (verdict == kEndWalk)
+                        break;
+                    if (verdict != 0)
                         return true;
+                    e = entry.next;
                 }
             }
         }
         return false;
     }
 
+    // The same over the points added with a tag of at least `newest`, when tags
+    // never fall from one add to the next: each cell's walk ends at its first older
+    // point.
+    template <typename Visit>
+    bool anyNearSince(Point p, std::int32_t newest, Visit visit) const
+    {
+        return anyNear(p, [&](Point q, std::int32_t tag) { return tag < newest ? kEndWalk : visit(q, tag); });
+    }
+
 private:
+    // What a visit returns to end the walk of the cell at hand and go on to the next.
+    static constexpr int kEndWalk = 2;
     struct Entry {
         Point p;
-        std::int32_t tag;
-        std::int32_t next;
+        std::int32_t tag = 0;
+        std::int32_t next = -1;
     };
+    static constexpr int kChunkBits = 14;
+    static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+    static constexpr std::size_t kMostChunks = 4096;
+
     std::size_t cellOf(int i, int j) const
     {
         return static_cast<std::size_t>(i) * static_cast<std::size_t>(m_rows) + static_cast<std::size_t>(j);
@@ -131,8 +174,13 @@ private:
     double m_cell;
     int m_columns;
     int m_rows;
-    std::vector<std::int32_t> m_head;
-    std::vector<Entry> m_entries;
+    std::vector<std::atomic<std::int32_t>> m_head;
+    // The adding thread's own: how many points, and the chunks it made.
+    std::int32_t m_count = 0;
+    std::vector<std::unique_ptr<Entry[]>> m_chunks;
+    // The chunks as the readers find them; a chunk is published (by the release of
+    // the first head that points into it) before any reader can reach it.
+    std::unique_ptr<std::atomic<Entry*>[]> m_chunkAt = std::make_unique<std::atomic<Entry*>[]>(kMostChunks);
 };
 
 // The objects' discs and the points of the lines traced so far.
@@ -193,10 +241,24 @@ public:
         return best;
     }
 
-    // Records a traced line: points along it at most kLineGap / 2 apart, those
-    // outside every disc.
+    // Whether p, which the room allowed when it held only the lines before `line`,
+    // is refused now: it lies within kLineGap of a line from `line` on, outside
+    // every disc.
+    bool refusedSince(Point p, std::int32_t line) const
+    {
+        constexpr double gap2 = kLineGap * kLineGap;
+        return m_lines.anyNearSince(p, line, [&](Point q, std::int32_t) {
+                   const Vec2 d = q - p;
+                   return dot(d, d) < gap2;
+               }) &&
+               !inDisc(p);
+    }
+
+    // Records a traced line, numbered in the order recorded: points along it at most
+    // kLineGap / 2 apart, those outside every disc. One thread at a time.
     void add(const std::vector<Point>& points)
     {
+        const std::int32_t line = m_lineCount.load(std::memory_order_relaxed);
         for (std::size_t k = 1; k < points.size(); ++k) {
             const Vec2 chord = points[k] - points[k - 1];
             const double len = length(chord);
@@ -204,14 +266,19 @@ public:
             for (int t = k == 1 ? 0 : 1; t <= pieces; ++t) {
                 const Point p = points[k - 1] + (pieces > 0 ? static_cast<double>(t) / pieces : 0.0) * chord;
                 if (!inDisc(p))
-                    m_lines.add(p, 0);
+                    m_lines.add(p, line);
             }
         }
+        m_lineCount.store(line + 1, std::memory_order_release);
     }
+
+    // The lines recorded; a thread that reads it sees all their points.
+    std::int32_t lines() const { return m_lineCount.load(std::memory_order_acquire); }
 
 private:
     PointGrid m_discs;
-    PointGrid m_lines;
+    PointGrid m_lines; // each point tagged with its line's number
+    std::atomic<std::int32_t> m_lineCount{0};
     std::vector<double> m_radius;
 };
 
@@ -226,6 +293,10 @@ public:
         std::vector<Point> points;
         std::ptrdiff_t endSource = -1; // the source it ended on
         double arrivalAngle = 0;       // of its last traced point, seen from that source
+        // The points [checkedFrom, checkedTo) are those the room was asked for: where
+        // it would have said no, the line would have stopped before the point.
+        std::size_t checkedFrom = 0;
+        std::size_t checkedTo = 0;
     };
 
     // A line from source `from` leaving it at `angle`, followed along sign * F.
@@ -245,6 +316,7 @@ public:
         Vec2 u;
         if (!direction(p, sign, u, nearest2))
             return line;
+        line.checkedFrom = line.checkedTo = line.points.size();
         double h = 1;
         double travelled = kStartDistance;
         while (travelled < kLongestLine) {
@@ -297,6 +369,7 @@ public:
             u = s.u;
             nearest2 = s.nearest2;
             line.points.push_back(p);
+            line.checkedTo = line.points.size();
 
             if (nearest2 <= kEndDistance * kEndDistance) {
                 // Along F the line can end only on a positive source, against it only
@@ -312,7 +385,14 @@ public:
                     return line;
                 }
             }
-            h *= std::clamp(0.9 * std::pow(errorRatio, 0.25), 1.0, 4.0);
+            double next = h * std::clamp(0.9 * std::pow(errorRatio, 0.25), 1.0, 4.0);
+            // Where the line bends, the next step is held to what the bend of this one
+            // allows, rather than computed in full only to be refused for it.
+            if (turn > 0) {
+                const double bend = turn / h; // radians per pixel
+                next = std::min({next, std::max(1.0, 0.9 * kTurnForLongStep / bend), 0.9 * std::sqrt(kChordBound / bend)});
+            }
+            h = next;
         }
         return line;
     }
@@ -364,6 +444,88 @@ private:
     Window m_window;
     const Room& m_room;
 };
+
+// A line to trace: from a source, at an angle, along sign * F.
+struct LineJob {
+    std::size_t source = 0;
+    double angle = 0;
+    double sign = 1;
+};
+
+// Cuts a line, traced when the room held the lines before `since`, at the first
+// point the room now refuses: there its trace would have stopped had the room then
+// held what it holds now.
+void cutWhereCrowded(Tracer::Line& line, const Room& room, std::int32_t since)
+{
+    for (std::size_t k = line.checkedFrom; k < line.checkedTo; ++k) {
+        if (room.refusedSince(line.points[k], since)) {
+            line.points.resize(k);
+            line.endSource = -1;
+            return;
+        }
+    }
+}
+
+// Traces the jobs as one thread would, in their order, each line stopping where it
+// would crowd into those before it, on this thread and a helper. A thread takes the
+// next job while earlier ones may still be under way, so its line may miss some of
+// the lines before it; when the line's turn comes to be kept, all of those are in
+// the room, and the line is cut at the first point the room then refuses. That is
+// where a lone thread's trace would have stopped, because nothing before that point
+// depends on the room. `keep` gets the lines in the jobs' order, one call at a time.
+// Once `stop` is requested the jobs not yet begun give no lines.
+template <typename Keep>
+void traceInOrder(const std::vector<LineJob>& jobs, const Tracer& tracer, Room& room, StopCheck stop, Keep keep)
+{
+    // How far a thread may run ahead of the lines kept: a line traced past many
+    // that are still under way may run on far where it will be cut.
+    constexpr std::size_t kAhead = 16;
+    struct Slot {
+        Tracer::Line line;
+        std::int32_t roomHeld = 0; // the lines the room held when its trace began
+        std::atomic<bool> traced{false};
+    };
+    std::vector<Slot> slots(jobs.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> kept{0};
+    std::mutex keeping;
+    std::condition_variable moved;
+    // Keeps every line whose turn has come; with `keeping` held.
+    const auto keepReady = [&] {
+        std::size_t k = kept.load(std::memory_order_relaxed);
+        const std::size_t first = k;
+        for (; k < slots.size() && slots[k].traced.load(std::memory_order_acquire); ++k) {
+            Slot& slot = slots[k];
+            if (room.lines() > slot.roomHeld)
+                cutWhereCrowded(slot.line, room, slot.roomHeld);
+            keep(std::move(slot.line), jobs[k]);
+            slot.line = {};
+            kept.store(k + 1, std::memory_order_release);
+        }
+        if (k != first)
+            moved.notify_all();
+    };
+    const auto work = [&] {
+        for (std::size_t j = next++; j < jobs.size(); j = next++) {
+            {
+                std::unique_lock lock(keeping);
+                keepReady();
+                // The thread with the job next to be kept never waits here.
+                moved.wait(lock, [&] { return j <= kept.load(std::memory_order_relaxed) + kAhead; });
+            }
+            Slot& slot = slots[j];
+            if (!stop.stopRequested()) {
+                slot.roomHeld = room.lines();
+                const LineJob& job = jobs[j];
+                slot.line = tracer.trace(static_cast<std::ptrdiff_t>(job.source), job.angle, job.sign);
+            }
+            slot.traced.store(true, std::memory_order_release);
+        }
+        const std::lock_guard lock(keeping);
+        keepReady();
+    };
+    detail::runBoth(work, work);
+}
 
 // Angles for `owed` more lines around a source whose present lines leave it at
 // `taken`: each goes to the gap that the lines given to it so far split into the
@@ -555,24 +717,24 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
         }
         std::stable_sort(senders.begin(), senders.end(),
                          [&](std::size_t a, std::size_t b) { return std::fabs(all[a].c) > std::fabs(all[b].c); });
+        std::vector<LineJob> jobs;
         for (std::size_t r = 0;; ++r) {
             bool any = false;
             for (const std::size_t k : senders) {
                 if (r >= angles[k].size())
                     continue;
-                if (stop.stopRequested())
-                    return;
                 any = true;
                 // A positive source's lines run against F, a negative one's along it.
-                const double sign = all[k].c > 0 ? -1 : 1;
-                Tracer::Line line = tracer.trace(static_cast<std::ptrdiff_t>(k), angles[k][r], sign);
-                if (line.endSource >= 0)
-                    arrivals[static_cast<std::size_t>(line.endSource)].push_back(line.arrivalAngle);
-                keep(std::move(line), sign);
+                jobs.push_back({k, angles[k][r], all[k].c > 0 ? -1.0 : 1.0});
             }
             if (!any)
                 break;
         }
+        traceInOrder(jobs, tracer, room, stop, [&](Tracer::Line&& line, const LineJob& job) {
+            if (line.endSource >= 0)
+                arrivals[static_cast<std::size_t>(line.endSource)].push_back(line.arrivalAngle);
+            keep(std::move(line), job.sign);
+        });
     };
 
     rounds(positiveFirst, [&](std::size_t k) {

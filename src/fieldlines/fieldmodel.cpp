@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <cmath>
 #include <limits>
 
@@ -34,6 +36,10 @@ Vec2 sourceField(const Source& s, Point p, double& r2)
 
 bool g_forceDirect = false;
 
+constexpr std::uint8_t kNotMade = 0;
+constexpr std::uint8_t kBeingMade = 1;
+constexpr std::uint8_t kMade = 2;
+
 // x / kBlock exactly (kBlock is a power of two), without a division's latency.
 constexpr double kInverseBlock = 1.0 / FieldModel::kBlock;
 static_assert((FieldModel::kBlock & (FieldModel::kBlock - 1)) == 0);
@@ -54,7 +60,8 @@ struct FieldModel::Storage {
     // written when the block is first used (done[block] then 1). Allocated once at
     // the largest size and never cleared: only the blocks used touch its pages.
     std::unique_ptr<double[]> far;
-    std::vector<std::uint8_t> done;
+    // Per block: kNotMade, kBeingMade (by one thread, the others wait for it) or kMade.
+    std::unique_ptr<std::atomic<std::uint8_t>[]> state;
 };
 
 namespace {
@@ -128,9 +135,12 @@ FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGr
         BlockNear& near = st.near[b];
         st.nearIndex[near.first + near.count++] = k;
     });
-    if (!st.far)
+    if (!st.far) {
         st.far.reset(new double[kMostBlocks * 2 * kStencilValues]);
-    st.done.assign(blocks, 0);
+        st.state = std::make_unique<std::atomic<std::uint8_t>[]>(kMostBlocks);
+    }
+    for (std::size_t b = 0; b < blocks; ++b)
+        st.state[b].store(kNotMade, std::memory_order_relaxed);
 }
 
 FieldModel::~FieldModel()
@@ -148,8 +158,17 @@ const double* FieldModel::blockFar(int bx, int by) const
     Storage& st = *m_storage;
     const std::size_t b = static_cast<std::size_t>(bx * m_blocksY + by);
     double* out = st.far.get() + b * 2 * kStencilValues;
-    if (st.done[b] == 0) {
-        st.done[b] = 1;
+    std::atomic<std::uint8_t>& state = st.state[b];
+    if (state.load(std::memory_order_acquire) == kMade)
+        return out;
+    std::uint8_t expected = kNotMade;
+    if (!state.compare_exchange_strong(expected, kBeingMade, std::memory_order_acquire)) {
+        // Another thread makes it, in about a microsecond.
+        while (state.load(std::memory_order_acquire) != kMade)
+            std::this_thread::yield();
+        return out;
+    }
+    {
         double* fx = out;
         double* fy = out + kStencilValues;
         for (int a = 0; a < kStencil; ++a) {
@@ -168,6 +187,7 @@ const double* FieldModel::blockFar(int bx, int by) const
         detail::subtractSources(m_sources.sources().data(), st.nearIndex.data() + near.first, near.count,
                                 kBlock * bx - 1, kBlock * by - 1, fx, fy);
     }
+    state.store(kMade, std::memory_order_release);
     return out;
 }
 

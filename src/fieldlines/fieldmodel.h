@@ -21,8 +21,8 @@ class PotentialGrid;
 // interpolation reads, which keeps its error below 1e-3 of the field those sources
 // make (the tests measure it). Where F is less than kCancellation of the far
 // sources' field, F is summed from all the sources directly, so that its direction
-// stays within 1e-3 / kCancellation radian. Not for use from two threads at once:
-// blocks are prepared on first use.
+// stays within 1e-3 / kCancellation radian. Any number of threads may ask it at
+// once: a block is prepared on first use by one of them.
 class FieldModel {
 public:
     static constexpr int kBlock = 8;

@@ -111,4 +111,8 @@ void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int
 // both. Returns when both are done.
 void runBoth(const std::function<void()>& first, const std::function<void()>& second);
 
+// Whether runBoth and sumGrid may start a helper (they may unless told otherwise).
+// No result depends on it: the tests compare the two.
+void allowHelpers(bool allowed);
+
 } // namespace zorvane::fieldlines::detail

@@ -20,7 +20,14 @@ namespace {
 // 5 milliseconds of work) one thread does it all: a helper's start, and its wait
 // for a free processor on a busy machine, would cost more than it saves.
 constexpr double kPairsForHelper = 2e7;
+
+std::atomic<bool> g_helpersAllowed{true};
 } // namespace
+
+void allowHelpers(bool allowed)
+{
+    g_helpersAllowed = allowed;
+}
 
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
              std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride,
@@ -50,7 +57,7 @@ void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int
     const double pairs = static_cast<double>(sources.size()) * rows * (lastColumn - firstColumn + 1);
     // ZORVANE_NO_THREADS: a build (WebAssembly served as static files) that has no
     // threads at all, where even asking for one would end the program.
-    if (ZORVANE_NO_THREADS || pairs < kPairsForHelper) {
+    if (ZORVANE_NO_THREADS || pairs < kPairsForHelper || !g_helpersAllowed) {
         work();
         return;
     }
@@ -87,7 +94,7 @@ void runBoth(const std::function<void()>& first, const std::function<void()>& se
             s.finished.notify_all();
         }
     };
-    if (!ZORVANE_NO_THREADS) {
+    if (!ZORVANE_NO_THREADS && g_helpersAllowed) {
         try {
             std::thread([shared, work] { work(*shared); }).detach();
         } catch (const std::system_error&) {

@@ -3,6 +3,7 @@
 #include "fieldlines/equipotentials.h"
 
 #include "fieldlines/fieldmodel.h"
+#include "fieldlines/gridkernel.h"
 #include "physics.h"
 
 #include <gtest/gtest.h>
@@ -417,6 +418,38 @@ TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
     EXPECT_LT(points, 150000u);
     RecordProperty("lines", std::to_string(lines.size()));
     RecordProperty("points", std::to_string(points));
+}
+
+// Lines are traced ahead on a helper thread and cut where the lines before them,
+// still under way then, would have stopped them: the result is one thread's.
+TEST(FieldLines, TheHelperThreadChangesNoLine)
+{
+    objects::ObjectTable equal;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<std::int32_t> coordinate(0, 499);
+    for (int k = 0; k < 500; ++k)
+        addObject(equal, coordinate(random), coordinate(random), 100);
+    const auto random500 = testing::loadExample("random500.txt");
+    const auto ring = testing::loadExample("ring.txt");
+    const struct {
+        const objects::ObjectTable& table;
+        std::int32_t n;
+    } cases[] = {{*random500, 16}, {equal, 64}, {*ring, 32}};
+    for (const auto& c : cases) {
+        detail::allowHelpers(false);
+        const std::vector<FieldLine> alone = trace(c.table, c.n);
+        detail::allowHelpers(true);
+        for (int run = 0; run < 3; ++run) {
+            const std::vector<FieldLine> shared = trace(c.table, c.n);
+            ASSERT_EQ(shared.size(), alone.size());
+            for (std::size_t k = 0; k < alone.size(); ++k) {
+                ASSERT_EQ(shared[k].points, alone[k].points) << "line " << k;
+                ASSERT_EQ(shared[k].arrows.size(), alone[k].arrows.size()) << "line " << k;
+                for (std::size_t a = 0; a < alone[k].arrows.size(); ++a)
+                    EXPECT_TRUE(shared[k].arrows[a].at == alone[k].arrows[a].at) << "line " << k;
+            }
+        }
+    }
 }
 
 TEST(FieldLines, ReversedLinesRunTheOtherWay)
