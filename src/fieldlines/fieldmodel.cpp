@@ -24,25 +24,18 @@ std::array<double, 4> cubicWeights(double t)
     return {-t * b * c / 6, a * b * c / 2, -a * t * c / 2, a * t * b / 6};
 }
 
-// One source's field at p, and its squared distance.
-Vec2 sourceField(const Source& s, Point p, double& r2)
-{
-    const double dx = s.x - p.x;
-    const double dy = s.y - p.y;
-    r2 = dx * dx + dy * dy;
-    const double q = s.c / (std::sqrt(r2) * r2);
-    return {dx * q, dy * q};
-}
-
 bool g_forceDirect = false;
 
 constexpr std::uint8_t kNotMade = 0;
 constexpr std::uint8_t kBeingMade = 1;
 constexpr std::uint8_t kMade = 2;
 
-// x / kBlock exactly (kBlock is a power of two), without a division's latency.
-constexpr double kInverseBlock = 1.0 / FieldModel::kBlock;
-static_assert((FieldModel::kBlock & (FieldModel::kBlock - 1)) == 0);
+// x / kBlockPixels and x / kSpacing exactly (powers of two), without a division's
+// latency.
+constexpr double kInverseBlock = 1.0 / FieldModel::kBlockPixels;
+constexpr double kInverseSpacing = 1.0 / FieldModel::kSpacing;
+static_assert((FieldModel::kBlockPixels & (FieldModel::kBlockPixels - 1)) == 0);
+static_assert((FieldModel::kSpacing & (FieldModel::kSpacing - 1)) == 0);
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 {
@@ -56,58 +49,61 @@ struct FieldModel::Storage {
     std::vector<double> gridY;
     std::vector<BlockNear> near;
     std::vector<std::uint32_t> nearIndex;
+    // The near sources of each block again, as padded arrays for the vectorised sum.
+    std::vector<double> nearX;
+    std::vector<double> nearY;
+    std::vector<double> nearC;
     // Per block, its far field (see kStencilValues) at far[block * 2 kStencilValues],
-    // written when the block is first used (done[block] then 1). Allocated once at
-    // the largest size and never cleared: only the blocks used touch its pages.
+    // written when the block is first used. Allocated once at the largest size and
+    // never cleared: only the blocks used touch its pages.
     std::unique_ptr<double[]> far;
     // Per block: kNotMade, kBeingMade (by one thread, the others wait for it) or kMade.
     std::unique_ptr<std::atomic<std::uint8_t>[]> state;
 };
 
 namespace {
-constexpr std::size_t kMostBlocks = (field::kLastCell / FieldModel::kBlock + 1) * (field::kLastCell / FieldModel::kBlock + 1);
-}
+constexpr std::size_t kMostBlocks = (field::kLastCell / FieldModel::kBlockPixels + 1) *
+                                    (field::kLastCell / FieldModel::kBlockPixels + 1);
+// The near sources of a block are summed in whole vectors of at most this many.
+constexpr std::size_t kNearPadding = 8;
+static_assert(kNearPadding <= detail::kPointPadding);
+} // namespace
 
 FieldModel::FieldModel(const Sources& sources, const Window& window) : FieldModel(sources, window, nullptr) {}
 
 FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential) : m_sources(sources)
 {
+    if (potential)
+        potential->compute(sources, window);
     const auto all = sources.sources();
-    if (all.size() <= kDirectSources || g_forceDirect) {
-        if (potential)
-            potential->compute(sources, window);
+    if (all.size() <= kDirectSources || g_forceDirect)
         return;
-    }
     m_storage = detail::Kept<Storage>::take();
     Storage& st = *m_storage;
-    m_blocksX = window.lastColumn() / kBlock + 1;
-    m_blocksY = window.lastRow() / kBlock + 1;
+    m_blocksX = window.lastColumn() / kBlockPixels + 1;
+    m_blocksY = window.lastRow() / kBlockPixels + 1;
     const int lastX = kBlock * m_blocksX + 1;
     const int lastY = kBlock * m_blocksY + 1;
+    const int columns = lastX - kGridFirst + 1;
     m_gridPoints = lastY - kGridFirst + 1;
     // Every value is written by the sums.
-    const std::size_t size = static_cast<std::size_t>(lastX - kGridFirst + 1) * static_cast<std::size_t>(m_gridPoints);
+    const std::size_t size = static_cast<std::size_t>(columns) * static_cast<std::size_t>(m_gridPoints);
     if (st.gridX.size() < size) {
         st.gridX.resize(size);
         st.gridY.resize(size);
     }
-    detail::PotentialTarget phi;
-    if (potential) {
-        phi = potential->prepare(window);
-    }
-    detail::sumGrid(all, kGridFirst, lastX, kGridFirst, lastY, {.fx = st.gridX.data(), .fy = st.gridY.data()},
-                    static_cast<std::size_t>(m_gridPoints), phi);
-    if (potential)
-        potential->markObjects(sources);
+    detail::sumFieldEveryOtherPoint(all, kSpacing * kGridFirst, columns, kSpacing * kGridFirst, m_gridPoints,
+                                    st.gridX.data(), st.gridY.data(), static_cast<std::size_t>(m_gridPoints));
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
-    // points the block's interpolation reads, 8 bx - 1 .. 8 bx + 9. Each block's
-    // list is in the sources' order.
+    // points the block's interpolation reads, kBlockPixels bx - kSpacing .. kBlockPixels
+    // (bx + 1) + kSpacing. Each block's list is in the sources' order.
     const std::size_t blocks = static_cast<std::size_t>(m_blocksX) * static_cast<std::size_t>(m_blocksY);
     const auto blockRange = [](std::int32_t v, int count, int& lo, int& hi) {
         lo = static_cast<int>(std::max<std::int64_t>(
-            0, -floorDiv(-(std::int64_t{v} - (kBlock + 1) - kFarMargin), kBlock))); // ceil
-        hi = static_cast<int>(std::min<std::int64_t>(count - 1, floorDiv(std::int64_t{v} + 1 + kFarMargin, kBlock)));
+            0, -floorDiv(-(std::int64_t{v} - (kBlockPixels + kSpacing) - kFarMargin), kBlockPixels))); // ceil
+        hi = static_cast<int>(
+            std::min<std::int64_t>(count - 1, floorDiv(std::int64_t{v} + kSpacing + kFarMargin, kBlockPixels)));
     };
     const auto forEachBlock = [&](auto visit) {
         for (std::size_t k = 0; k < all.size(); ++k) {
@@ -125,14 +121,25 @@ FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGr
     st.near.assign(blocks, {});
     forEachBlock([&](std::size_t b, std::uint32_t) { ++st.near[b].count; });
     std::uint32_t first = 0;
+    std::uint32_t firstPadded = 0;
     for (BlockNear& near : st.near) {
         near.first = first;
+        near.firstPadded = firstPadded;
+        near.countPadded = static_cast<std::uint32_t>((near.count + kNearPadding - 1) / kNearPadding * kNearPadding);
         first += near.count;
+        firstPadded += near.countPadded;
         near.count = 0;
     }
     st.nearIndex.resize(first);
+    // Far-away sources of no strength fill the vectors.
+    st.nearX.assign(firstPadded, detail::kFarAway);
+    st.nearY.assign(firstPadded, detail::kFarAway);
+    st.nearC.assign(firstPadded, 0.0);
     forEachBlock([&](std::size_t b, std::uint32_t k) {
         BlockNear& near = st.near[b];
+        st.nearX[near.firstPadded + near.count] = all[k].x;
+        st.nearY[near.firstPadded + near.count] = all[k].y;
+        st.nearC[near.firstPadded + near.count] = all[k].c;
         st.nearIndex[near.first + near.count++] = k;
     });
     if (!st.far) {
@@ -168,44 +175,25 @@ const double* FieldModel::blockFar(int bx, int by) const
             std::this_thread::yield();
         return out;
     }
-    {
-        double* fx = out;
-        double* fy = out + kStencilValues;
-        for (int a = 0; a < kStencil; ++a) {
-            const int i = kBlock * bx - 1 + a;
-            const std::size_t column = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints);
-            for (int c = 0; c < kStencil; ++c) {
-                const std::size_t g = column + static_cast<std::size_t>(kBlock * by - 1 + c - kGridFirst);
-                fx[a * kStencil + c] = st.gridX[g];
-                fy[a * kStencil + c] = st.gridY[g];
-            }
+    double* fx = out;
+    double* fy = out + kStencilValues;
+    for (int a = 0; a < kStencil; ++a) {
+        const int i = kBlock * bx - 1 + a;
+        const std::size_t column = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints);
+        for (int c = 0; c < kStencil; ++c) {
+            const std::size_t g = column + static_cast<std::size_t>(kBlock * by - 1 + c - kGridFirst);
+            fx[a * kStencil + c] = st.gridX[g];
+            fy[a * kStencil + c] = st.gridY[g];
         }
-        // The grid's own values for the padding: anything finite.
-        std::fill(fx + kStencil * kStencil, fx + kStencilValues, 0.0);
-        std::fill(fy + kStencil * kStencil, fy + kStencilValues, 0.0);
-        const BlockNear& near = st.near[b];
-        detail::subtractSources(m_sources.sources().data(), st.nearIndex.data() + near.first, near.count,
-                                kBlock * bx - 1, kBlock * by - 1, fx, fy);
     }
+    // The grid's own values for the padding: anything finite.
+    std::fill(fx + kStencil * kStencil, fx + kStencilValues, 0.0);
+    std::fill(fy + kStencil * kStencil, fy + kStencilValues, 0.0);
+    const BlockNear& near = st.near[b];
+    detail::subtractSources(m_sources.sources().data(), st.nearIndex.data() + near.first, near.count,
+                            kBlockPixels * bx - kSpacing, kBlockPixels * by - kSpacing, kSpacing, fx, fy);
     state.store(kMade, std::memory_order_release);
     return out;
-}
-
-Vec2 FieldModel::nearField(int bx, int by, Point p, double& nearestSquared) const
-{
-    const Storage& st = *m_storage;
-    const BlockNear& near = st.near[static_cast<std::size_t>(bx * m_blocksY + by)];
-    const auto all = m_sources.sources();
-    Vec2 f;
-    // Every other source lies more than kFarMargin away.
-    nearestSquared = double{kFarMargin} * kFarMargin;
-    for (std::uint32_t k = near.first; k < near.first + near.count; ++k) {
-        double r2 = 0;
-        const Vec2 g = sourceField(all[st.nearIndex[k]], p, r2);
-        f = f + g;
-        nearestSquared = std::min(nearestSquared, r2);
-    }
-    return f;
 }
 
 Vec2 FieldModel::field(Point p, double& nearestSquared) const
@@ -219,11 +207,14 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
     const int bx = static_cast<int>(fbx);
     const int by = static_cast<int>(fby);
     const double* far = blockFar(bx, by);
-    const double ci = std::floor(p.x);
-    const double cj = std::floor(p.y);
-    const auto wx = cubicWeights(p.x - ci);
-    const auto wy = cubicWeights(p.y - cj);
-    // Node m of the cubic in x is stencil column (ci - 8 bx) + m.
+    // In grid cells (a division by kSpacing, a power of two: exact).
+    const double u = p.x * kInverseSpacing;
+    const double v = p.y * kInverseSpacing;
+    const double ci = std::floor(u);
+    const double cj = std::floor(v);
+    const auto wx = cubicWeights(u - ci);
+    const auto wy = cubicWeights(v - cj);
+    // Node m of the cubic in x is stencil column (ci - kBlock bx) + m.
     const int li = static_cast<int>(ci) - kBlock * bx;
     const int lj = static_cast<int>(cj) - kBlock * by;
     Vec2 f;
@@ -239,7 +230,15 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
         f.x += wx[static_cast<std::size_t>(m)] * sx;
         f.y += wx[static_cast<std::size_t>(m)] * sy;
     }
-    const Vec2 total = f + nearField(bx, by, p, nearestSquared);
+    const Storage& st = *m_storage;
+    const BlockNear& near = st.near[static_cast<std::size_t>(bx * m_blocksY + by)];
+    Vec2 nearF;
+    detail::fieldAt({st.nearX.data() + near.firstPadded, st.nearY.data() + near.firstPadded,
+                     st.nearC.data() + near.firstPadded, near.countPadded},
+                    p.x, p.y, nearF.x, nearF.y, nearestSquared);
+    // Every other source lies more than kFarMargin away.
+    nearestSquared = std::min(nearestSquared, double{kFarMargin} * kFarMargin);
+    const Vec2 total = f + nearF;
     // Where the near sources cancel most of the far ones' field (around a point where
     // F vanishes), the interpolation's error would turn F's direction: sum exactly.
     if (dot(total, total) < kCancellation * kCancellation * dot(f, f))

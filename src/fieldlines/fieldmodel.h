@@ -14,27 +14,34 @@ namespace zorvane::fieldlines {
 class PotentialGrid;
 
 // The field F at any point, for tracing lines: from the sources directly when they
-// are few; otherwise split, per block of 8 x 8 cells, into the sources near the block
-// (summed directly) and the rest, whose field is smooth over the block and is
-// interpolated (bicubic Lagrange) from a grid of its values at the cells. Every
-// source left to the grid lies more than kFarMargin pixels from every grid point the
-// interpolation reads, which keeps its error below 1e-3 of the field those sources
-// make (the tests measure it). Where F is less than kCancellation of the far
-// sources' field, F is summed from all the sources directly, so that its direction
-// stays within 1e-3 / kCancellation radian. Any number of threads may ask it at
-// once: a block is prepared on first use by one of them.
+// are few; otherwise split, per block of kBlock x kBlock cells of a grid of points
+// kSpacing pixels apart, into the sources near the block (summed directly) and the
+// rest, whose field is smooth over the block and is interpolated (bicubic Lagrange)
+// from the grid. Every source left to the grid lies more than kFarMargin pixels
+// (kFarMargin / kSpacing grid cells) from every grid point the interpolation reads,
+// which keeps its error below 1e-3 of the field those sources make (the tests
+// measure it). Where F is less than kCancellation of the far sources' field, F is
+// summed from all the sources directly, so that its direction stays within 1e-3 /
+// kCancellation radian. Any number of threads may ask it at once: a block is
+// prepared on first use by one of them.
+//
+// The grid's spacing of 2 pixels, with a margin of 12 of its cells, leaves a
+// quarter of the grid points a spacing of 1 would sum over all sources; the near
+// sources it takes in instead (four times as many, some ten among 500 objects over
+// the picture) are summed with vectors at each point asked.
 class FieldModel {
 public:
     static constexpr int kBlock = 8;
-    static constexpr int kFarMargin = 12;
+    static constexpr int kSpacing = 2;
+    static constexpr int kBlockPixels = kBlock * kSpacing;
+    static constexpr int kFarMargin = 12 * kSpacing;
     static constexpr double kCancellation = 0.2;
     // With more sources than this, the grid takes the far ones.
     static constexpr std::size_t kDirectSources = 48;
 
     FieldModel(const Sources& sources, const Window& window);
     // The same, and `potential` (when not null) filled with Phi over the window as
-    // PotentialGrid::compute fills it: with the grid, in the same pass over the
-    // sources as the field (each value is the same sum in the same order).
+    // PotentialGrid::compute fills it.
     FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential);
     ~FieldModel();
     FieldModel(const FieldModel&) = delete;
@@ -56,6 +63,8 @@ public:
     struct BlockNear {
         std::uint32_t first = 0; // into the near sources' indices
         std::uint32_t count = 0;
+        std::uint32_t firstPadded = 0; // into the near sources' coordinates, padded to whole vectors
+        std::uint32_t countPadded = 0;
     };
     static constexpr int kStencil = kBlock + 3; // points per side a block's interpolation reads
     // A block's far field at its kStencil x kStencil points, column by column: the x
@@ -67,12 +76,12 @@ public:
 
 private:
     const double* blockFar(int bx, int by) const;
-    Vec2 nearField(int bx, int by, Point p, double& nearestSquared) const;
 
     const Sources& m_sources;
     int m_blocksX = 0;
     int m_blocksY = 0;
-    // The whole field at the grid points -1 .. kBlock * blocks + 1, column by column.
+    // The whole field at the grid points -1 .. kBlock * blocks + 1 (in grid cells),
+    // column by column.
     static constexpr int kGridFirst = -1;
     int m_gridPoints = 0;
     std::unique_ptr<Storage> m_storage;

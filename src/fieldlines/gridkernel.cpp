@@ -73,6 +73,56 @@ const Tables& tables()
     return instance;
 }
 
+// The same values for a column of every other row: per |dx| the entries of even dy
+// and then those of odd dy, so that rows two apart read them forward. Entry m of
+// parity p holds dy = 2 m - kHalf + p.
+class EveryOtherRowTables {
+public:
+    static constexpr int kHalf = Tables::kHalf;
+    static constexpr int kRow = kHalf; // per parity
+
+    EveryOtherRowTables()
+    {
+        // Vectors read up to a vector's width past a column's last row.
+        constexpr std::size_t kSlack = 16;
+        const std::size_t entries = static_cast<std::size_t>(Tables::kMaxDx + 1) * 2 * kRow + kSlack;
+        m_inverse.reset(static_cast<double*>(std::aligned_alloc(64, (entries * sizeof(double) + 63) / 64 * 64)));
+        if (!m_inverse)
+            std::abort();
+        const Tables& t = tables();
+        for (int adx = 0; adx <= Tables::kMaxDx; ++adx) {
+            const double* one = t.inverse(adx);
+            for (int parity = 0; parity < 2; ++parity) {
+                double* out = m_inverse.get() + (static_cast<std::ptrdiff_t>(adx) * 2 + parity) * kRow;
+                for (int m = 0; m < kRow; ++m) {
+                    const int dy = 2 * m - kHalf + parity;
+                    out[m] = dy >= -kHalf + 1 ? one[dy] : 0.0; // dy = -kHalf is never read
+                }
+            }
+        }
+        std::fill(m_inverse.get() + static_cast<std::ptrdiff_t>(entries - kSlack), m_inverse.get() + entries, 0.0);
+    }
+
+    // Entry 0 at dy = e, the others at e + 2, e + 4, ... (e in -kHalf..kHalf-1).
+    const double* inverse(int adx, int e) const
+    {
+        const int parity = e & 1;
+        return m_inverse.get() + (static_cast<std::ptrdiff_t>(adx) * 2 + parity) * kRow + (e + kHalf - parity) / 2;
+    }
+
+private:
+    struct Free {
+        void operator()(double* p) const { std::free(p); }
+    };
+    std::unique_ptr<double[], Free> m_inverse;
+};
+
+const EveryOtherRowTables& everyOtherRowTables()
+{
+    static const EveryOtherRowTables instance;
+    return instance;
+}
+
 // A stencil point's place, k = a * kStencilSide + b, as doubles.
 struct StencilOffsets {
     alignas(64) double a[kStencilPadded];
@@ -191,6 +241,66 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
     }
 }
 
+// The field at the rows firstRow + 2 k, k = 0 .. rows - 1, of column `column`, into
+// fx and fy; the same operations per pair as SumColumnImpl's.
+void SumEveryOtherRowImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
+                          int rows, double* fx, double* fy)
+{
+    const D d;
+    const int n = static_cast<int>(hn::Lanes(d));
+    const int padded = (rows + n - 1) / n * n;
+    const auto zero = hn::Zero(d);
+    for (int k = 0; k < padded; k += n) {
+        hn::StoreU(zero, d, fx + k);
+        hn::StoreU(zero, d, fy + k);
+    }
+    const EveryOtherRowTables& t = everyOtherRowTables();
+    // dy at row k: (o.y - firstRow) - 2 k, exact.
+    const auto iota2 = hn::Mul(hn::Iota(d, 0.0), hn::Set(d, 2.0));
+    const auto step = hn::Set(d, 2.0 * n);
+    const auto rowOf = [&](const Source& o) -> const double* {
+        const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
+        return inTable ? t.inverse(std::abs(o.x - column), firstRow - o.y) : nullptr;
+    };
+    const double* one = count > 0 ? rowOf(sources[0]) : nullptr;
+    for (std::size_t s = 0; s < count; ++s) {
+        const Source& o = sources[s];
+        const double dx = static_cast<double>(std::int64_t{o.x} - column);
+        const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);
+        const auto c = hn::Set(d, o.c);
+        // A later source's row is fetched while this one's is summed (see SumColumnImpl).
+        const double* next = s + 1 < count ? rowOf(sources[s + 1]) : nullptr;
+        const double* ahead = s + kPrefetchAhead < count ? rowOf(sources[s + kPrefetchAhead]) : nullptr;
+        const double* upcoming = ahead != nullptr ? ahead : fx;
+        auto dy = hn::Sub(hn::Set(d, dyFirst), iota2);
+        if (one != nullptr) {
+            const auto cdx = hn::Set(d, o.c * dx);
+            for (int k = 0; k < padded; k += n) {
+                hwy::Prefetch(upcoming + k);
+                const auto inv = hn::LoadU(d, one + k);
+                const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
+                hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
+                hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
+                dy = hn::Sub(dy, step);
+            }
+        } else {
+            const auto dxv = hn::Set(d, dx);
+            const auto dx2 = hn::Set(d, dx * dx);
+            const auto unit = hn::Set(d, 1.0);
+            for (int k = 0; k < padded; k += n) {
+                const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
+                const auto atPoint = hn::Eq(r2, hn::Zero(d));
+                const auto inv = hn::IfThenZeroElse(atPoint, hn::Div(unit, hn::Sqrt(r2)));
+                const auto cinv3 = hn::Mul(c, hn::IfThenZeroElse(atPoint, hn::Div(inv, r2)));
+                hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(dxv, cinv3)), d, fx + k);
+                hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(dy, cinv3)), d, fy + k);
+                dy = hn::Sub(dy, step);
+            }
+        }
+        one = next;
+    }
+}
+
 // The band of one value (the vectors' rule, lane by lane).
 inline std::int32_t bandOf(double value, double step, double inverseStep, double below, double top)
 {
@@ -275,17 +385,18 @@ void FieldAtImpl(const PointSources& s, double px, double py, double& fx, double
 }
 
 void SubtractSourcesImpl(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
-                         std::int32_t j0, double* fx, double* fy)
+                         std::int32_t j0, std::int32_t spacing, double* fx, double* fy)
 {
     const D d;
     const std::size_t n = hn::Lanes(d);
     const auto x0 = hn::Set(d, static_cast<double>(i0));
     const auto y0 = hn::Set(d, static_cast<double>(j0));
+    const auto apart = hn::Set(d, static_cast<double>(spacing));
     const StencilOffsets& offsets = stencilOffsets();
     for (std::size_t k = 0; k < kStencilPadded; k += n) {
         // The points' coordinates, exact (whole numbers).
-        const auto px = hn::Add(x0, hn::LoadU(d, offsets.a + k));
-        const auto py = hn::Add(y0, hn::LoadU(d, offsets.b + k));
+        const auto px = hn::Add(x0, hn::Mul(apart, hn::LoadU(d, offsets.a + k)));
+        const auto py = hn::Add(y0, hn::Mul(apart, hn::LoadU(d, offsets.b + k)));
         auto sx = hn::LoadU(d, fx + k);
         auto sy = hn::LoadU(d, fy + k);
         for (std::size_t t = 0; t < count; ++t) {
@@ -315,6 +426,7 @@ HWY_EXPORT(PotentialAtImpl);
 HWY_EXPORT(FieldAtImpl);
 HWY_EXPORT(LevelBandsImpl);
 HWY_EXPORT(SubtractSourcesImpl);
+HWY_EXPORT(SumEveryOtherRowImpl);
 
 ColumnScratch::ColumnScratch()
 {
@@ -351,14 +463,25 @@ void levelBands(const double* values, int count, double step, double below, std:
 }
 
 void subtractSources(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
-                     std::int32_t j0, double* fx, double* fy)
+                     std::int32_t j0, std::int32_t spacing, double* fx, double* fy)
 {
-    HWY_DYNAMIC_DISPATCH(SubtractSourcesImpl)(sources, index, count, i0, j0, fx, fy);
+    HWY_DYNAMIC_DISPATCH(SubtractSourcesImpl)(sources, index, count, i0, j0, spacing, fx, fy);
+}
+
+void sumColumnEveryOtherRow(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
+                            double* fx, double* fy, ColumnScratch& scratch)
+{
+    double* sx = scratch.row(1);
+    double* sy = scratch.row(2);
+    HWY_DYNAMIC_DISPATCH(SumEveryOtherRowImpl)(sources.data(), sources.size(), column, firstRow, rows, sx, sy);
+    std::copy(sx, sx + rows, fx);
+    std::copy(sy, sy + rows, fy);
 }
 
 void prepareTables()
 {
     (void)tables();
+    (void)everyOtherRowTables();
 }
 
 double potentialAt(const PointSources& s, double px, double py)

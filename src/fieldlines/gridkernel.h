@@ -48,7 +48,13 @@ private:
 void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
                const ColumnTargets& targets, ColumnScratch& scratch);
 
-// Builds the table of 1 / r (about 5 MB) if not yet built.
+// The field alone at the rows firstRow + 2 k, k = 0 .. rows - 1, of column `column`
+// (rows at most kRowCapacity; the points within kFirstPoint..kLastPoint), with the
+// same sums as sumColumn's, each value into fx[k] and fy[k].
+void sumColumnEveryOtherRow(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
+                            double* fx, double* fy, ColumnScratch& scratch);
+
+// Builds the tables of 1 / r (about 10 MB) if not yet built.
 void prepareTables();
 
 // Sources as arrays padded to whole vectors with far-away zero sources.
@@ -72,7 +78,7 @@ void levelBands(const double* values, int count, double step, double below, std:
 // Sets fx, fy and the squared distance to the nearest source.
 void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy, double& nearestSquared);
 
-// A square of kStencilSide x kStencilSide points (i0 + a, j0 + b), flat k = a *
+// A square of kStencilSide x kStencilSide points (i0 + spacing a, j0 + spacing b), flat k = a *
 // kStencilSide + b, padded to kStencilPadded: from fx[k] and fy[k] subtracts the
 // field of each source sources[index[t]], t = 0 .. count - 1 in turn, as
 //     r2 = dx dx + dy dy,  q = c / (sqrt(r2) r2),  fx -= dx q,  fy -= dy q
@@ -81,7 +87,7 @@ void fieldAt(const PointSources& s, double px, double py, double& fx, double& fy
 inline constexpr int kStencilSide = 11;
 inline constexpr int kStencilPadded = 128;
 void subtractSources(const Source* sources, const std::uint32_t* index, std::size_t count, std::int32_t i0,
-                     std::int32_t j0, double* fx, double* fy);
+                     std::int32_t j0, std::int32_t spacing, double* fx, double* fy);
 
 } // namespace zorvane::fieldlines::detail
 
@@ -93,18 +99,14 @@ namespace zorvane::fieldlines::detail {
 // Large jobs run on this thread and one helper, each taking the next column from a
 // shared counter; the values do not depend on which thread summed a column.
 //
-// `potential`, when its values are given: Phi at the points (i, j) of the job with
-// 0 <= i <= lastColumn and 0 <= j <= lastRow of its own, into values[i *
-// columnStride + j], summed in the same pass (the same sum as a phi target's).
-struct PotentialTarget {
-    double* values = nullptr;
-    std::size_t columnStride = 0;
-    std::int32_t lastColumn = -1;
-    std::int32_t lastRow = -1;
-};
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride,
-             const PotentialTarget& potential = {});
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride);
+
+// The field at the points (firstColumn + 2 s, firstRow + 2 k), s = 0 .. columns - 1,
+// k = 0 .. rows - 1 (all in kFirstPoint..kLastPoint), into fx[s * columnStride + k]
+// and fy[...], on this thread and for large jobs one helper, as sumGrid.
+void sumFieldEveryOtherPoint(std::span<const Source> sources, std::int32_t firstColumn, int columns,
+                             std::int32_t firstRow, int rows, double* fx, double* fy, std::size_t columnStride);
 
 // Runs both on this thread and one helper, each taking the next from a shared
 // counter: when the helper is slow to start (a busy machine) this thread does

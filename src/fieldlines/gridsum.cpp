@@ -29,47 +29,61 @@ void allowHelpers(bool allowed)
     g_helpersAllowed = allowed;
 }
 
-void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride,
-             const PotentialTarget& potential)
+namespace {
+
+// Calls work(t) for t = 0 .. columns - 1 on this thread and, for `pairs` enough to
+// repay it, one helper, each taking the next column from a shared counter.
+template <typename Work>
+void forColumns(int columns, double pairs, Work work)
 {
-    if (lastColumn < firstColumn || lastRow < firstRow)
-        return;
-    const int rows = lastRow - firstRow + 1;
-    std::atomic<std::int32_t> next{firstColumn};
-    // The potential's rows within the job's.
-    const std::int32_t phiFirst = std::max(firstRow, 0);
-    const std::int32_t phiLast = std::min(lastRow, potential.lastRow);
-    const auto work = [&] {
+    std::atomic<int> next{0};
+    const auto run = [&] {
         ColumnScratch scratch;
-        std::vector<double> phi(potential.values != nullptr ? static_cast<std::size_t>(rows) : 0);
-        for (std::int32_t i = next++; i <= lastColumn; i = next++) {
-            const std::size_t offset = static_cast<std::size_t>(i - firstColumn) * columnStride;
-            const auto at = [offset](double* target) { return target == nullptr ? nullptr : target + offset; };
-            const bool withPhi = potential.values != nullptr && i >= 0 && i <= potential.lastColumn && phiFirst <= phiLast;
-            sumColumn(sources, i, firstRow, rows,
-                      {withPhi ? phi.data() : at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
-            if (withPhi)
-                std::copy(phi.data() + (phiFirst - firstRow), phi.data() + (phiLast - firstRow) + 1,
-                          potential.values + static_cast<std::size_t>(i) * potential.columnStride + phiFirst);
-        }
+        for (int t = next++; t < columns; t = next++)
+            work(t, scratch);
     };
-    const double pairs = static_cast<double>(sources.size()) * rows * (lastColumn - firstColumn + 1);
     // ZORVANE_NO_THREADS: a build (WebAssembly served as static files) that has no
     // threads at all, where even asking for one would end the program.
     if (ZORVANE_NO_THREADS || pairs < kPairsForHelper || !g_helpersAllowed) {
-        work();
+        run();
         return;
     }
     std::thread helper;
     try {
-        helper = std::thread(work);
+        helper = std::thread(run);
     } catch (const std::system_error&) {
         // No thread to be had: this one does all the columns.
     }
-    work();
+    run();
     if (helper.joinable())
         helper.join();
+}
+
+} // namespace
+
+void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
+             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride)
+{
+    if (lastColumn < firstColumn || lastRow < firstRow)
+        return;
+    const int rows = lastRow - firstRow + 1;
+    const int columns = lastColumn - firstColumn + 1;
+    forColumns(columns, static_cast<double>(sources.size()) * rows * columns, [&](int t, ColumnScratch& scratch) {
+        const std::size_t offset = static_cast<std::size_t>(t) * columnStride;
+        const auto at = [offset](double* target) { return target == nullptr ? nullptr : target + offset; };
+        sumColumn(sources, firstColumn + t, firstRow, rows, {at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
+    });
+}
+
+void sumFieldEveryOtherPoint(std::span<const Source> sources, std::int32_t firstColumn, int columns,
+                             std::int32_t firstRow, int rows, double* fx, double* fy, std::size_t columnStride)
+{
+    if (columns <= 0 || rows <= 0)
+        return;
+    forColumns(columns, static_cast<double>(sources.size()) * rows * columns, [&](int t, ColumnScratch& scratch) {
+        const std::size_t offset = static_cast<std::size_t>(t) * columnStride;
+        sumColumnEveryOtherRow(sources, firstColumn + 2 * t, firstRow, rows, fx + offset, fy + offset, scratch);
+    });
 }
 
 void runBoth(const std::function<void()>& first, const std::function<void()>& second)

@@ -18,7 +18,7 @@ void prepareGrids()
 
 PotentialGrid::PotentialGrid() : m_values(static_cast<std::size_t>(kSize) * kSize, kNaN) {}
 
-detail::PotentialTarget PotentialGrid::prepare(const Window& window)
+void PotentialGrid::prepare(const Window& window)
 {
     m_window = {window.lastColumn(), window.lastRow()};
     const auto rows = static_cast<std::size_t>(m_window.bndy) + 1;
@@ -27,7 +27,6 @@ detail::PotentialTarget PotentialGrid::prepare(const Window& window)
         // Outside the window; the window's cells are all written by the sums.
         std::fill(column + (i <= m_window.bndx ? rows : 0), column + kSize, kNaN);
     }
-    return {.values = m_values.data(), .columnStride = kSize, .lastColumn = m_window.bndx, .lastRow = m_window.bndy};
 }
 
 void PotentialGrid::compute(const Sources& sources, const Window& window)

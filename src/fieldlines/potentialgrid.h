@@ -8,11 +8,6 @@
 
 namespace zorvane::fieldlines {
 
-namespace detail {
-struct PotentialTarget;
-}
-class FieldModel;
-
 // The potential Phi = sum c / |o - p| at the grid's cells, in double precision,
 // indexed [column][row] like the field grid: 501 x 501 values, NaN at every cell
 // that holds an object (whatever its strength) and at every cell outside the window.
@@ -37,10 +32,9 @@ public:
     void compute(const Sources& sources, const Window& window);
 
 private:
-    // compute() in two halves around the sums, for a FieldModel that sums Phi with
-    // its field: the window set and the cells outside it NaN; then NaN at the objects.
-    friend class FieldModel;
-    detail::PotentialTarget prepare(const Window& window);
+    // compute() around its sums: the window set and the cells outside it NaN; then
+    // NaN at the objects.
+    void prepare(const Window& window);
     void markObjects(const Sources& sources);
 
     std::vector<double> m_values;
