@@ -332,7 +332,7 @@ public:
             const bool turnsTooMuch = h > 1 && turn > kTurnForLongStep;
             const double errorRatio = kTolerance * h / std::max(s.error, 1e-300);
             if (errorRatio < 1 || h * turn > kChordBound || turnsTooMuch) {
-                double next = h * std::clamp(0.9 * std::pow(errorRatio, 0.25), 0.1, 0.5);
+                double next = h * std::clamp(0.9 * std::sqrt(std::sqrt(errorRatio)), 0.1, 0.5);
                 if (h * turn > kChordBound)
                     next = std::min(next, 0.9 * h * std::sqrt(kChordBound / (h * turn)));
                 if (turnsTooMuch)
@@ -385,7 +385,7 @@ public:
                     return line;
                 }
             }
-            double next = h * std::clamp(0.9 * std::pow(errorRatio, 0.25), 1.0, 4.0);
+            double next = h * std::clamp(0.9 * std::sqrt(std::sqrt(errorRatio)), 1.0, 4.0);
             // Where the line bends, the next step is held to what the bend of this one
             // allows, rather than computed in full only to be refused for it.
             if (turn > 0) {

@@ -18,10 +18,13 @@ namespace {
 // Weights of the cubic through the nodes -1, 0, 1, 2 at t in [0, 1).
 std::array<double, 4> cubicWeights(double t)
 {
+    constexpr double kSixth = 1.0 / 6;
     const double a = t + 1;
     const double b = t - 1;
     const double c = t - 2;
-    return {-t * b * c / 6, a * b * c / 2, -a * t * c / 2, a * t * b / 6};
+    const double tb = t * b;
+    const double ac = a * c;
+    return {-tb * c * kSixth, ac * b * 0.5, -ac * t * 0.5, tb * a * kSixth};
 }
 
 bool g_forceDirect = false;
@@ -200,18 +203,16 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
 {
     if (!usesGrid())
         return m_sources.field(p, nearestSquared);
-    const double fbx = std::floor(p.x * kInverseBlock);
-    const double fby = std::floor(p.y * kInverseBlock);
-    if (!(fbx >= 0 && fby >= 0 && fbx < m_blocksX && fby < m_blocksY))
-        return m_sources.field(p, nearestSquared);
-    const int bx = static_cast<int>(fbx);
-    const int by = static_cast<int>(fby);
-    const double* far = blockFar(bx, by);
     // In grid cells (a division by kSpacing, a power of two: exact).
     const double u = p.x * kInverseSpacing;
     const double v = p.y * kInverseSpacing;
+    if (!(u >= 0 && v >= 0 && u < kBlock * m_blocksX && v < kBlock * m_blocksY))
+        return m_sources.field(p, nearestSquared);
     const double ci = std::floor(u);
     const double cj = std::floor(v);
+    const int bx = static_cast<int>(ci) / kBlock;
+    const int by = static_cast<int>(cj) / kBlock;
+    const double* far = blockFar(bx, by);
     const auto wx = cubicWeights(u - ci);
     const auto wy = cubicWeights(v - cj);
     // Node m of the cubic in x is stencil column (ci - kBlock bx) + m.
