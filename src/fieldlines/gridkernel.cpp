@@ -153,6 +153,7 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 using D = hn::ScalableTag<double>;
 constexpr std::size_t kPrefetchAhead = 4;
+constexpr std::size_t kGroup = 4;
 
 void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
                    int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
@@ -177,8 +178,43 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
         return inTable ? t.inverse(std::abs(o.x - column)) + (std::ptrdiff_t{firstRow} - o.y) : nullptr;
     };
     const auto step = hn::Set(d, static_cast<double>(n));
-    const double* one = count > 0 ? rowOf(sources[0]) : nullptr;
-    for (std::size_t s = 0; s < count; ++s) {
+    std::size_t s = 0;
+    if (wantPhi && !wantField) {
+        // Four sources' rows go into the sums at one load and store of them, in the
+        // sources' order, so that every sum is formed as one source at a time forms
+        // it: the loads and stores of the sums, not the rows, bounded the pace.
+        for (; s + kGroup <= count; s += kGroup) {
+            const double* rows4[kGroup];
+            bool all = true;
+            for (std::size_t g = 0; g < kGroup; ++g) {
+                rows4[g] = rowOf(sources[s + g]);
+                all = all && rows4[g] != nullptr;
+            }
+            if (!all)
+                break;
+            const double* ahead[kGroup];
+            for (std::size_t g = 0; g < kGroup; ++g) {
+                const std::size_t a = s + kGroup + g;
+                const double* row = a < count ? rowOf(sources[a]) : nullptr;
+                ahead[g] = row != nullptr ? row : phi;
+            }
+            double cs[kGroup];
+            for (std::size_t g = 0; g < kGroup; ++g)
+                cs[g] = sources[s + g].c;
+            for (int k = 0; k < padded; k += n) {
+                // Each row ahead is touched once a cache line.
+                const std::size_t lane = static_cast<std::size_t>(k / n) & 1;
+                for (std::size_t g = lane; g < kGroup; g += 2)
+                    hwy::Prefetch(ahead[g] + k);
+                auto sum = hn::LoadU(d, phi + k);
+                for (std::size_t g = 0; g < kGroup; ++g)
+                    sum = hn::Add(sum, hn::Mul(hn::Set(d, cs[g]), hn::LoadU(d, rows4[g] + k)));
+                hn::StoreU(sum, d, phi + k);
+            }
+        }
+    }
+    const double* one = s < count ? rowOf(sources[s]) : nullptr;
+    for (; s < count; ++s) {
         const Source& o = sources[s];
         const double dx = static_cast<double>(std::int64_t{o.x} - column);
         // dy at row k: (o.y - firstRow) - k, exact.
