@@ -298,8 +298,50 @@ void SumEveryOtherRowImpl(const Source* sources, std::size_t count, std::int32_t
         const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
         return inTable ? t.inverse(std::abs(o.x - column), firstRow - o.y) : nullptr;
     };
-    const double* one = count > 0 ? rowOf(sources[0]) : nullptr;
-    for (std::size_t s = 0; s < count; ++s) {
+    std::size_t s = 0;
+    // Four sources at a time, as in SumColumnImpl's potential.
+    for (; s + kGroup <= count; s += kGroup) {
+        const double* rows4[kGroup];
+        bool all = true;
+        for (std::size_t g = 0; g < kGroup; ++g) {
+            rows4[g] = rowOf(sources[s + g]);
+            all = all && rows4[g] != nullptr;
+        }
+        if (!all)
+            break;
+        const double* ahead[kGroup];
+        double cs[kGroup];
+        double cdxs[kGroup];
+        double dyFirsts[kGroup];
+        for (std::size_t g = 0; g < kGroup; ++g) {
+            const std::size_t a = s + kGroup + g;
+            const double* row = a < count ? rowOf(sources[a]) : nullptr;
+            ahead[g] = row != nullptr ? row : fx;
+            const Source& o = sources[s + g];
+            cs[g] = o.c;
+            cdxs[g] = o.c * static_cast<double>(std::int64_t{o.x} - column);
+            dyFirsts[g] = static_cast<double>(std::int64_t{o.y} - firstRow);
+        }
+        for (int k = 0; k < padded; k += n) {
+            const std::size_t lane = static_cast<std::size_t>(k / n) & 1;
+            for (std::size_t g = lane; g < kGroup; g += 2)
+                hwy::Prefetch(ahead[g] + k);
+            auto sx = hn::LoadU(d, fx + k);
+            auto sy = hn::LoadU(d, fy + k);
+            const auto rowStep = hn::Add(iota2, hn::Set(d, 2.0 * k));
+            for (std::size_t g = 0; g < kGroup; ++g) {
+                const auto inv = hn::LoadU(d, rows4[g] + k);
+                const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
+                const auto dy = hn::Sub(hn::Set(d, dyFirsts[g]), rowStep);
+                sx = hn::Add(sx, hn::Mul(hn::Set(d, cdxs[g]), inv3));
+                sy = hn::Add(sy, hn::Mul(hn::Mul(hn::Set(d, cs[g]), dy), inv3));
+            }
+            hn::StoreU(sx, d, fx + k);
+            hn::StoreU(sy, d, fy + k);
+        }
+    }
+    const double* one = s < count ? rowOf(sources[s]) : nullptr;
+    for (; s < count; ++s) {
         const Source& o = sources[s];
         const double dx = static_cast<double>(std::int64_t{o.x} - column);
         const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);

@@ -92,30 +92,45 @@ Coverage::Coverage(int width, int height)
 
 void Coverage::set(int x, int y, double value)
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !(value > 0))
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return;
-    const std::size_t k = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x);
-    if (m_values[k] == 0)
+    put(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x), value);
+}
+
+void Coverage::put(std::size_t k, double value)
+{
+    if (!(value > 0))
+        return;
+    float& v = m_values[k];
+    if (v == 0)
         m_touched.push_back(static_cast<std::uint32_t>(k));
-    m_values[k] = std::max(m_values[k], static_cast<float>(std::min(value, 1.0)));
+    v = std::max(v, static_cast<float>(std::min(value, 1.0)));
 }
 
 void Coverage::segment(Point a, Point b)
 {
     const Vec2 ab = b - a;
     const double len2 = fieldlines::dot(ab, ab);
-    const int left = static_cast<int>(std::floor(std::min(a.x, b.x))) - 1;
-    const int right = static_cast<int>(std::ceil(std::max(a.x, b.x))) + 1;
-    const int top = static_cast<int>(std::floor(std::min(a.y, b.y))) - 1;
-    const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y))) + 1;
+    // A pixel a whole pixel or more beside the segment's box is that far from the
+    // segment too, and gets nothing.
+    const int left = static_cast<int>(std::floor(std::min(a.x, b.x)));
+    const int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
+    const int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
+    const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
     if (right < 0 || bottom < 0 || left >= m_width || top >= m_height)
         return;
-    for (int x = std::max(left, 0); x <= std::min(right, m_width - 1); ++x) {
-        for (int y = std::max(top, 0); y <= std::min(bottom, m_height - 1); ++y) {
+    const int lastX = std::min(right, m_width - 1);
+    for (int y = std::max(top, 0); y <= std::min(bottom, m_height - 1); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+        for (int x = std::max(left, 0); x <= lastX; ++x) {
             const Point p{static_cast<double>(x), static_cast<double>(y)};
             const double t = len2 > 0 ? std::clamp(fieldlines::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
-            const double d = fieldlines::length(p - (a + t * ab));
-            set(x, y, 1 - d);
+            const Vec2 off = p - (a + t * ab);
+            const double d2 = fieldlines::dot(off, off);
+            // Most of the box lies a pixel or more from the segment, where the
+            // coverage would be nothing: no root for those.
+            if (d2 < 1)
+                put(row + static_cast<std::size_t>(x), 1 - std::sqrt(d2));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "fieldlines/fieldlines.h"
 #include "render/surface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -61,6 +62,8 @@ public:
     void paintInto(OverlayLayer& layer, ColourValue colour);
 
 private:
+    void put(std::size_t k, double value);
+
     int m_width;
     int m_height;
     std::vector<float> m_values;
