@@ -5,6 +5,13 @@
 #include "fieldlines/sources.h"
 #include "render/fieldimage.h"
 
+#include <system_error>
+#include <thread>
+
+#ifndef ZORVANE_NO_THREADS
+#define ZORVANE_NO_THREADS 0
+#endif
+
 namespace zorvane::session {
 
 platform::Status drawPicture(Model& model, const PictureSettings& settings, const PictureTargets& targets,
@@ -12,21 +19,37 @@ platform::Status drawPicture(Model& model, const PictureSettings& settings, cons
 {
     model.weights = render::chooseScheme(settings.kolor_b);
     (void)mnoz.setPosition(settings.mnoz);
-    field::compute(model.field, model.table,
-                   {.bndx = settings.bndx, .bndy = settings.bndy, .kolornamin = settings.kolornamin}, controls);
     // The overlays and the potential belong to the computation: over its window,
     // for the objects it computed.
     const fieldlines::Window window{settings.bndx, settings.bndy};
     const bool overlaysAsked = settings.overlays.fieldLines || settings.overlays.equipotentials;
     platform::Status overlays = platform::Status::success();
-    if (overlaysAsked) {
-        overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays,
-                                               targets.potential);
-        if (overlays.ok() && settings.positiveTestCharge)
-            fieldlines::reverseFieldLines(model.overlays.fieldLines);
-    } else if (targets.potential != nullptr) {
-        targets.potential->compute(fieldlines::Sources(model.table.inUse()), window);
+    const auto computeTheRest = [&] {
+        if (overlaysAsked) {
+            overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays,
+                                                   targets.potential);
+            if (overlays.ok() && settings.positiveTestCharge)
+                fieldlines::reverseFieldLines(model.overlays.fieldLines);
+        } else if (targets.potential != nullptr) {
+            targets.potential->compute(fieldlines::Sources(model.table.inUse()), window);
+        }
+    };
+    // They need nothing of the field's grid: made beside it, a script's run waits
+    // for the longer of the two rather than for both.
+    std::thread beside;
+    if (!ZORVANE_NO_THREADS && (overlaysAsked || targets.potential != nullptr)) {
+        try {
+            beside = std::thread(computeTheRest);
+        } catch (const std::system_error&) {
+            // No thread to be had: made after the field below.
+        }
     }
+    field::compute(model.field, model.table,
+                   {.bndx = settings.bndx, .bndy = settings.bndy, .kolornamin = settings.kolornamin}, controls);
+    if (beside.joinable())
+        beside.join();
+    else
+        computeTheRest();
     if (settings.mnozMax)
         (void)mnoz.setPosition(mnoz.maximum());
     if (targets.obraz != nullptr)
