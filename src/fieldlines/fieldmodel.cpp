@@ -178,8 +178,8 @@ const double* FieldModel::blockFar(int bx, int by) const
             std::this_thread::yield();
         return out;
     }
-    double* fx = out;
-    double* fy = out + kStencilValues;
+    alignas(64) double fx[kStencilValues];
+    alignas(64) double fy[kStencilValues];
     for (int a = 0; a < kStencil; ++a) {
         const int i = kBlock * bx - 1 + a;
         const std::size_t column = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints);
@@ -195,6 +195,12 @@ const double* FieldModel::blockFar(int bx, int by) const
     const BlockNear& near = st.near[b];
     detail::subtractSources(m_sources.sources().data(), st.nearIndex.data() + near.first, near.count,
                             kBlockPixels * bx - kSpacing, kBlockPixels * by - kSpacing, kSpacing, fx, fy);
+    // Each point's two components side by side: a step's 16 points then lie in 4
+    // runs of 64 bytes rather than 8 of 32, and the tracing waited on those reads.
+    for (int k = 0; k < kStencilValues; ++k) {
+        out[2 * k] = fx[k];
+        out[2 * k + 1] = fy[k];
+    }
     state.store(kMade, std::memory_order_release);
     return out;
 }
@@ -220,13 +226,12 @@ Vec2 FieldModel::field(Point p, double& nearestSquared) const
     const int lj = static_cast<int>(cj) - kBlock * by;
     Vec2 f;
     for (int m = 0; m < 4; ++m) {
-        const double* columnX = far + ((li + m) * kStencil + lj);
-        const double* columnY = columnX + kStencilValues;
+        const double* column = far + 2 * ((li + m) * kStencil + lj);
         double sx = 0;
         double sy = 0;
         for (int n = 0; n < 4; ++n) {
-            sx += wy[static_cast<std::size_t>(n)] * columnX[n];
-            sy += wy[static_cast<std::size_t>(n)] * columnY[n];
+            sx += wy[static_cast<std::size_t>(n)] * column[2 * n];
+            sy += wy[static_cast<std::size_t>(n)] * column[2 * n + 1];
         }
         f.x += wx[static_cast<std::size_t>(m)] * sx;
         f.y += wx[static_cast<std::size_t>(m)] * sy;

@@ -67,8 +67,8 @@ public:
         std::uint32_t countPadded = 0;
     };
     static constexpr int kStencil = kBlock + 3; // points per side a block's interpolation reads
-    // A block's far field at its kStencil x kStencil points, column by column: the x
-    // components, then from kStencilValues on the y components.
+    // A block's far field at its kStencil x kStencil points, column by column, each
+    // point's x and y components side by side.
     static constexpr int kStencilValues = 128; // kStencil * kStencil, padded to whole vectors
     // Working memory, kept between models: megabytes fresh per model cost more in
     // page faults than the work they hold.
