@@ -281,7 +281,15 @@ try {
     const address = page.url();
     const failures = [
       ['#save-objects', () => { window.__createObjectURL = URL.createObjectURL; URL.createObjectURL = () => { throw new Error('brak miejsca'); }; }, 'Nie zapisano: brak miejsca'],
-      ['#save-png', () => { URL.createObjectURL = window.__createObjectURL; window.__toBlob = HTMLCanvasElement.prototype.toBlob; HTMLCanvasElement.prototype.toBlob = function (done) { done(null); }; }, 'Nie zapisano: przeglądarka nie zakodowała obrazu PNG.'],
+      // The PNG's pixels cannot be read once (the next read, the test's own, works).
+      ['#save-png', () => {
+        URL.createObjectURL = window.__createObjectURL;
+        const read = CanvasRenderingContext2D.prototype.getImageData;
+        CanvasRenderingContext2D.prototype.getImageData = function () {
+          CanvasRenderingContext2D.prototype.getImageData = read;
+          throw new Error('brak pamięci');
+        };
+      }, 'Nie zapisano: brak pamięci'],
     ];
     for (const [button, breakIt, message] of failures) {
       await page.evaluate(breakIt);
@@ -292,7 +300,6 @@ try {
       const same = (await canvasPixels(page)).every((v, i) => v === dropped[i]) && page.url() === address;
       check(shown === message && same, `a failed save (${button}) says so and changes nothing`, shown);
     }
-    await page.evaluate(() => (HTMLCanvasElement.prototype.toBlob = window.__toBlob));
     await page.select('#examples', 'quadrupole.txt');
     await new Promise((r) => setTimeout(r, 300));
     await settle(page);
@@ -328,12 +335,16 @@ try {
     await page.close();
   }
 
-  // ---- downloads ----
-  {
-    const settings = { threads: '1', 'field-lines': '16', equipotentials: 'auto', mnoz: 'max' };
-    const file = example('dipole.txt');
+  // ---- downloads: the files in zorvane-render's bytes (the PNG where the page draws
+  // no names: they are the browser's text) ----
+  for (const [name, settings] of [
+    ['dipole.txt', { threads: '1', 'field-lines': '16', equipotentials: 'auto', mnoz: 'max' }],
+    ['quadrupole.txt', { markers: 'dots,names', 'positive-test-charge': '1', threads: '1', skok: '11', 'field-lines': '8', scheme: '2' }],
+  ]) {
+    const file = example(name);
+    const what = `${name} ${JSON.stringify(settings)}`;
     const page = await openPage(base + fragment(readFileSync(file), settings));
-    const folder = join(scratch, 'downloads');
+    const folder = join(scratch, 'downloads-' + name);
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
     const fetchDownload = async (button, name) => {
@@ -343,24 +354,20 @@ try {
       return existsSync(join(folder, name)) ? readFileSync(join(folder, name)) : Buffer.alloc(0);
     };
     const objects = await fetchDownload('#save-objects', 'obiekty.txt');
-    check(objects.equals(readFileSync(file)), 'the objects file downloads in its bytes');
+    check(objects.equals(readFileSync(file)), `the objects file downloads in its bytes (${name})`);
     const npy = await fetchDownload('#save-npy', 'obiekty.npy');
-    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), 'the .npy equals zorvane-render\'s byte for byte', `${npy.length} bytes`);
-    const svg = (await fetchDownload('#save-svg', 'obiekty.svg')).toString();
-    const reference = render(file, optionsOf(settings), '--svg').toString();
-    const image = /data:image\/png;base64,([A-Za-z0-9+/=]*)/;
-    const without = (s) => s.replace(image, 'data:image/png;base64,');
-    check(svg.length > 0 && without(svg) === without(reference), 'the SVG equals zorvane-render\'s but for the embedded PNG\'s compression');
-    if (svg.match(image) && reference.match(image)) {
-      const [, , a] = await pngPixels(page, Buffer.from(svg.match(image)[1], 'base64'));
-      const [, , b] = await pngPixels(page, Buffer.from(reference.match(image)[1], 'base64'));
-      check(a.length === b.length && a.every((v, i) => v === b[i]), 'the SVG\'s field image has zorvane-render\'s pixels');
-    }
+    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), `the .npy equals zorvane-render's byte for byte (${what})`, `${npy.length} bytes`);
+    const svg = await fetchDownload('#save-svg', 'obiekty.svg');
+    check(svg.length > 0 && svg.equals(render(file, optionsOf(settings), '--svg')), `the SVG equals zorvane-render's byte for byte (${what})`, `${svg.length} bytes`);
     const png = await fetchDownload('#save-png', 'obiekty.png');
-    const [, , downloaded] = await pngPixels(page, png);
-    const [, , expected] = await pngPixels(page, render(file, optionsOf(settings)));
-    const c = comparePixels(downloaded, expected);
-    check(png.length > 0 && c.ok, 'the PNG download has zorvane-render\'s pixels', `largest difference ${c.worst}, pixels differing ${c.differing}`);
+    const reference = render(file, optionsOf(settings));
+    if (settings.markers?.includes('names')) {
+      const [, , shown] = await pngPixels(page, png);
+      const canvas = await canvasPixels(page);
+      check(png.length > 0 && shown.every((v, i) => v === canvas[i]), `the PNG download has the canvas's pixels, names and all (${what})`);
+    } else {
+      check(png.length > 0 && png.equals(reference), `the PNG download equals zorvane-render's byte for byte (${what})`, `${png.length} bytes`);
+    }
     await page.close();
   }
 

@@ -574,11 +574,11 @@ $('save-npy').onclick = () =>
 $('save-svg').onclick = () =>
   save(async () =>
     download(new Blob([fromWorker(await call('svg'))], { type: 'image/svg+xml' }), baseName() + '.svg'));
+// The picture as shown, names and all, encoded as zorvane-render encodes its PNG.
 $('save-png').onclick = () =>
   save(async () => {
-    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    if (!blob) throw new Error(T.pngFailed);
-    download(blob, baseName() + '.png');
+    const rgba = context.getImageData(0, 0, 500, 500).data.buffer;
+    download(new Blob([fromWorker(await call('png', { rgba }, [rgba]))], { type: 'image/png' }), baseName() + '.png');
   });
 $('copy-link').onclick = async () => {
   writeFragment();
