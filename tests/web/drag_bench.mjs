@@ -1,7 +1,8 @@
 // The page's drag frames in headless Chromium, for builds of the page side by side:
 // each round drags in every build in turn (10 objects, then the 500 of
 // examples/random500.txt, the threads shown), and the medians over all rounds are
-// printed per build. Pin it to two processors to see a 2-core machine, e.g.
+// printed per build, with when each page showed its first picture. Pin it to two
+// processors to see a 2-core machine, e.g.
 //
 //   taskset -c 6,7 node tests/web/drag_bench.mjs --rounds 5 examples now=build/web before=OTHER_BUILD
 //
@@ -43,10 +44,12 @@ try {
     for (const { name, server } of order) {
       for (const [what, { bytes, grab }] of workloads) {
         const page = await openPage(browser, server.url + fragment(bytes, { threads: '1' }));
+        const first = await page.evaluate(() => window.zorvaneStats.firstPicture);
         const seen = await drag(page, grab);
         await page.close();
         const key = `${name} / ${what}`;
-        const all = results.get(key) || { frames: [], worker: [], input: [], rounds: [] };
+        const all = results.get(key) || { frames: [], worker: [], input: [], rounds: [], first: [] };
+        all.first.push(first);
         all.frames.push(...seen.frames);
         all.worker.push(...seen.worker);
         all.input.push(...seen.input);
@@ -65,6 +68,7 @@ for (const [key, r] of results) {
   const p90 = sorted[Math.floor(0.9 * (sorted.length - 1))];
   console.log(
     `${key}: frame median ${ms(median(r.frames))} (p90 ${ms(p90)}, ${r.frames.length} frames; rounds' medians ${r.rounds.map((v) => v.toFixed(1)).join(', ')}), ` +
-      `the worker's part ${ms(median(r.worker))}, input answered after ${ms(median(r.input))} (at most ${ms(Math.max(...r.input))})`,
+      `the worker's part ${ms(median(r.worker))}, input answered after ${ms(median(r.input))} (at most ${ms(Math.max(...r.input))}), ` +
+      `the first picture ${ms(median(r.first))} after navigation started`,
   );
 }

@@ -85,7 +85,8 @@ export async function drag(page, grab) {
   const box = await (await page.$('#picture')).boundingBox();
   await page.evaluate(() => {
     const s = window.zorvaneStats;
-    s.frames.length = s.workerFrames.length = s.inputDelays.length = 0;
+    s.frames.length = s.workerFrames.length = 0;
+    s.inputDelays = []; // builds from before it was timed have none
   });
   await page.mouse.move(box.x + grab[0] + 0.5, box.y + grab[1] + 0.5);
   await page.mouse.down();
