@@ -211,6 +211,8 @@ function showMemo(lines) {
 let lastInfo = null;
 function paint({ rgba, info }) {
   context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 500, 500), 0, 0);
+  // The canvas has its own copy now; the worker copies the next picture into these.
+  worker.postMessage({ op: 'spare', buffer: rgba }, [rgba]);
   // Names in the browser's own text: lime, the box's top-left corner at the marker's
   // name position, as the windows draw them.
   if (info.names.length) {

@@ -92,10 +92,16 @@ function withBytes(M, bytes, use) {
   }
 }
 
+// The page hands each picture's pixels back once it has painted them, and the next
+// picture is copied into that buffer: a fresh megabyte for every frame of a drag
+// took about a millisecond of the worker's part.
+const spareBuffers = [];
 function render(M) {
   const pixels = M._zw_render();
   const size = 500 * 500 * 4;
-  const rgba = M.HEAPU8.slice(pixels, pixels + size).buffer;
+  const spare = spareBuffers.pop();
+  const rgba = spare && spare.byteLength === size ? spare : new ArrayBuffer(size);
+  new Uint8Array(rgba).set(M.HEAPU8.subarray(pixels, pixels + size));
   return { result: { rgba, info: JSON.parse(text(M)) }, transfer: [rgba] };
 }
 
@@ -192,6 +198,11 @@ const handlers = {
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const { id, op, ...args } = event.data;
+  // Not a request: nothing to answer, and no reason to wait for one being computed.
+  if (op === 'spare') {
+    if (spareBuffers.length < 2) spareBuffers.push(args.buffer);
+    return;
+  }
   queue = queue.then(async () => {
     try {
       const M = await ready;
