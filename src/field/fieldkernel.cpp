@@ -313,6 +313,54 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
     };
     const int windowRows = job.lastRow + 1;
     int j = 0;
+#if HWY_TARGET == HWY_EMU128 && defined(__wasm_simd128__)
+    // WebAssembly: Highway's EMU128 takes these rows lane by lane, which made this
+    // pass half as long as the objects' loops of a ten-object picture. Four rows at a
+    // time in f64x2 and f32x4, with the same operations as the whole steps above, so
+    // the same bits: the widening is exact, x * x + y * y and the square root are
+    // single correctly rounded operations in both, the narrowing is EMU128's (a
+    // magnitude beyond float32's range, infinity included, becomes its largest value;
+    // pmin keeps NaN as NaN), and the selection of z is the same comparison. The
+    // extremes skip NaN as EMU128's Max and Min do, and are the largest and smallest of
+    // the same values in any order. Rows with a component to redo go the way above.
+    static_assert(4 % kLanes == 0 && kBlockRows % 4 == 0);
+    v128_t largestRows = wasm_f32x4_splat(0.0f);
+    v128_t smallestRows = wasm_f32x4_splat(std::numeric_limits<float>::infinity());
+    const v128_t floatMax = wasm_f64x2_splat(static_cast<double>(std::numeric_limits<float>::max()));
+    const auto high = [](v128_t v) { return wasm_f64x2_promote_low_f32x4(wasm_i32x4_shuffle(v, v, 2, 3, 2, 3)); };
+    const auto narrow = [&](v128_t vx, v128_t vy) {
+        return wasm_f32x4_demote_f64x2_zero(
+            wasm_f64x2_pmin(wasm_f64x2_sqrt(wasm_f64x2_add(wasm_f64x2_mul(vx, vx), wasm_f64x2_mul(vy, vy))), floatMax));
+    };
+    for (; j + 4 <= windowRows; j += 4) {
+        const v128_t xf = wasm_v128_load(s.x + j);
+        const v128_t yf = wasm_v128_load(s.y + j);
+        const v128_t x0 = wasm_f64x2_promote_low_f32x4(xf);
+        const v128_t x1 = high(xf);
+        const v128_t y0 = wasm_f64x2_promote_low_f32x4(yf);
+        const v128_t y1 = high(yf);
+        const v128_t limit = wasm_f64x2_splat(s.bound[j / kBlockRows] * kCancellation);
+        const v128_t small = wasm_v128_or(
+            wasm_v128_or(wasm_f64x2_lt(wasm_f64x2_abs(x0), limit), wasm_f64x2_lt(wasm_f64x2_abs(x1), limit)),
+            wasm_v128_or(wasm_f64x2_lt(wasm_f64x2_abs(y0), limit), wasm_f64x2_lt(wasm_f64x2_abs(y1), limit)));
+        if (wasm_v128_any_true(small)) {
+            for (int r = j; r < j + 4; r += n)
+                finish(r, n, std::true_type{});
+            continue;
+        }
+        const v128_t magnitude = wasm_i32x4_shuffle(narrow(x0, y0), narrow(x1, y1), 0, 1, 4, 5);
+        const v128_t objectZ = wasm_v128_load(s.z + j);
+        const v128_t z = wasm_v128_bitselect(magnitude, objectZ, wasm_f32x4_eq(objectZ, wasm_f32x4_splat(0.0f)));
+        largestRows = wasm_v128_bitselect(z, largestRows, wasm_f32x4_lt(largestRows, z));
+        smallestRows = wasm_v128_bitselect(z, smallestRows, wasm_f32x4_lt(z, smallestRows));
+        cells[j] = {s.x[j], s.y[j], wasm_f32x4_extract_lane(z, 0)};
+        cells[j + 1] = {s.x[j + 1], s.y[j + 1], wasm_f32x4_extract_lane(z, 1)};
+        cells[j + 2] = {s.x[j + 2], s.y[j + 2], wasm_f32x4_extract_lane(z, 2)};
+        cells[j + 3] = {s.x[j + 3], s.y[j + 3], wasm_f32x4_extract_lane(z, 3)};
+        wasm_v128_store(s.x + j, wasm_f32x4_splat(0.0f));
+        wasm_v128_store(s.y + j, wasm_f32x4_splat(0.0f));
+    }
+#endif
     for (; j + n <= windowRows; j += n)
         finish(j, n, std::true_type{});
     if (j < windowRows) {
@@ -325,7 +373,18 @@ MagnitudeRange finishColumn(const ColumnJob& job, ColumnScratch& s, std::int32_t
     }
     for (const ObjectCell& c : objectCells)
         s.z[c.row] = 0;
-    return {hn::GetLane(hn::MaxOfLanes(df, largest)), hn::GetLane(hn::MinOfLanes(df, smallest))};
+    MagnitudeRange range{hn::GetLane(hn::MaxOfLanes(df, largest)), hn::GetLane(hn::MinOfLanes(df, smallest))};
+#if HWY_TARGET == HWY_EMU128 && defined(__wasm_simd128__)
+    const float largestOf[] = {wasm_f32x4_extract_lane(largestRows, 0), wasm_f32x4_extract_lane(largestRows, 1),
+                               wasm_f32x4_extract_lane(largestRows, 2), wasm_f32x4_extract_lane(largestRows, 3)};
+    const float smallestOf[] = {wasm_f32x4_extract_lane(smallestRows, 0), wasm_f32x4_extract_lane(smallestRows, 1),
+                                wasm_f32x4_extract_lane(smallestRows, 2), wasm_f32x4_extract_lane(smallestRows, 3)};
+    for (int k = 0; k < 4; ++k) {
+        range.largest = std::max(range.largest, largestOf[k]);
+        range.smallest = std::min(range.smallest, smallestOf[k]);
+    }
+#endif
+    return range;
 }
 
 MagnitudeRange ComputeColumnImpl(const ColumnJob& job, ColumnScratch& s, std::int32_t column, Twektor* cells)

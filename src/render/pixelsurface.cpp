@@ -32,4 +32,33 @@ ColourValue PixelSurface::pixel(int x, int y) const
     return fromArgb32(m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)]);
 }
 
+void PixelSurface::setColumn(int x, int top, std::span<const ColourValue> colours)
+{
+    if (x < 0 || x >= m_width)
+        return;
+    const auto first = std::max<std::ptrdiff_t>(top, 0);
+    const auto last = std::min<std::ptrdiff_t>(std::ptrdiff_t{top} + static_cast<std::ptrdiff_t>(colours.size()), m_height);
+    for (std::ptrdiff_t y = first; y < last; ++y)
+        m_pixels[y * m_width + x] = toArgb32(colours[static_cast<std::size_t>(y - top)]);
+}
+
+void PixelSurface::setRow(int y, std::span<const ColourValue> colours)
+{
+    if (y < 0 || y >= m_height)
+        return;
+    std::uint32_t* line = m_pixels + static_cast<std::ptrdiff_t>(y) * m_width;
+    const std::size_t n = std::min(colours.size(), static_cast<std::size_t>(m_width));
+    for (std::size_t x = 0; x < n; ++x)
+        line[x] = toArgb32(colours[x]);
+}
+
+void PixelSurface::readRow(int y, std::span<ColourValue> out) const
+{
+    const std::size_t n = y < 0 || y >= m_height ? 0 : std::min(out.size(), static_cast<std::size_t>(m_width));
+    const std::uint32_t* line = m_pixels + static_cast<std::ptrdiff_t>(y < 0 || y >= m_height ? 0 : y) * m_width;
+    for (std::size_t x = 0; x < n; ++x)
+        out[x] = fromArgb32(line[x]);
+    std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), kWhite);
+}
+
 } // namespace zorvane::render

@@ -20,6 +20,11 @@ public:
     void fillRect(int left, int top, int right, int bottom, ColourValue colour) final;
     void setPixel(int x, int y, ColourValue colour) final;
     ColourValue pixel(int x, int y) const final;
+    // As setPixel() and pixel() pixel by pixel, without a call for each: the field
+    // image and the composing go through these for every pixel of the picture.
+    void setColumn(int x, int top, std::span<const ColourValue> colours) final;
+    void setRow(int y, std::span<const ColourValue> colours) final;
+    void readRow(int y, std::span<ColourValue> out) const final;
 
     std::uint32_t* pixels() { return m_pixels; }
     const std::uint32_t* pixels() const { return m_pixels; }

@@ -6,6 +6,8 @@
 #include "cli/arguments.h"
 #include "cli/clicontrols.h"
 #include "export/npywriter.h"
+#include "export/picture.h"
+#include "export/pngencoder.h"
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/editing.h"
@@ -59,14 +61,13 @@ struct Page {
     cli::CliControls controls;
     // The picture layers as zorvane-render keeps them, and the picture composed from
     // them, in one block.
-    std::vector<std::uint32_t> memory = std::vector<std::uint32_t>(kPixels * 7);
+    std::vector<std::uint32_t> memory = std::vector<std::uint32_t>(kPixels * 6);
     PageSurface obraz{kSize, kSize, memory.data()};
     PageSurface nitki{kSize, kSize, memory.data() + kPixels};
     PageSurface obiekty_i{kSize, kSize, memory.data() + 2 * kPixels};
     render::OverlayLayer fieldLines{kSize, kSize};
     render::OverlayLayer equipotentials{kSize, kSize};
     PageSurface picture{kSize, kSize, memory.data() + 5 * kPixels};
-    PageSurface fieldImage{kSize, kSize, memory.data() + 6 * kPixels};
     std::vector<std::uint32_t> rgba = std::vector<std::uint32_t>(kPixels);
     std::string text;
 };
@@ -253,16 +254,6 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     return rgba;
 }
 
-// The field image alone as the picture shows it (over the window's background), for
-// the SVG's embedded PNG; after zw_render.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_field_image()
-{
-    Page& p = page();
-    const render::Surface* obraz = &p.obraz;
-    render::compose({&obraz, 1}, render::kButtonFace, p.fieldImage.pixels(), kSize, kSize);
-    return toRgba(p.fieldImage, p.rgba);
-}
-
 // The readout under the pointer at (x, y) in the picture's pixels, as the main
 // window's title shows it with `decimals` places and the given decimal separator.
 EMSCRIPTEN_KEEPALIVE const char* zw_readout(double x, double y, int decimals, const char* separator)
@@ -362,28 +353,34 @@ EMSCRIPTEN_KEEPALIVE const char* zw_npy()
     return give(exporting::poleNpy(page().model.field.pole));
 }
 
-// The SVG of the last picture, with the field image given as PNG bytes.
-EMSCRIPTEN_KEEPALIVE const char* zw_svg(const char* fieldImagePng, int size)
+// The SVG of the last picture, as zorvane-render --svg writes it.
+EMSCRIPTEN_KEEPALIVE const char* zw_svg()
 {
     const Page& p = page();
     const cli::RenderOptions& o = p.options;
-    render::SvgPicture picture{.background = render::kButtonFace};
+    exporting::SvgLayers layers{.background = render::kButtonFace,
+                                .fieldLines = true,
+                                .equipotentials = true,
+                                .positiveTestCharge = o.positiveTestCharge};
     if (p.controls.isVisible(Control::obraz))
-        picture.fieldImagePng = std::string_view(fieldImagePng, static_cast<std::size_t>(size));
-    std::vector<render::ThreadStroke> threads;
-    if (o.threads && p.controls.isVisible(Control::nitki)) {
-        threads = render::threadStrokes(p.model.field, o.skok_nitek, o.positiveTestCharge);
-        picture.threads = threads;
+        layers.field = &p.obraz;
+    if (o.threads && p.controls.isVisible(Control::nitki))
+        layers.threads = o.skok_nitek;
+    if (p.controls.isVisible(Control::obiekty_i))
+        layers.markers = render::MarkerSettings{.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1};
+    return give(exporting::pictureSvg(p.model, layers));
+}
+
+// The picture as the page shows it (the canvas's RGBA pixels, 500 x 500, the names in
+// the browser's text among them) as a PNG file, by zorvane-render's encoder.
+EMSCRIPTEN_KEEPALIVE const char* zw_png(const std::uint8_t* rgba)
+{
+    std::vector<std::uint32_t> pixels(kPixels);
+    for (std::size_t k = 0; k < kPixels; ++k) {
+        const std::uint8_t* c = rgba + 4 * k;
+        pixels[k] = 0xFF000000u | std::uint32_t{c[0]} << 16 | std::uint32_t{c[1]} << 8 | c[2];
     }
-    picture.fieldLines = p.model.overlays.fieldLines;
-    picture.equipotentials = p.model.overlays.equipotentials.lines;
-    picture.levelLabels = p.model.overlays.equipotentials.labels;
-    std::vector<render::MarkerItem> markers;
-    if (p.controls.isVisible(Control::obiekty_i)) {
-        markers = render::markerItems(p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1});
-        picture.markers = markers;
-    }
-    return give(render::svgDocument(picture));
+    return give(exporting::encodePng(pixels.data(), kSize, kSize));
 }
 
 // A computation shared with the page's second worker (its own module), which computes

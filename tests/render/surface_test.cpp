@@ -1,5 +1,7 @@
 #include "memorysurface.h"
 
+#include "render/pixelsurface.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -94,6 +96,47 @@ TEST(Surface, Argb32PixelsHoldTheShownColour)
     for (const ColourValue v : {0, 0x7F, 0x7F00, 0x7F0000, kSkyBlue, kWhite, 0x01FC007F, -1})
         EXPECT_EQ(fromArgb32(toArgb32(v)), shown(v)) << v;
     EXPECT_EQ(fromArgb32(0x127F00FCu), 0xFC007F) << "the alpha byte is not read";
+}
+
+// A PixelSurface whose runs of pixels can also be written the general way, pixel by
+// pixel through setPixel (Surface's own setColumn and setRow).
+class Pixels final : public PixelSurface {
+public:
+    Pixels() : PixelSurface(7, 5, m_memory) {}
+    void textOut(int, int, std::string_view) override {}
+    std::uint32_t m_memory[7 * 5];
+};
+
+TEST(PixelSurface, RunsOfPixelsAreWhatSetPixelAndPixelDoOneByOne)
+{
+    // Raw values with carries beyond 24 bits and negative ones among them, clipped
+    // wherever they leave the surface.
+    std::vector<ColourValue> colours;
+    for (int k = 0; k < 12; ++k)
+        colours.push_back(k % 3 == 0 ? -k : 0x01000000 * k + 0x10203 * k);
+    struct Run {
+        int at;  // the column (setColumn) or row (setRow)
+        int top; // setColumn's first row
+        std::size_t count;
+    };
+    const Run runs[] = {{0, 0, 5}, {6, 1, 3}, {3, -2, 4}, {2, 3, 9}, {1, -20, 12}, {-1, 0, 5}, {7, 0, 5},
+                        {4, 5, 2}, {5, 2, 0}, {0, 0, 12}, {4, 0, 7}, {2, 0, 3}};
+    for (const Run& r : runs) {
+        const std::span<const ColourValue> run(colours.data(), r.count);
+        Pixels bulk;
+        Pixels single;
+        bulk.setColumn(r.at, r.top, run);
+        single.Surface::setColumn(r.at, r.top, run);
+        EXPECT_TRUE(std::equal(bulk.m_memory, bulk.m_memory + 35, single.m_memory)) << "column " << r.at << ", " << r.top;
+        bulk.setRow(r.at, run);
+        single.Surface::setRow(r.at, run);
+        EXPECT_TRUE(std::equal(bulk.m_memory, bulk.m_memory + 35, single.m_memory)) << "row " << r.at;
+        std::vector<ColourValue> read(r.count, 0x123456);
+        std::vector<ColourValue> readOne(r.count, 0x123456);
+        bulk.readRow(r.at, read);
+        single.Surface::readRow(r.at, readOne);
+        EXPECT_EQ(read, readOne) << "reading row " << r.at;
+    }
 }
 
 TEST(MemorySurface, TextBoxIsFilledWhiteBeforeTheLetters)

@@ -5,15 +5,13 @@
 // Prints the speed figures it sees (medians); it checks no times.
 //
 //   node page_test.mjs PAGE_DIR ZORVANE_RENDER EXAMPLES_DIR
-import puppeteer from 'puppeteer-core';
 import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:http';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { extname, join, resolve } from 'node:path';
+import { join, resolve } from 'node:path';
+import { drag, fragment, launch, median, openPage as open, serve, settle, tenObjects } from './harness.mjs';
 
 const [pageDir, renderProgram, examplesDir] = process.argv.slice(2).map((p) => resolve(p));
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const scratch = mkdtempSync(join(tmpdir(), 'zorvane-web-'));
 
 let failures = 0;
@@ -22,19 +20,8 @@ function check(ok, what, detail = '') {
   if (!ok) failures++;
 }
 
-// ---- a static server for the built page (no server code of the project's) ----
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
-const server = createServer((request, response) => {
-  const path = join(pageDir, decodeURIComponent(new URL(request.url, 'http://x').pathname));
-  if (!path.startsWith(pageDir) || !existsSync(path) || path.endsWith('/')) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[extname(path)] || 'application/octet-stream' });
-  response.end(readFileSync(path));
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const base = `http://127.0.0.1:${server.address().port}/index.html`;
+const server = await serve(pageDir);
+const base = server.url;
 
 // ---- zorvane-render ----
 function render(file, options, output = '-o') {
@@ -52,40 +39,11 @@ function optionsOf(settings) {
   }
   return args;
 }
-const b64url = (bytes) => Buffer.from(bytes).toString('base64url');
-function fragment(bytes, settings = {}) {
-  const parts = bytes ? ['objects=' + b64url(bytes)] : [];
-  for (const [name, value] of Object.entries(settings)) parts.push(`${name}=${encodeURIComponent(value)}`);
-  return '#' + parts.join('&');
-}
 
 // ---- the browser ----
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  // As root (CI) Chromium runs only without its sandbox; containers' small /dev/shm.
-  args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--force-device-scale-factor=1'],
-  // A busy machine (other builds) can take long over a 500-object page.
-  timeout: 120000,
-  protocolTimeout: 600000,
-});
-
-async function openPage(url, languages = ['pl-PL', 'pl']) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1200, height: 950, deviceScaleFactor: 1 });
-  await page.evaluateOnNewDocument((l) => Object.defineProperty(navigator, 'languages', { get: () => l }), languages);
-  page.on('pageerror', (e) => check(false, 'no error on the page', e.message));
-  await page.goto(url, { waitUntil: 'load' });
-  await settle(page);
-  return page;
-}
-async function settle(page) {
-  await page.waitForFunction(() => typeof window.zorvaneIdle === 'function');
-  // Twice: a finished computation may have asked for the next.
-  await page.evaluate(() => window.zorvaneIdle());
-  await new Promise((r) => setTimeout(r, 50));
-  await page.evaluate(() => window.zorvaneIdle());
-}
+const browser = await launch();
+const openPage = (url, languages = ['pl-PL', 'pl']) =>
+  open(browser, url, { languages, onError: (e) => check(false, 'no error on the page', e.message) });
 const canvasPixels = (page) =>
   page.evaluate(() => Array.from(document.getElementById('picture').getContext('2d').getImageData(0, 0, 500, 500).data));
 // A PNG's pixels, decoded by the browser.
@@ -118,11 +76,6 @@ async function checkAgainstRender(page, file, settings, what) {
 }
 const messageText = (page) =>
   page.evaluate(() => (document.getElementById('message').hidden ? '' : document.getElementById('message-text').textContent));
-
-const median = (values) => {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
-};
 const example = (name) => join(examplesDir, name);
 // The windows' English for a Polish text of the "Obiekt" dialog, from the catalogue.
 function englishOf(polish) {
@@ -281,7 +234,15 @@ try {
     const address = page.url();
     const failures = [
       ['#save-objects', () => { window.__createObjectURL = URL.createObjectURL; URL.createObjectURL = () => { throw new Error('brak miejsca'); }; }, 'Nie zapisano: brak miejsca'],
-      ['#save-png', () => { URL.createObjectURL = window.__createObjectURL; window.__toBlob = HTMLCanvasElement.prototype.toBlob; HTMLCanvasElement.prototype.toBlob = function (done) { done(null); }; }, 'Nie zapisano: przeglądarka nie zakodowała obrazu PNG.'],
+      // The PNG's pixels cannot be read once (the next read, the test's own, works).
+      ['#save-png', () => {
+        URL.createObjectURL = window.__createObjectURL;
+        const read = CanvasRenderingContext2D.prototype.getImageData;
+        CanvasRenderingContext2D.prototype.getImageData = function () {
+          CanvasRenderingContext2D.prototype.getImageData = read;
+          throw new Error('brak pamięci');
+        };
+      }, 'Nie zapisano: brak pamięci'],
     ];
     for (const [button, breakIt, message] of failures) {
       await page.evaluate(breakIt);
@@ -292,7 +253,6 @@ try {
       const same = (await canvasPixels(page)).every((v, i) => v === dropped[i]) && page.url() === address;
       check(shown === message && same, `a failed save (${button}) says so and changes nothing`, shown);
     }
-    await page.evaluate(() => (HTMLCanvasElement.prototype.toBlob = window.__toBlob));
     await page.select('#examples', 'quadrupole.txt');
     await new Promise((r) => setTimeout(r, 300));
     await settle(page);
@@ -328,12 +288,16 @@ try {
     await page.close();
   }
 
-  // ---- downloads ----
-  {
-    const settings = { threads: '1', 'field-lines': '16', equipotentials: 'auto', mnoz: 'max' };
-    const file = example('dipole.txt');
+  // ---- downloads: the files in zorvane-render's bytes (the PNG where the page draws
+  // no names: they are the browser's text) ----
+  for (const [name, settings] of [
+    ['dipole.txt', { threads: '1', 'field-lines': '16', equipotentials: 'auto', mnoz: 'max' }],
+    ['quadrupole.txt', { markers: 'dots,names', 'positive-test-charge': '1', threads: '1', skok: '11', 'field-lines': '8', scheme: '2' }],
+  ]) {
+    const file = example(name);
+    const what = `${name} ${JSON.stringify(settings)}`;
     const page = await openPage(base + fragment(readFileSync(file), settings));
-    const folder = join(scratch, 'downloads');
+    const folder = join(scratch, 'downloads-' + name);
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
     const fetchDownload = async (button, name) => {
@@ -343,24 +307,20 @@ try {
       return existsSync(join(folder, name)) ? readFileSync(join(folder, name)) : Buffer.alloc(0);
     };
     const objects = await fetchDownload('#save-objects', 'obiekty.txt');
-    check(objects.equals(readFileSync(file)), 'the objects file downloads in its bytes');
+    check(objects.equals(readFileSync(file)), `the objects file downloads in its bytes (${name})`);
     const npy = await fetchDownload('#save-npy', 'obiekty.npy');
-    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), 'the .npy equals zorvane-render\'s byte for byte', `${npy.length} bytes`);
-    const svg = (await fetchDownload('#save-svg', 'obiekty.svg')).toString();
-    const reference = render(file, optionsOf(settings), '--svg').toString();
-    const image = /data:image\/png;base64,([A-Za-z0-9+/=]*)/;
-    const without = (s) => s.replace(image, 'data:image/png;base64,');
-    check(svg.length > 0 && without(svg) === without(reference), 'the SVG equals zorvane-render\'s but for the embedded PNG\'s compression');
-    if (svg.match(image) && reference.match(image)) {
-      const [, , a] = await pngPixels(page, Buffer.from(svg.match(image)[1], 'base64'));
-      const [, , b] = await pngPixels(page, Buffer.from(reference.match(image)[1], 'base64'));
-      check(a.length === b.length && a.every((v, i) => v === b[i]), 'the SVG\'s field image has zorvane-render\'s pixels');
-    }
+    check(npy.length > 0 && npy.equals(render(file, optionsOf(settings), '--npy')), `the .npy equals zorvane-render's byte for byte (${what})`, `${npy.length} bytes`);
+    const svg = await fetchDownload('#save-svg', 'obiekty.svg');
+    check(svg.length > 0 && svg.equals(render(file, optionsOf(settings), '--svg')), `the SVG equals zorvane-render's byte for byte (${what})`, `${svg.length} bytes`);
     const png = await fetchDownload('#save-png', 'obiekty.png');
-    const [, , downloaded] = await pngPixels(page, png);
-    const [, , expected] = await pngPixels(page, render(file, optionsOf(settings)));
-    const c = comparePixels(downloaded, expected);
-    check(png.length > 0 && c.ok, 'the PNG download has zorvane-render\'s pixels', `largest difference ${c.worst}, pixels differing ${c.differing}`);
+    const reference = render(file, optionsOf(settings));
+    if (settings.markers?.includes('names')) {
+      const [, , shown] = await pngPixels(page, png);
+      const canvas = await canvasPixels(page);
+      check(png.length > 0 && shown.every((v, i) => v === canvas[i]), `the PNG download has the canvas's pixels, names and all (${what})`);
+    } else {
+      check(png.length > 0 && png.equals(reference), `the PNG download equals zorvane-render's byte for byte (${what})`, `${png.length} bytes`);
+    }
     await page.close();
   }
 
@@ -391,36 +351,18 @@ try {
     await page.close();
   }
 
-  // ---- speed (medians, printed, not checked) ----
+  // ---- speed (medians, printed, not checked; tests/web/drag_bench.mjs compares builds) ----
   {
-    const ring = [];
-    for (let k = 0; k < 10; ++k) ring.push(`o${k}\n${250 + Math.round(150 * Math.cos(k))}\n${250 + Math.round(150 * Math.sin(k))}\n${k % 2 ? 10 : -10}\n`);
-    for (const [what, bytes, grab] of [
-      ['10 objects', Buffer.from(ring.join('') + '//End\n'), [400, 250]],
-      ['500 objects', readFileSync(example('random500.txt')), null],
+    for (const [what, { bytes, grab }] of [
+      ['10 objects', tenObjects()],
+      ['500 objects', { bytes: readFileSync(example('random500.txt')), grab: null }],
     ]) {
       const started = Date.now();
       const page = await openPage(base + fragment(bytes, { threads: '1' }));
       const first = await page.evaluate(() => window.zorvaneStats.firstPicture);
-      let at = grab;
-      if (!at) {
-        const text = bytes.toString('latin1').split('\n');
-        at = [Number(text[1]), Number(text[2])];
-      }
-      const box = await (await page.$('#picture')).boundingBox();
-      await page.evaluate(() => (window.zorvaneStats.frames.length = window.zorvaneStats.workerFrames.length = 0));
-      await page.mouse.move(box.x + at[0] + 0.5, box.y + at[1] + 0.5);
-      await page.mouse.down();
-      for (let k = 1; k <= 40; ++k) {
-        await page.mouse.move(box.x + at[0] + 0.5 - k, box.y + at[1] + 0.5 - (k % 7));
-        await new Promise((r) => setTimeout(r, 16));
-      }
-      await page.mouse.up();
-      await settle(page);
-      const frames = await page.evaluate(() => window.zorvaneStats.frames);
-      const inWorker = await page.evaluate(() => window.zorvaneStats.workerFrames);
-      const shared = await page.evaluate(() => window.zorvaneStats.sharedPictures);
-      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames (the worker's part ${median(inWorker).toFixed(1)} ms; ${shared} picture(s) shared by the two workers); first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
+      const text = bytes.toString('latin1').split('\n');
+      const { frames, worker, input, shared } = await drag(page, grab || [Number(text[1]), Number(text[2])]);
+      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames (the worker's part ${median(worker).toFixed(1)} ms; input answered after ${median(input).toFixed(1)} ms, at most ${Math.max(...input).toFixed(1)} ms; ${shared} picture(s) shared by the two workers); first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
       await page.close();
     }
   }

@@ -62,9 +62,9 @@ const state = {
 };
 // Read by the tests and the benchmark: the drag frames' times (pointer event to the
 // frame that shows them), the worker's part of each (computation, image, threads,
-// markers), when the first picture was painted, how many pictures the two workers
-// computed together.
-const stats = { frames: [], workerFrames: [], firstPicture: null, sharedPictures: 0 };
+// markers), how long each drag move waited for its handler, when the first picture
+// was painted, how many pictures the two workers computed together.
+const stats = { frames: [], workerFrames: [], inputDelays: [], firstPicture: null, sharedPictures: 0 };
 window.zorvaneStats = stats;
 
 // ---- controls <-> settings -----------------------------------------------------
@@ -194,9 +194,25 @@ function idle() {
   });
 }
 
+// The object list: only the lines that changed are replaced (a drag changes one, and
+// rebuilding hundreds of them in every frame took the page's processor time from the
+// computation).
+function showMemo(lines) {
+  const memo = $('memo');
+  const options = memo.options;
+  while (options.length > lines.length) options[options.length - 1].remove();
+  for (let i = 0; i < lines.length; ++i) {
+    const text = T.memoLine(lines[i]);
+    if (i >= options.length) memo.add(new Option(text, String(i)));
+    else if (options[i].textContent !== text) options[i].textContent = text;
+  }
+}
+
 let lastInfo = null;
 function paint({ rgba, info }) {
   context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 500, 500), 0, 0);
+  // The canvas has its own copy now; the worker copies the next picture into these.
+  worker.postMessage({ op: 'spare', buffer: rgba }, [rgba]);
   // Names in the browser's own text: lime, the box's top-left corner at the marker's
   // name position, as the windows draw them.
   if (info.names.length) {
@@ -215,10 +231,7 @@ function paint({ rgba, info }) {
   if (state.settings.mnoz !== 'max') $('mnoz').value = state.settings.mnoz;
   else $('mnoz').value = String(info.mnoz);
   showValues();
-  const memo = $('memo');
-  const selected = memo.selectedIndex;
-  memo.replaceChildren(...info.memo.map((line, i) => new Option(T.memoLine(line), String(i))));
-  if (selected >= 0 && selected < info.memo.length) memo.selectedIndex = selected;
+  showMemo(info.memo);
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);
   else if (info.count && $('message-text').textContent === T.noObjects) clearMessage();
@@ -501,6 +514,7 @@ canvas.addEventListener('pointerdown', async (e) => {
 // frame sooner.
 const rawUpdates = 'onpointerrawupdate' in window;
 function dragTo(e) {
+  stats.inputDelays.push(performance.now() - e.timeStamp);
   const cell = cellOf(e);
   dragging.moved = true;
   requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
@@ -574,11 +588,11 @@ $('save-npy').onclick = () =>
 $('save-svg').onclick = () =>
   save(async () =>
     download(new Blob([fromWorker(await call('svg'))], { type: 'image/svg+xml' }), baseName() + '.svg'));
+// The picture as shown, names and all, encoded as zorvane-render encodes its PNG.
 $('save-png').onclick = () =>
   save(async () => {
-    const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
-    if (!blob) throw new Error(T.pngFailed);
-    download(blob, baseName() + '.png');
+    const rgba = context.getImageData(0, 0, 500, 500).data.buffer;
+    download(new Blob([fromWorker(await call('png', { rgba }, [rgba]))], { type: 'image/png' }), baseName() + '.png');
   });
 $('copy-link').onclick = async () => {
   writeFragment();

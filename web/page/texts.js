@@ -64,7 +64,6 @@ export const TEXTS = {
     badSettingValue: (why) => `niepoprawne ustawienie: ${why}`,
     saveFailed: (why) => `Nie zapisano: ${why}`,
     readFailed: 'nie można odczytać pliku.',
-    pngFailed: 'przeglądarka nie zakodowała obrazu PNG.',
     moduleFailed: 'Nie udało się uruchomić modułu WebAssembly: ',
     copyFailed: 'Nie udało się skopiować adresu; skopiuj go z paska adresu.',
     // The "Obiekt" dialog's reasons come from the libraries in the windows' language.
@@ -133,7 +132,6 @@ export const TEXTS = {
     badSettingValue: (why) => `a setting is wrong: ${why}`,
     saveFailed: (why) => `Not saved: ${why}`,
     readFailed: 'the file cannot be read.',
-    pngFailed: 'the browser did not encode the PNG picture.',
     moduleFailed: 'The WebAssembly module could not start: ',
     copyFailed: 'The address could not be copied; copy it from the address bar.',
     // The libraries' Polish reasons in the windows' English words (zorvane_en.ts);

@@ -92,22 +92,17 @@ function withBytes(M, bytes, use) {
   }
 }
 
+// The page hands each picture's pixels back once it has painted them, and the next
+// picture is copied into that buffer: a fresh megabyte for every frame of a drag
+// took about a millisecond of the worker's part.
+const spareBuffers = [];
 function render(M) {
   const pixels = M._zw_render();
   const size = 500 * 500 * 4;
-  const rgba = M.HEAPU8.slice(pixels, pixels + size).buffer;
+  const spare = spareBuffers.pop();
+  const rgba = spare && spare.byteLength === size ? spare : new ArrayBuffer(size);
+  new Uint8Array(rgba).set(M.HEAPU8.subarray(pixels, pixels + size));
   return { result: { rgba, info: JSON.parse(text(M)) }, transfer: [rgba] };
-}
-
-// The SVG's field image as PNG bytes, from the module's pixels by the browser's
-// encoder.
-async function fieldImagePng(M) {
-  const pointer = M._zw_field_image();
-  const pixels = new Uint8ClampedArray(M.HEAPU8.slice(pointer, pointer + 500 * 500 * 4).buffer);
-  const canvas = new OffscreenCanvas(500, 500);
-  canvas.getContext('2d').putImageData(new ImageData(pixels, 500, 500), 0, 0);
-  const blob = await canvas.convertToBlob({ type: 'image/png' });
-  return new Uint8Array(await blob.arrayBuffer());
 }
 
 const handlers = {
@@ -185,18 +180,29 @@ const handlers = {
     const bytes = textBytes(M);
     return { result: { bytes }, transfer: [bytes.buffer] };
   },
-  async svg(M) {
-    const png = await fieldImagePng(M);
-    withBytes(M, png, (p, n) => M._zw_svg(p, n));
+  svg(M) {
+    M._zw_svg();
+    const bytes = textBytes(M);
+    return { result: { bytes }, transfer: [bytes.buffer] };
+  },
+  // { rgba } (the canvas's pixels) -> the PNG file, by zorvane-render's encoder.
+  png(M, { rgba }) {
+    withBytes(M, new Uint8Array(rgba), (p) => M._zw_png(p));
     const bytes = textBytes(M);
     return { result: { bytes }, transfer: [bytes.buffer] };
   },
 };
 
-// One request at a time, in order: an asynchronous one (the SVG) holds the later ones.
+// One request at a time, in order: an asynchronous one (a shared computation) holds
+// the later ones.
 let queue = Promise.resolve();
 self.onmessage = (event) => {
   const { id, op, ...args } = event.data;
+  // Not a request: nothing to answer, and no reason to wait for one being computed.
+  if (op === 'spare') {
+    if (spareBuffers.length < 2) spareBuffers.push(args.buffer);
+    return;
+  }
   queue = queue.then(async () => {
     try {
       const M = await ready;
