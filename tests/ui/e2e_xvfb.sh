@@ -121,21 +121,32 @@ if ! found=$(wait_for_picture "$out/e2e-reference-plain.png" "$out/e2e-screensho
   exit 1
 fi
 read -r left top <<<"$found"
-xdotool mousemove $((left + 150)) $((top + 250))
-sleep 0.3
-xdotool mousedown 1
-for step in $(seq 1 10); do
-  xdotool mousemove $((left + 150 + step * 5)) $((top + 250 + step * 5))
-  sleep 0.05
-done
-xdotool mouseup 1
-sleep 0.5
-xdotool key ctrl+s
+drag_and_save() {
+  xdotool mousemove $((left + 150)) $((top + 250))
+  sleep 0.3
+  xdotool mousedown 1
+  for step in $(seq 1 10); do
+    xdotool mousemove $((left + 150 + step * 5)) $((top + 250 + step * 5))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.5
+  xdotool key ctrl+s
+  for _ in $(seq 20); do
+    [ "$(cat "$scratch/1.txt")" = "$expected" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
 expected=$(printf 'plus\n200\n300\n10\nminus\n350\n250\n-10\n//End\n')
-for _ in $(seq 20); do
-  [ "$(cat "$scratch/1.txt")" = "$expected" ] && break
-  sleep 0.25
-done
+# Under the sanitizers on a loaded machine one drag in many was seen not to reach
+# the file; a second try, logged, tells such a stall from a drag that never works.
+if ! drag_and_save; then
+  import -window root "$out/e2e-screenshot-drag-retry.png"
+  echo "the drag or the save did not reach the file within 5 s; trying once more" \
+       "(see $out/e2e-screenshot-drag-retry.png)"
+  drag_and_save || true
+fi
 if [ "$(cat "$scratch/1.txt")" != "$expected" ]; then
   echo "FAIL: after the drag and Ctrl+S the file holds:"
   cat "$scratch/1.txt"
