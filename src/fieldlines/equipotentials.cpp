@@ -470,9 +470,59 @@ void selectRanks(std::vector<double>& values, std::size_t from, std::size_t to, 
     selectRanks(values, rank + 1, to, ranks + middle + 1, count - middle - 1);
 }
 
+// The values of the given ranks (ascending, distinct, each below values.size()) in
+// `selected`, by a counting sort of the values into buckets of equal width (bucket
+// order is value order: the index is a rounded, monotonic function of the value)
+// and a selection within the bucket of each rank, which spares the selections over
+// all the values their mispredicted comparisons. False, with nothing selected, when
+// some value is zero or all are equal: the selection over all the values must then
+// decide, as among equal values only a zero's sign tells them apart.
+bool selectByBuckets(const std::vector<double>& values, const std::size_t* ranks, std::size_t count,
+                     std::vector<double>& sorted, double* selected)
+{
+    constexpr int kBuckets = 1024;
+    double least = values[0];
+    double most = values[0];
+    bool zero = false;
+    for (const double v : values) {
+        least = std::min(least, v);
+        most = std::max(most, v);
+        zero = zero || v == 0;
+    }
+    if (zero || !(least < most))
+        return false;
+    const double scale = kBuckets / (most - least);
+    if (!std::isfinite(scale))
+        return false;
+    const auto bucketOf = [&](double v) {
+        return std::min(static_cast<int>((v - least) * scale), kBuckets - 1);
+    };
+    std::array<std::uint32_t, kBuckets + 1> starts{};
+    for (const double v : values)
+        ++starts[static_cast<std::size_t>(bucketOf(v)) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b)
+        starts[b] += starts[b - 1];
+    std::array<std::uint32_t, kBuckets> fill{};
+    std::copy(starts.begin(), starts.end() - 1, fill.begin());
+    sorted.resize(values.size());
+    for (const double v : values)
+        sorted[fill[static_cast<std::size_t>(bucketOf(v))]++] = v;
+    std::size_t bucket = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        while (starts[bucket + 1] <= ranks[t])
+            ++bucket;
+        const auto begin = sorted.begin();
+        std::nth_element(begin + starts[bucket], begin + static_cast<std::ptrdiff_t>(ranks[t]),
+                         begin + starts[bucket + 1]);
+        selected[t] = sorted[ranks[t]];
+    }
+    return true;
+}
+
 // The automatic levels (see traceEquipotentials), from the values of the cells of a
 // lattice of every fourth column and row that set the range.
-std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, double low, double high)
+std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, std::vector<double>& scratch,
+                                 double low, double high)
 {
     std::vector<double> levels;
     if (values.empty())
@@ -485,15 +535,20 @@ std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, do
                                                          static_cast<double>(values.size() - 1)));
     }
     const auto distinct = static_cast<std::size_t>(std::unique(ranks.begin(), ranks.end()) - ranks.begin());
-    // The middle rank splits the rest into two sides apart: this thread and a helper
-    // take one each.
-    const std::size_t middle = distinct / 2;
-    const std::size_t rank = ranks[middle];
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
-    helper.run([&] { selectRanks(values, 0, rank, ranks.data(), middle); },
-              [&] { selectRanks(values, rank + 1, values.size(), ranks.data() + middle + 1, distinct - middle - 1); });
+    std::array<double, kAutomaticLevels> selected{};
+    if (!selectByBuckets(values, ranks.data(), distinct, scratch, selected.data())) {
+        // The middle rank splits the rest into two sides apart: this thread and a
+        // helper take one each.
+        const std::size_t middle = distinct / 2;
+        const std::size_t rank = ranks[middle];
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+        helper.run([&] { selectRanks(values, 0, rank, ranks.data(), middle); },
+                  [&] { selectRanks(values, rank + 1, values.size(), ranks.data() + middle + 1, distinct - middle - 1); });
+        for (std::size_t t = 0; t < distinct; ++t)
+            selected[t] = values[ranks[t]];
+    }
     for (std::size_t t = 0; t < distinct; ++t)
-        levels.push_back(twoDigits(values[ranks[t]]));
+        levels.push_back(twoDigits(selected[t]));
     if (low < 0 && high > 0)
         levels.push_back(0);
     std::sort(levels.begin(), levels.end());
@@ -989,7 +1044,8 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
             ++kLast;
         result.step = step;
     } else {
-        chosen = spreadLevels(helper, workspace->samples, result.low, result.high);
+        // The second half's sample is in the first's now: its room serves as scratch.
+        chosen = spreadLevels(helper, workspace->samples, workspace->secondSamples, result.low, result.high);
         result.levels = chosen;
         kFirst = 0;
         kLast = static_cast<std::int64_t>(chosen.size()) - 1;
