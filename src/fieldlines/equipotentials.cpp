@@ -6,15 +6,25 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <functional>
-#include <iterator>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <version>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <version>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#ifndef ZORVANE_NO_THREADS
+#define ZORVANE_NO_THREADS 0
+#endif
 
 namespace zorvane::fieldlines {
 
@@ -35,13 +45,6 @@ EdgeId verticalEdge(int i, int j)
 {
     return static_cast<EdgeId>(2 * (i * kSize + j) + 1);
 }
-
-// A piece of a level line inside one square, from one edge to another, with the
-// higher potential on its left as the picture shows it (rows growing downward).
-struct Segment {
-    EdgeId from;
-    EdgeId to;
-};
 
 std::string formatStep(double step)
 {
@@ -66,108 +69,281 @@ double smallestStep(double width)
     return step;
 }
 
-struct Workspace {
-    std::vector<std::uint8_t> flags;
-    std::vector<std::int32_t> startsAt;
-    std::vector<std::int32_t> bands;
-};
+// One helper thread for all the parts of one tracing, each part's two halves taken
+// from a shared counter by this thread and the helper, as detail::runBoth takes
+// them (when the helper is slow to start, this thread does both): a thread's start
+// costs more than most parts, so it is paid once per tracing, not once per part.
+class Helper {
+public:
+    Helper()
+    {
+        if (!ZORVANE_NO_THREADS) {
+            try {
+                std::thread([shared = m_shared] { serve(*shared); }).detach();
+            } catch (const std::system_error&) {
+                // No thread to be had: this one does both halves of every part.
+            }
+        }
+    }
+    ~Helper()
+    {
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            m_shared->quit = true;
+        }
+        m_shared->wake.notify_all();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
 
-// Both parts of a job, on this thread and a helper (see detail::runBoth).
-void runHalves(const std::function<void()>& first, const std::function<void()>& second)
-{
-    detail::runBoth(first, second);
-}
+    // Returns when both are done.
+    void run(const std::function<void()>& first, const std::function<void()>& second)
+    {
+        Shared& s = *m_shared;
+        {
+            const std::lock_guard lock(s.mutex);
+            s.tasks = {&first, &second};
+            s.done = 0;
+            s.next = 0; // after the tasks: a helper still taking from the last part finds these
+            ++s.part;
+        }
+        s.wake.notify_all();
+        take(s);
+        std::unique_lock lock(s.mutex);
+        s.finished.wait(lock, [&] { return s.done == 2; });
+    }
+
+private:
+    struct Shared {
+        std::atomic<int> next{2};
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable finished;
+        std::array<const std::function<void()>*, 2> tasks{};
+        int done = 0;
+        std::uint64_t part = 0;
+        bool quit = false;
+    };
+    static void take(Shared& s)
+    {
+        for (int k = s.next++; k < 2; k = s.next++) {
+            (*s.tasks[static_cast<std::size_t>(k)])();
+            {
+                const std::lock_guard lock(s.mutex);
+                ++s.done;
+            }
+            s.finished.notify_all();
+        }
+    }
+    static void serve(Shared& s)
+    {
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock lock(s.mutex);
+                s.wake.wait(lock, [&] { return s.quit || s.part != seen; });
+                if (s.quit)
+                    return;
+                seen = s.part;
+            }
+            take(s);
+        }
+    }
+    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+};
 
 // Per grid point, what the objects near it rule out.
 constexpr std::uint8_t kNearPoint = 1;     // the point lies nearer than kLevelRangeDistance to an object
 constexpr std::uint8_t kLeftOutSquare = 2; // the square from this point to (i + 1, j + 1) comes within
                                            // kLeftOutDistance of an object
 
-// Into `flags` (kSize * kSize entries).
+// Per column offset dx from an object, the largest row offset dy with dx^2 + dy^2 <
+// kLevelRangeDistance^2 (-1: none), and with the square's distance sx (dx) and sy
+// (dy) on the two axes, the largest sy with sx^2 + sy^2 <= kLeftOutDistance^2.
+struct Reaches {
+    static constexpr int kNear = static_cast<int>(kLevelRangeDistance);
+    static constexpr int kLeftOut = static_cast<int>(kLeftOutDistance);
+    std::array<int, kNear + 1> near{};
+    std::array<int, kLeftOut + 1> leftOut{};
+};
+constexpr Reaches reaches()
+{
+    static_assert(kLevelRangeDistance == Reaches::kNear && kLeftOutDistance == Reaches::kLeftOut,
+                  "the distances are whole pixels");
+    Reaches r;
+    for (int d = 0; d <= Reaches::kNear; ++d) {
+        r.near[static_cast<std::size_t>(d)] = -1;
+        while (d * d + (r.near[static_cast<std::size_t>(d)] + 1) * (r.near[static_cast<std::size_t>(d)] + 1) <
+               Reaches::kNear * Reaches::kNear)
+            ++r.near[static_cast<std::size_t>(d)];
+    }
+    for (int d = 0; d <= Reaches::kLeftOut; ++d) {
+        r.leftOut[static_cast<std::size_t>(d)] = -1;
+        while (d * d + (r.leftOut[static_cast<std::size_t>(d)] + 1) * (r.leftOut[static_cast<std::size_t>(d)] + 1) <=
+               Reaches::kLeftOut * Reaches::kLeftOut)
+            ++r.leftOut[static_cast<std::size_t>(d)];
+    }
+    return r;
+}
+
+// Into `flags` (kSize * kSize entries, the window's part written): per object a run
+// of rows in each column it reaches, rather than its whole neighbourhood point by
+// point.
 void objectFlags(const Sources& sources, const Window& w, std::vector<std::uint8_t>& flags)
 {
+    constexpr Reaches r = reaches();
     flags.assign(static_cast<std::size_t>(kSize) * kSize, 0);
-    const auto reach = static_cast<std::int64_t>(kLevelRangeDistance) + 1;
+    const auto mark = [&](std::int64_t i, std::int64_t jFirst, std::int64_t jLast, std::uint8_t flag) {
+        if (i < 0 || i > w.bndx)
+            return;
+        jFirst = std::max<std::int64_t>(jFirst, 0);
+        jLast = std::min<std::int64_t>(jLast, w.bndy);
+        std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
+        for (std::int64_t j = jFirst; j <= jLast; ++j)
+            f[j] |= flag;
+    };
     for (const Point& o : sources.objectPoints()) {
         const auto ox = static_cast<std::int64_t>(o.x);
         const auto oy = static_cast<std::int64_t>(o.y);
-        const std::int64_t iLast = std::min<std::int64_t>(w.bndx, ox + reach);
-        const std::int64_t jLast = std::min<std::int64_t>(w.bndy, oy + reach);
-        for (std::int64_t i = std::max<std::int64_t>(0, ox - reach); i <= iLast; ++i) {
-            // Distance on this axis from the object to the square [i, i + 1].
+        if (ox < -Reaches::kNear || oy < -Reaches::kNear || ox > w.bndx + Reaches::kNear ||
+            oy > w.bndy + Reaches::kNear)
+            continue;
+        for (int d = -Reaches::kNear; d <= Reaches::kNear; ++d) {
+            const int dy = r.near[static_cast<std::size_t>(std::abs(d))];
+            if (dy >= 0)
+                mark(ox + d, oy - dy, oy + dy, kNearPoint);
+        }
+        // The square from column i is sx = i - ox (i > ox), ox - (i + 1) (i < ox) or
+        // 0 away from the object on its axis; the same for the rows.
+        for (std::int64_t i = ox - 1 - Reaches::kLeftOut; i <= ox + Reaches::kLeftOut; ++i) {
             const std::int64_t sx = std::max<std::int64_t>({0, i - ox, ox - (i + 1)});
-            for (std::int64_t j = std::max<std::int64_t>(0, oy - reach); j <= jLast; ++j) {
-                const std::int64_t sy = std::max<std::int64_t>({0, j - oy, oy - (j + 1)});
-                std::uint8_t& f = flags[static_cast<std::size_t>(i * kSize + j)];
-                if (static_cast<double>((i - ox) * (i - ox) + (j - oy) * (j - oy)) <
-                    kLevelRangeDistance * kLevelRangeDistance)
-                    f |= kNearPoint;
-                if (static_cast<double>(sx * sx + sy * sy) <= kLeftOutDistance * kLeftOutDistance)
-                    f |= kLeftOutSquare;
-            }
+            const int sy = r.leftOut[static_cast<std::size_t>(sx)];
+            if (sy >= 0)
+                mark(i, oy - 1 - sy, oy + sy, kLeftOutSquare);
         }
     }
 }
 
-// The range of Phi over the window's points not flagged kNearPoint: low > high when
-// there is none.
-void levelRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double& low, double& high)
+// The range of Phi over columns from..to - 1 of the window's points not flagged
+// kNearPoint (low = inf, high = -inf when there is none), the first of equal ones
+// kept; and when `samples` is given, those points' values on the lattice of every
+// fourth column and row (the automatic levels' sample).
+void columnsRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, int from, int to, double& low,
+                  double& high, std::vector<double>* samples)
 {
     const Window& w = grid.window();
-    low = std::numeric_limits<double>::infinity();
-    high = -low;
-    for (int i = 0; i <= w.bndx; ++i) {
+    // Held here, not through the references: the other half writes next to them.
+    double least = std::numeric_limits<double>::infinity();
+    double most = -least;
+    if (samples)
+        samples->clear();
+    for (int i = from; i < to; ++i) {
         const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
+        const double* values = grid.values().data() + static_cast<std::size_t>(i) * kSize;
         for (int j = 0; j <= w.bndy; ++j) {
-            const double v = grid.at(i, j);
+            const double v = values[j];
             const bool use = (f[j] & kNearPoint) == 0 && std::isfinite(v);
-            low = use && v < low ? v : low;
-            high = use && v > high ? v : high;
+            least = use && v < least ? v : least;
+            most = use && v > most ? v : most;
+        }
+        if (samples && i % 4 == 0) {
+            for (int j = 0; j <= w.bndy; j += 4) {
+                if ((f[j] & kNearPoint) == 0 && std::isfinite(values[j]))
+                    samples->push_back(values[j]);
+            }
         }
     }
+    low = least;
+    high = most;
+}
+
+// The range of Phi over the window's points not flagged kNearPoint: low > high when
+// there is none; and when `samples` is given, the automatic levels' sample (see
+// columnsRange), in the order of the columns. This thread and a helper take half the
+// columns each; the halves' ranges are put together as one pass would have found
+// them (the first of equal extremes, which may differ in the sign of a zero).
+void levelRange(Helper& helper, const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double& low,
+                double& high, std::vector<double>* samples, std::vector<double>* secondSamples)
+{
+    const Window& w = grid.window();
+    // Even, so that the lattice's columns are the same in both halves.
+    const int middle = (w.bndx + 1) / 8 * 4;
+    std::array<double, 2> lows{};
+    std::array<double, 2> highs{};
+    helper.run([&] { columnsRange(grid, flags, 0, middle, lows[0], highs[0], samples); },
+              [&] { columnsRange(grid, flags, middle, w.bndx + 1, lows[1], highs[1], samples ? secondSamples : nullptr); });
+    low = lows[1] < lows[0] ? lows[1] : lows[0];
+    high = highs[1] > highs[0] ? highs[1] : highs[0];
+    if (samples)
+        samples->insert(samples->end(), secondSamples->begin(), secondSamples->end());
     if (!(low <= high)) {
         low = 1;
         high = 0;
     }
 }
 
-// The segments one square adds for level k, from its corners' bands (a corner is
-// above the level when its band is k or more). Corners are walked v0 (i, j), v1
-// (i + 1, j), v2 (i + 1, j + 1), v3 (i, j + 1) and back; a segment runs from an
-// edge where the walk goes from below to above to one where it goes from above to
-// below, so that the square on the other side of an edge continues it.
-template <typename CentreAbove>
-void squareSegments(int i, int j, const std::array<std::int32_t, 4>& band, std::int32_t k, CentreAbove centreAbove,
-                    std::vector<Segment>& out)
+// A square's edges in the order its corners are walked, v0 (i, j), v1 (i + 1, j), v2
+// (i + 1, j + 1), v3 (i, j + 1) and back: w0 the top (v0-v1), w1 the right (v1-v2),
+// w2 the bottom (v3-v2), w3 the left (v0-v3). The top is the bottom of the square
+// before it in its column, the left the right of the one in the column before.
+enum WalkEdge : std::uint8_t { kTop, kRight, kBottom, kLeft };
+
+// The segments a square adds for a level, from which of its corners are above the
+// level (bit w for corner vw; a corner is above when its band is the level's band or
+// more). A segment runs from an edge where the walk goes from below to above to one
+// where it goes from above to below, so that the square on the other side of an
+// edge continues it: its higher potential lies on its left as the picture shows it
+// (rows growing downward). With two diagonal corners above and two below, the
+// crossings alternate; from a rising one, the walk to the next falling one runs
+// above; with the square's centre below the level, each such above stretch is cut
+// off on its own, with the centre above, the below stretches are.
+struct SquareCase {
+    bool saddle = false;
+    std::uint8_t count = 0;                                 // segments: 0, 1 or (a saddle) 2
+    std::array<std::array<std::uint8_t, 2>, 2> from{}; // [centre above][segment]
+    std::array<std::array<std::uint8_t, 2>, 2> to{};
+};
+constexpr std::array<SquareCase, 16> squareCases()
 {
-    const std::array<EdgeId, 4> walk{horizontalEdge(i, j), verticalEdge(i + 1, j), horizontalEdge(i, j + 1),
-                                      verticalEdge(i, j)};
-    std::array<EdgeId, 4> edge{};
-    std::array<bool, 4> rising{};
-    int n = 0;
-    for (int w = 0; w < 4; ++w) {
-        const bool a = band[static_cast<std::size_t>(w)] >= k;
-        const bool b = band[static_cast<std::size_t>((w + 1) % 4)] >= k;
-        if (a != b) {
-            edge[static_cast<std::size_t>(n)] = walk[static_cast<std::size_t>(w)];
-            rising[static_cast<std::size_t>(n)] = b;
-            ++n;
+    std::array<SquareCase, 16> cases{};
+    for (std::size_t m = 0; m < 16; ++m) {
+        std::array<std::uint8_t, 4> edge{};
+        std::array<bool, 4> rising{};
+        std::size_t n = 0;
+        for (std::size_t w = 0; w < 4; ++w) {
+            const bool a = (m >> w & 1u) != 0;
+            const bool b = (m >> ((w + 1) % 4) & 1u) != 0;
+            if (a != b) {
+                edge[n] = static_cast<std::uint8_t>(w);
+                rising[n] = b;
+                ++n;
+            }
+        }
+        SquareCase& c = cases[m];
+        c.saddle = n == 4;
+        for (std::size_t above = 0; above < 2; ++above) {
+            std::size_t k = 0;
+            if (n == 2) {
+                const std::size_t x = rising[0] ? 0 : 1;
+                c.from[above][0] = edge[x];
+                c.to[above][0] = edge[1 - x];
+                k = 1;
+            } else if (n == 4) {
+                const std::size_t shift = above != 0 ? 3 : 1;
+                for (std::size_t e = 0; e < 4; ++e) {
+                    if (rising[e]) {
+                        c.from[above][k] = edge[e];
+                        c.to[above][k] = edge[(e + shift) % 4];
+                        ++k;
+                    }
+                }
+            }
+            c.count = static_cast<std::uint8_t>(k);
         }
     }
-    if (n == 2) {
-        const int x = rising[0] ? 0 : 1;
-        out.push_back({edge[static_cast<std::size_t>(x)], edge[static_cast<std::size_t>(1 - x)]});
-    } else if (n == 4) {
-        // The crossings alternate; from a rising one, the walk to the next falling one
-        // runs above. With the centre below, each such above stretch is cut off on its
-        // own; with the centre above, the below stretches are.
-        const int shift = centreAbove() ? 3 : 1;
-        for (int c = 0; c < 4; ++c) {
-            if (rising[static_cast<std::size_t>(c)])
-                out.push_back({edge[static_cast<std::size_t>(c)], edge[static_cast<std::size_t>((c + shift) % 4)]});
-        }
-    }
+    return cases;
 }
+constexpr std::array<SquareCase, 16> kSquareCases = squareCases();
 
 Point edgeVertex(const PotentialGrid& grid, EdgeId e, double level)
 {
@@ -181,48 +357,79 @@ Point edgeVertex(const PotentialGrid& grid, EdgeId e, double level)
     return vertical ? Point{static_cast<double>(i), j + t} : Point{i + t, static_cast<double>(j)};
 }
 
-void appendPoint(std::vector<Point>& points, Point p)
-{
-    if (points.empty() || !(points.back() == p))
-        points.push_back(p);
-}
+// A piece of a level line inside one square, from one edge to another.
+struct Segment {
+    Point to;                // the vertex where it leaves the square (its start's is made when a line starts here)
+    std::int32_t next = -1;  // the segment that continues it (see kSecondHalf), -1 for none
+    EdgeId from = 0;
+};
 
-// Joins one level's segments: open chains first (from an edge no segment ends on),
-// then the closed loops. `startsAt` maps every edge to the segment that starts on
-// it, -1 for none; it is left as it was found.
-void joinSegments(const PotentialGrid& grid, const std::vector<Segment>& segments, double level,
-                  std::vector<std::int32_t>& startsAt, std::vector<Equipotential>& out)
-{
-    for (std::size_t k = 0; k < segments.size(); ++k)
-        startsAt[segments[k].from] = static_cast<std::int32_t>(k);
-    std::vector<std::uint8_t> continues(segments.size(), 0); // some segment ends where it starts
-    for (const Segment& s : segments) {
-        if (const std::int32_t next = startsAt[s.to]; next >= 0)
-            continues[static_cast<std::size_t>(next)] = 1;
+// The squares are made in two halves of the columns, each its own segments per
+// level; a segment is named by its index in its half's list of its level, with this
+// bit set for the second half's.
+constexpr std::int32_t kSecondHalf = std::int32_t{1} << 30;
+
+// The segments that meet a column's right edges (the vertical edges (i + 1, j)-(i + 1,
+// j + 1)), for the next column's squares, whose left edges they are: per row the
+// edge's crossings with the levels, from the lower band of its two corners up, each
+// the segment that meets it there (-1 where the level is not drawn in that square).
+struct EdgeSlots {
+    std::vector<std::int32_t> slots;
+    std::array<std::int32_t, kSize> first{};  // the row's first slot
+    std::array<std::int32_t, kSize> column{}; // the column of the square that wrote the row: any other, none did
+    void reset()
+    {
+        slots.clear();
+        column.fill(-2);
     }
-    std::vector<std::uint8_t> used(segments.size(), 0);
-    const auto follow = [&](std::size_t start) {
-        Equipotential line{level, {}};
-        appendPoint(line.points, edgeVertex(grid, segments[start].from, level));
-        for (std::int32_t k = static_cast<std::int32_t>(start); k >= 0 && used[static_cast<std::size_t>(k)] == 0;
-             k = startsAt[segments[static_cast<std::size_t>(k)].to]) {
-            used[static_cast<std::size_t>(k)] = 1;
-            appendPoint(line.points, edgeVertex(grid, segments[static_cast<std::size_t>(k)].to, level));
-        }
-        if (line.points.size() >= 2)
-            out.push_back(std::move(line));
-    };
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        if (continues[k] == 0)
-            follow(k);
+    // Opens the row's slots, `count` of them, all -1.
+    std::int32_t* open(int row, int ofColumn, std::int32_t count)
+    {
+        const auto at = static_cast<std::int32_t>(slots.size());
+        first[static_cast<std::size_t>(row)] = at;
+        column[static_cast<std::size_t>(row)] = ofColumn;
+        slots.resize(slots.size() + static_cast<std::size_t>(count), -1);
+        return slots.data() + at;
     }
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        if (used[k] == 0)
-            follow(k);
+    const std::int32_t* written(int row, int byColumn) const
+    {
+        return column[static_cast<std::size_t>(row)] == byColumn
+                   ? slots.data() + first[static_cast<std::size_t>(row)]
+                   : nullptr;
     }
-    for (const Segment& s : segments)
-        startsAt[s.from] = -1;
-}
+};
+
+// One half's working memory.
+struct Half {
+    std::vector<std::int32_t> bands;  // its columns' bands, from column firstBand on
+    int firstBand = 0;
+    std::vector<std::int32_t> stride; // per block of its columns, from block firstBlock on
+    int firstBlock = 0;
+    std::vector<std::uint8_t> changes;                // per square of a column: its corners' bands differ
+    std::vector<std::vector<Segment>> segments;       // per level
+    std::array<EdgeSlots, 2> right;                   // the column before's right edges and this one's
+    EdgeSlots left;                                   // the first column's left edges (a second half's)
+    std::vector<std::int32_t> top;                    // the square's top edge, as the square above left it
+    std::vector<std::int32_t> bottom;                 // its bottom edge, for the square below
+    const std::int32_t* bandColumn(int i) const
+    {
+        return bands.data() + static_cast<std::size_t>(i - firstBand) * kSize;
+    }
+};
+
+// Per thread of the joins.
+struct Joiner {
+    std::vector<std::uint8_t> marks;
+    std::vector<Point> points;
+};
+
+struct Workspace {
+    std::vector<std::uint8_t> flags;
+    std::vector<double> samples;
+    std::vector<double> secondSamples;
+    std::array<Half, 2> halves;
+    std::array<Joiner, 2> joiners;
+};
 
 // Two significant digits, as the nearest double to that decimal.
 double twoDigits(double v)
@@ -245,37 +452,103 @@ double twoDigits(double v)
     return rounded;
 }
 
-// The automatic levels (see traceEquipotentials), from the cells of a lattice of
-// every fourth column and row that set the range.
-std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double low,
-                                 double high)
+// Puts the values of the given ranks (ascending, distinct, all in from..to - 1) where
+// a sort of values[from..to - 1] would put them: the middle rank first, then each
+// side among the values on its side, so that each value is partitioned about
+// log2(ranks) times rather than once per rank.
+void selectRanks(std::vector<double>& values, std::size_t from, std::size_t to, const std::size_t* ranks,
+                 std::size_t count)
 {
-    const Window& w = grid.window();
-    std::vector<double> values;
-    for (int i = 0; i <= w.bndx; i += 4) {
-        const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
-        for (int j = 0; j <= w.bndy; j += 4) {
-            const double v = grid.at(i, j);
-            if ((f[j] & kNearPoint) == 0 && std::isfinite(v))
-                values.push_back(v);
-        }
+    if (count == 0)
+        return;
+    const std::size_t middle = count / 2;
+    const std::size_t rank = ranks[middle];
+    const auto begin = values.begin();
+    std::nth_element(begin + static_cast<std::ptrdiff_t>(from), begin + static_cast<std::ptrdiff_t>(rank),
+                     begin + static_cast<std::ptrdiff_t>(to));
+    selectRanks(values, from, rank, ranks, middle);
+    selectRanks(values, rank + 1, to, ranks + middle + 1, count - middle - 1);
+}
+
+// The values of the given ranks (ascending, distinct, each below values.size()) in
+// `selected`, by a counting sort of the values into buckets of equal width (bucket
+// order is value order: the index is a rounded, monotonic function of the value)
+// and a selection within the bucket of each rank, which spares the selections over
+// all the values their mispredicted comparisons. False, with nothing selected, when
+// some value is zero or all are equal: the selection over all the values must then
+// decide, as among equal values only a zero's sign tells them apart.
+bool selectByBuckets(const std::vector<double>& values, const std::size_t* ranks, std::size_t count,
+                     std::vector<double>& sorted, double* selected)
+{
+    constexpr int kBuckets = 1024;
+    double least = values[0];
+    double most = values[0];
+    bool zero = false;
+    for (const double v : values) {
+        least = std::min(least, v);
+        most = std::max(most, v);
+        zero = zero || v == 0;
     }
+    if (zero || !(least < most))
+        return false;
+    const double scale = kBuckets / (most - least);
+    if (!std::isfinite(scale))
+        return false;
+    const auto bucketOf = [&](double v) {
+        return std::min(static_cast<int>((v - least) * scale), kBuckets - 1);
+    };
+    std::array<std::uint32_t, kBuckets + 1> starts{};
+    for (const double v : values)
+        ++starts[static_cast<std::size_t>(bucketOf(v)) + 1];
+    for (std::size_t b = 1; b <= kBuckets; ++b)
+        starts[b] += starts[b - 1];
+    std::array<std::uint32_t, kBuckets> fill{};
+    std::copy(starts.begin(), starts.end() - 1, fill.begin());
+    sorted.resize(values.size());
+    for (const double v : values)
+        sorted[fill[static_cast<std::size_t>(bucketOf(v))]++] = v;
+    std::size_t bucket = 0;
+    for (std::size_t t = 0; t < count; ++t) {
+        while (starts[bucket + 1] <= ranks[t])
+            ++bucket;
+        const auto begin = sorted.begin();
+        std::nth_element(begin + starts[bucket], begin + static_cast<std::ptrdiff_t>(ranks[t]),
+                         begin + starts[bucket + 1]);
+        selected[t] = sorted[ranks[t]];
+    }
+    return true;
+}
+
+// The automatic levels (see traceEquipotentials), from the values of the cells of a
+// lattice of every fourth column and row that set the range.
+std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, std::vector<double>& scratch,
+                                 double low, double high)
+{
     std::vector<double> levels;
     if (values.empty())
         return levels;
-    std::size_t from = 0;
-    for (int t = 0; t < kAutomaticLevels; ++t) {
+    std::array<std::size_t, kAutomaticLevels> ranks{};
+    for (std::size_t t = 0; t < ranks.size(); ++t) {
         // Rounded the same way from either end, so that a symmetric spread of Phi
         // gives levels symmetric about 0.
-        const auto at = static_cast<std::size_t>(
-            std::lround((t + 0.5) / kAutomaticLevels * static_cast<double>(values.size() - 1)));
-        if (at < from)
-            continue;
-        std::nth_element(values.begin() + static_cast<std::ptrdiff_t>(from), values.begin() + static_cast<std::ptrdiff_t>(at),
-                         values.end());
-        levels.push_back(twoDigits(values[at]));
-        from = at;
+        ranks[t] = static_cast<std::size_t>(std::lround((static_cast<double>(t) + 0.5) / kAutomaticLevels *
+                                                         static_cast<double>(values.size() - 1)));
     }
+    const auto distinct = static_cast<std::size_t>(std::unique(ranks.begin(), ranks.end()) - ranks.begin());
+    std::array<double, kAutomaticLevels> selected{};
+    if (!selectByBuckets(values, ranks.data(), distinct, scratch, selected.data())) {
+        // The middle rank splits the rest into two sides apart: this thread and a
+        // helper take one each.
+        const std::size_t middle = distinct / 2;
+        const std::size_t rank = ranks[middle];
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
+        helper.run([&] { selectRanks(values, 0, rank, ranks.data(), middle); },
+                  [&] { selectRanks(values, rank + 1, values.size(), ranks.data() + middle + 1, distinct - middle - 1); });
+        for (std::size_t t = 0; t < distinct; ++t)
+            selected[t] = values[ranks[t]];
+    }
+    for (std::size_t t = 0; t < distinct; ++t)
+        levels.push_back(twoDigits(selected[t]));
     if (low < 0 && high > 0)
         levels.push_back(0);
     std::sort(levels.begin(), levels.end());
@@ -284,13 +557,366 @@ std::vector<double> spreadLevels(const PotentialGrid& grid, const std::vector<st
     return levels;
 }
 
-// One label per level, on its longest polyline (see traceEquipotentials).
-std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines, const Window& w)
+// What the squares of the window are made from.
+struct Levels {
+    const Sources& sources;
+    const PotentialGrid& grid;
+    const std::vector<std::uint8_t>& flags;
+    bool stepped = false; // levels k * step, kFirst <= k <= kLast; otherwise the chosen ones
+    double step = 0;
+    std::int64_t kFirst = 0;
+    std::int32_t count = 0; // levels
+    const std::vector<double>& chosen;
+    int blocksY = 0;
+
+    double value(std::int32_t index) const
+    {
+        return stepped ? static_cast<double>(kFirst + index) * step : chosen[static_cast<std::size_t>(index)];
+    }
+    // Whether level kFirst + index is drawn where the stride is s.
+    bool drawn(std::int32_t index, std::int32_t s) const
+    {
+        const std::int64_t k = kFirst + index;
+        return ((k % s) + s) % s == 0;
+    }
+};
+
+// Per block of kBlock x kBlock squares, the stride of the levels drawn in it.
+constexpr int kBlock = 4;
+
+// A point's band: how many of the levels lie at or below its Phi, so that the
+// point is above level index b - 1 exactly when its band is b or more; -1 where Phi
+// is not finite.
+void bandColumn(const Levels& l, int i, std::int32_t* column)
+{
+    const Window& w = l.grid.window();
+    const double* values = l.grid.values().data() + static_cast<std::size_t>(i) * kSize;
+    if (l.stepped) {
+        detail::levelBands(values, w.bndy + 1, l.step, static_cast<double>(l.kFirst - 1), l.count, column);
+        return;
+    }
+    // Phi is smooth: each band is found from the last by a step or two, and most
+    // points lie in the band of the point before, between the same two levels, held
+    // at hand (the chosen levels are finite and ascending).
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const double* chosen = l.chosen.data();
+    std::int32_t band = 0;
+    double lower = -kInfinity;                       // the level below the band, chosen[band - 1]
+    double upper = l.count > 0 ? chosen[0] : kInfinity; // the level above it, chosen[band]
+    for (int j = 0; j <= w.bndy; ++j) {
+        const double v = values[j];
+        if (v >= lower && v < upper) {
+            column[j] = band;
+            continue;
+        }
+        if (std::isnan(v)) {
+            column[j] = -1;
+            continue;
+        }
+        while (band < l.count && chosen[band] <= v)
+            ++band;
+        while (band > 0 && chosen[band - 1] > v)
+            --band;
+        lower = band > 0 ? chosen[band - 1] : -kInfinity;
+        upper = band < l.count ? chosen[band] : kInfinity;
+        column[j] = band;
+    }
+}
+
+// The squares of columns from..to - 1 (their corners' columns from..to): their
+// bands, with a step the blocks' strides, and their segments by level, each linked
+// to those of the squares before it in this half that continue it or that it
+// continues. `second`: this is the second half (its ids carry kSecondHalf, and its
+// first column's left edges are left for the join of the halves).
+void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
+{
+    const Window& w = l.grid.window();
+    for (std::vector<Segment>& s : h.segments)
+        s.clear();
+    h.right[0].reset();
+    h.right[1].reset();
+    h.left.reset();
+    // Every level's list, even for an empty half: the joins read both halves'.
+    if (h.segments.size() < static_cast<std::size_t>(l.count))
+        h.segments.resize(static_cast<std::size_t>(l.count));
+    if (from >= to)
+        return;
+    // With a step, a block's stride takes its corners' bands: the band columns of the
+    // blocks met.
+    h.firstBlock = from / kBlock;
+    const int lastBlock = (to - 1) / kBlock;
+    h.firstBand = l.stepped ? kBlock * h.firstBlock : from;
+    const int lastBand = l.stepped ? std::min(kBlock * (lastBlock + 1), static_cast<int>(w.bndx)) : to;
+    h.bands.resize(static_cast<std::size_t>(lastBand - h.firstBand + 1) * kSize);
+    for (int i = h.firstBand; i <= lastBand; ++i)
+        bandColumn(l, i, h.bands.data() + static_cast<std::size_t>(i - h.firstBand) * kSize);
+    if (l.stepped) {
+        h.stride.assign(static_cast<std::size_t>(lastBlock - h.firstBlock + 1) * static_cast<std::size_t>(l.blocksY), 1);
+        for (int bx = h.firstBlock; bx <= lastBlock; ++bx) {
+            for (int by = 0; by < l.blocksY; ++by) {
+                std::int32_t lo = std::numeric_limits<std::int32_t>::max();
+                std::int32_t hi = -1;
+                for (int i = kBlock * bx; i <= std::min(kBlock * (bx + 1), static_cast<int>(w.bndx)); ++i) {
+                    const std::int32_t* b = h.bandColumn(i);
+                    for (int j = kBlock * by; j <= std::min(kBlock * (by + 1), static_cast<int>(w.bndy)); ++j) {
+                        if (b[j] >= 0) {
+                            lo = std::min(lo, b[j]);
+                            hi = std::max(hi, b[j]);
+                        }
+                    }
+                }
+                std::int32_t s = 1;
+                while (hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
+                    s *= 2;
+                h.stride[static_cast<std::size_t>(bx - h.firstBlock) * static_cast<std::size_t>(l.blocksY) +
+                         static_cast<std::size_t>(by)] = s;
+            }
+        }
+    }
+    const std::int32_t tag = second ? kSecondHalf : 0;
+    const int rows = w.bndy; // squares per column
+    h.changes.resize(static_cast<std::size_t>(rows) + 8);
+
+    for (int i = from; i < to; ++i) {
+        const std::int32_t* left = h.bandColumn(i);
+        const std::int32_t* right = h.bandColumn(i + 1);
+        const std::uint8_t* f = l.flags.data() + static_cast<std::size_t>(i) * kSize;
+        const double* g0 = l.grid.values().data() + static_cast<std::size_t>(i) * kSize;
+        const double* g1 = g0 + kSize;
+        EdgeSlots& before = h.right[static_cast<std::size_t>(i & 1) ^ 1u];
+        EdgeSlots& after = h.right[static_cast<std::size_t>(i & 1)];
+        after.slots.clear();
+        // A second half's first column meets the first half's last on its left.
+        const bool leftForJoin = second && i == from;
+        // Most squares lie between two levels: their four bands are equal.
+        std::uint8_t* changes = h.changes.data();
+        for (int j = 0; j < rows; ++j)
+            changes[j] = ((left[j] ^ left[j + 1]) | (left[j] ^ right[j]) | (right[j] ^ right[j + 1])) != 0;
+        std::fill(changes + rows, changes + rows + 8, std::uint8_t{1});
+        int topRow = -2; // the row whose bottom edge h.top holds
+        for (int j = 0; j < rows; ++j) {
+            if (changes[j] == 0) {
+                // Eight at a time while they are all equal.
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, changes + j, sizeof eight);
+                while (eight == 0) {
+                    j += 8;
+                    std::memcpy(&eight, changes + j, sizeof eight);
+                }
+                while (changes[j] == 0)
+                    ++j;
+                if (j >= rows)
+                    break;
+            }
+            if ((f[j] & kLeftOutSquare) != 0)
+                continue;
+            const auto uj = static_cast<std::size_t>(j);
+            const std::array<std::int32_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
+            const std::int32_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
+            const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
+            if (lo < 0)
+                continue;
+            const std::int32_t s =
+                l.stepped ? h.stride[static_cast<std::size_t>(i / kBlock - h.firstBlock) *
+                                         static_cast<std::size_t>(l.blocksY) +
+                                     static_cast<std::size_t>(j / kBlock)]
+                          : 1;
+            const std::array<double, 4> c{g0[uj], g1[uj], g1[uj + 1], g0[uj + 1]};
+            // Each edge's crossings: the levels from the lower band of its ends up.
+            const std::int32_t topLow = std::min(b[0], b[1]);
+            const std::int32_t rightLow = std::min(b[1], b[2]);
+            const std::int32_t bottomLow = std::min(b[3], b[2]);
+            const std::int32_t leftLow = std::min(b[0], b[3]);
+            const std::int32_t* topSlots = topRow == j - 1 ? h.top.data() : nullptr;
+            const std::int32_t* leftSlots = i > from ? before.written(j, i - 1) : nullptr;
+            std::int32_t* leftOwn =
+                leftForJoin && b[0] != b[3] ? h.left.open(j, i, std::abs(b[0] - b[3])) : nullptr;
+            std::int32_t* rightSlots = b[1] != b[2] ? after.open(j, i, std::abs(b[1] - b[2])) : nullptr;
+            h.bottom.assign(static_cast<std::size_t>(std::abs(b[3] - b[2])), -1);
+            double centre = 0;
+            bool centreKnown = false;
+            for (std::int32_t index = lo; index < hi; ++index) {
+                if (s > 1 && !l.drawn(index, s))
+                    continue;
+                const double value = l.value(index);
+                const unsigned mask = (b[0] > index ? 1u : 0u) | (b[1] > index ? 2u : 0u) |
+                                      (b[2] > index ? 4u : 0u) | (b[3] > index ? 8u : 0u);
+                const SquareCase& sc = kSquareCases[mask];
+                std::size_t above = 0;
+                if (sc.saddle) {
+                    if (!centreKnown) {
+                        centre = l.sources.potential({i + 0.5, j + 0.5});
+                        centreKnown = true;
+                    }
+                    above = centre >= value ? 1 : 0;
+                }
+                std::vector<Segment>& list = h.segments[static_cast<std::size_t>(index)];
+                for (std::size_t n = 0; n < sc.count; ++n) {
+                    const auto id = static_cast<std::int32_t>(list.size());
+                    Segment seg;
+                    const std::uint8_t out = sc.to[above][n];
+                    switch (out) {
+                    case kTop:
+                        seg.to = {i + (value - c[0]) / (c[1] - c[0]), static_cast<double>(j)};
+                        break;
+                    case kRight:
+                        seg.to = {static_cast<double>(i + 1), j + (value - c[1]) / (c[2] - c[1])};
+                        break;
+                    case kBottom:
+                        seg.to = {i + (value - c[3]) / (c[2] - c[3]), static_cast<double>(j + 1)};
+                        break;
+                    default:
+                        seg.to = {static_cast<double>(i), j + (value - c[0]) / (c[3] - c[0])};
+                        break;
+                    }
+                    const std::uint8_t in = sc.from[above][n];
+                    switch (in) {
+                    case kTop:
+                        seg.from = horizontalEdge(i, j);
+                        break;
+                    case kRight:
+                        seg.from = verticalEdge(i + 1, j);
+                        break;
+                    case kBottom:
+                        seg.from = horizontalEdge(i, j + 1);
+                        break;
+                    default:
+                        seg.from = verticalEdge(i, j);
+                        break;
+                    }
+                    list.push_back(seg);
+                    // Its two edges: one shared with a square before it (the top or the
+                    // left), whose segment there it continues or is continued by; one
+                    // with a square after it, which will find it there.
+                    for (const std::uint8_t e : {in, out}) {
+                        const bool starts = e == in;
+                        const std::int32_t* met = nullptr;
+                        switch (e) {
+                        case kTop:
+                            met = topSlots ? topSlots + (index - topLow) : nullptr;
+                            break;
+                        case kLeft:
+                            if (leftOwn)
+                                leftOwn[index - leftLow] = id;
+                            met = leftSlots ? leftSlots + (index - leftLow) : nullptr;
+                            break;
+                        case kRight:
+                            rightSlots[index - rightLow] = id;
+                            break;
+                        default:
+                            h.bottom[static_cast<std::size_t>(index - bottomLow)] = id;
+                            break;
+                        }
+                        if (met && *met >= 0) {
+                            if (starts)
+                                list[static_cast<std::size_t>(*met)].next = tag | id;
+                            else
+                                list.back().next = tag | *met;
+                        }
+                    }
+                }
+            }
+            std::swap(h.top, h.bottom);
+            topRow = j;
+        }
+    }
+}
+
+// Links the segments of the first half's last column to those of the second half's
+// first column that meet them on the edges between.
+void joinHalves(const Levels& l, int middle, std::array<Half, 2>& halves)
+{
+    const Window& w = l.grid.window();
+    const EdgeSlots& first = halves[0].right[static_cast<std::size_t>((middle - 1) & 1)];
+    const EdgeSlots& second = halves[1].left;
+    const std::int32_t* bands = halves[1].bandColumn(middle);
+    for (int j = 0; j < w.bndy; ++j) {
+        const std::int32_t* a = first.written(j, middle - 1);
+        const std::int32_t* b = second.written(j, middle);
+        if (!a || !b)
+            continue;
+        const std::int32_t low = std::min(bands[j], bands[j + 1]);
+        const std::int32_t high = std::max(bands[j], bands[j + 1]);
+        // Walked downward by the first half's square: rising (where its segment
+        // starts) when the lower corner's band is the higher.
+        const bool firstStarts = bands[j + 1] > bands[j];
+        for (std::int32_t index = low; index < high; ++index) {
+            const std::int32_t x = a[index - low];
+            const std::int32_t y = b[index - low];
+            if (x < 0 || y < 0)
+                continue;
+            if (firstStarts)
+                halves[1].segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(y)].next = x;
+            else
+                halves[0].segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(x)].next = kSecondHalf | y;
+        }
+    }
+}
+
+// One level's segments joined into polylines: open chains first (from a segment no
+// other continues), then the closed loops, each from its first segment in the
+// order the squares made them; with each line's length.
+void joinLevel(const PotentialGrid& grid, const std::vector<Segment>& firstHalf, const std::vector<Segment>& secondHalf,
+               double level, Joiner& joiner, std::vector<Equipotential>& out, std::vector<double>& lengths)
+{
+    const auto n0 = static_cast<std::int32_t>(firstHalf.size());
+    const auto n = static_cast<std::size_t>(n0) + secondHalf.size();
+    if (n == 0)
+        return;
+    const auto at = [&](std::int32_t k) -> const Segment& {
+        return k < n0 ? firstHalf[static_cast<std::size_t>(k)] : secondHalf[static_cast<std::size_t>(k - n0)];
+    };
+    const auto next = [&](std::int32_t k) {
+        const std::int32_t id = at(k).next;
+        return id < 0 ? -1 : (id & kSecondHalf) != 0 ? n0 + (id & ~kSecondHalf) : id;
+    };
+    constexpr std::uint8_t kContinues = 1; // some segment ends where it starts
+    constexpr std::uint8_t kUsed = 2;
+    std::vector<std::uint8_t>& marks = joiner.marks;
+    marks.assign(n, 0);
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
+        if (const std::int32_t after = next(k); after >= 0)
+            marks[static_cast<std::size_t>(after)] |= kContinues;
+    }
+    std::vector<Point>& points = joiner.points;
+    // The line's length, summed as polylineLength sums it.
+    double total = 0;
+    const auto append = [&](Point p) {
+        if (!(points.back() == p)) {
+            total += length(p - points.back());
+            points.push_back(p);
+        }
+    };
+    const auto follow = [&](std::int32_t start) {
+        points.clear();
+        points.push_back(edgeVertex(grid, at(start).from, level));
+        total = 0;
+        for (std::int32_t k = start; k >= 0 && (marks[static_cast<std::size_t>(k)] & kUsed) == 0; k = next(k)) {
+            marks[static_cast<std::size_t>(k)] |= kUsed;
+            append(at(k).to);
+        }
+        if (points.size() >= 2) {
+            out.push_back({level, std::vector<Point>(points.begin(), points.end())});
+            lengths.push_back(total);
+        }
+    };
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
+        if ((marks[static_cast<std::size_t>(k)] & kContinues) == 0)
+            follow(k);
+    }
+    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
+        if ((marks[static_cast<std::size_t>(k)] & kUsed) == 0)
+            follow(k);
+    }
+}
+
+// One label per level, on its longest polyline (see traceEquipotentials); the lines'
+// lengths are given.
+std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines,
+                                    const std::vector<double>& lengthOf, const Window& w)
 {
     std::vector<std::size_t> longest; // per level, in order of the lines
-    std::vector<double> lengthOf(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        lengthOf[k] = polylineLength(lines[k].points);
         if (longest.empty() || lines[longest.back()].level != lines[k].level)
             longest.push_back(k);
         else if (lengthOf[k] > lengthOf[longest.back()])
@@ -382,9 +1008,10 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     // call cost more in page faults than the work they hold.
     const detail::Borrowed<Workspace> workspace;
     std::vector<std::uint8_t>& flags = workspace->flags;
-    std::vector<std::int32_t>& startsAt = workspace->startsAt;
     objectFlags(sources, w, flags);
-    levelRange(grid, flags, result.low, result.high);
+    Helper helper;
+    levelRange(helper, grid, flags, result.low, result.high, settings.step ? nullptr : &workspace->samples,
+               &workspace->secondSamples);
     if (!(result.low < result.high)) {
         out = std::move(result);
         return platform::Status::success();
@@ -417,7 +1044,8 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
             ++kLast;
         result.step = step;
     } else {
-        chosen = spreadLevels(grid, flags, result.low, result.high);
+        // The second half's sample is in the first's now: its room serves as scratch.
+        chosen = spreadLevels(helper, workspace->samples, workspace->secondSamples, result.low, result.high);
         result.levels = chosen;
         kFirst = 0;
         kLast = static_cast<std::int64_t>(chosen.size()) - 1;
@@ -427,135 +1055,44 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
         return platform::Status::success();
     }
 
-    const auto level = [&](std::int64_t k) {
-        return settings.step ? static_cast<double>(k) * step : chosen[static_cast<std::size_t>(k)];
-    };
-    // A point's band: how many of the levels kFirst..kLast lie at or below its Phi, so
-    // that the point is above level kFirst + b - 1 exactly when its band is b or
-    // more; -1 where Phi is not finite. Vectorised for a step.
-    const auto levels = static_cast<std::int32_t>(kLast - kFirst + 1); // <= kMaxEquipotentialLevels
-    const double below = static_cast<double>(kFirst - 1);
-    std::vector<std::int32_t>& bands = workspace->bands;
-    bands.resize(static_cast<std::size_t>(kSize) * kSize);
-    const auto bandColumn = [&](int i) { return bands.data() + static_cast<std::size_t>(i) * kSize; };
-    const auto bandColumns = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const double* values = grid.values().data() + static_cast<std::size_t>(i) * kSize;
-            if (settings.step) {
-                detail::levelBands(values, w.bndy + 1, step, below, levels, bandColumn(i));
-            } else {
-                // Phi is smooth: each band is found from the last by a step or two.
-                std::int32_t* column = bandColumn(i);
-                std::int32_t band = 0;
-                for (int j = 0; j <= w.bndy; ++j) {
-                    const double v = values[j];
-                    if (std::isnan(v)) {
-                        column[j] = -1;
-                        continue;
-                    }
-                    while (band < levels && chosen[static_cast<std::size_t>(band)] <= v)
-                        ++band;
-                    while (band > 0 && chosen[static_cast<std::size_t>(band - 1)] > v)
-                        --band;
-                    column[j] = band;
-                }
-            }
-        }
-    };
-    // Columns are independent: this thread and a helper take half each.
-    const int middleColumn = (w.bndx + 1) / 2;
-    runHalves([&] { bandColumns(0, middleColumn); }, [&] { bandColumns(middleColumn, w.bndx + 1); });
-
-    // Per block of kBlock x kBlock squares, the stride of the levels drawn in it.
-    constexpr int kBlock = 4;
-    const int blocksX = (w.bndx + kBlock - 1) / kBlock;
-    const int blocksY = (w.bndy + kBlock - 1) / kBlock;
-    std::vector<std::int32_t> stride(static_cast<std::size_t>(std::max(blocksX, 1)) *
-                                     static_cast<std::size_t>(std::max(blocksY, 1)), 1);
-    // The chosen levels are few: they are drawn whole.
-    for (int bx = 0; settings.step && bx < blocksX; ++bx) {
-        for (int by = 0; by < blocksY; ++by) {
-            std::int32_t lo = std::numeric_limits<std::int32_t>::max();
-            std::int32_t hi = -1;
-            for (int i = kBlock * bx; i <= std::min(kBlock * (bx + 1), static_cast<int>(w.bndx)); ++i) {
-                const std::int32_t* b = bandColumn(i);
-                for (int j = kBlock * by; j <= std::min(kBlock * (by + 1), static_cast<int>(w.bndy)); ++j) {
-                    if (b[j] >= 0) {
-                        lo = std::min(lo, b[j]);
-                        hi = std::max(hi, b[j]);
-                    }
-                }
-            }
-            std::int32_t s = 1;
-            while (hi >= lo && (hi - lo + s - 1) / s > kBlockLevels)
-                s *= 2;
-            stride[static_cast<std::size_t>(bx * blocksY + by)] = s;
-        }
-    }
-    // Whether level kFirst + index is drawn where the stride is s.
-    const auto drawn = [&](std::int32_t index, std::int32_t s) {
-        const std::int64_t k = kFirst + index;
-        return ((k % s) + s) % s == 0;
-    };
-
-    // Two halves of the columns, each its own segments per level; joined below in
-    // the order of the columns, as one pass would have made them.
-    const auto levelCount = static_cast<std::size_t>(kLast - kFirst + 1);
-    std::array<std::vector<std::vector<Segment>>, 2> halves{std::vector<std::vector<Segment>>(levelCount),
-                                                           std::vector<std::vector<Segment>>(levelCount)};
-    const auto squareColumns = [&](int from, int to, std::vector<std::vector<Segment>>& segments) {
-        for (int i = from; i < to; ++i) {
-            const std::int32_t* left = bandColumn(i);
-            const std::int32_t* right = bandColumn(i + 1);
-            const std::uint8_t* f = flags.data() + static_cast<std::size_t>(i) * kSize;
-            for (int j = 0; j < w.bndy; ++j) {
-                if ((f[j] & kLeftOutSquare) != 0)
-                    continue;
-                const auto uj = static_cast<std::size_t>(j);
-                const std::array<std::int32_t, 4> b{left[uj], right[uj], right[uj + 1], left[uj + 1]};
-                const std::int32_t lo = std::min(std::min(b[0], b[1]), std::min(b[2], b[3]));
-                const std::int32_t hi = std::max(std::max(b[0], b[1]), std::max(b[2], b[3]));
-                if (lo == hi || lo < 0)
-                    continue;
-                const std::int32_t s = stride[static_cast<std::size_t>((i / kBlock) * blocksY + j / kBlock)];
-                double centre = std::numeric_limits<double>::quiet_NaN();
-                // Band b is above the levels up to index b - 1 (level kFirst + b - 1).
-                for (std::int32_t index = lo; index < hi; ++index) {
-                    if (s > 1 && !drawn(index, s))
-                        continue;
-                    const double value = level(kFirst + index);
-                    const auto centreAbove = [&] {
-                        if (std::isnan(centre))
-                            centre = sources.potential({i + 0.5, j + 0.5});
-                        return centre >= value;
-                    };
-                    squareSegments(i, j, b, index + 1, centreAbove, segments[static_cast<std::size_t>(index)]);
-                }
-            }
-        }
-    };
-    const int middleSquare = w.bndx / 2;
-    runHalves([&] { squareColumns(0, middleSquare, halves[0]); },
-              [&] { squareColumns(middleSquare, w.bndx, halves[1]); });
-    std::vector<std::vector<Segment>>& segments = halves[0];
-    for (std::size_t k = 0; k < levelCount; ++k)
-        segments[k].insert(segments[k].end(), halves[1][k].begin(), halves[1][k].end());
+    const Levels levels{.sources = sources,
+                        .grid = grid,
+                        .flags = flags,
+                        .stepped = settings.step.has_value(),
+                        .step = step,
+                        .kFirst = kFirst,
+                        .count = static_cast<std::int32_t>(kLast - kFirst + 1), // <= kMaxEquipotentialLevels
+                        .chosen = chosen,
+                        .blocksY = (w.bndy + kBlock - 1) / kBlock};
+    // Columns of squares are independent but for the edges between them: this thread
+    // and a helper take half each, and the segments that meet across the middle are
+    // linked after.
+    std::array<Half, 2>& halves = workspace->halves;
+    const int middle = w.bndx / 2;
+    helper.run([&] { squareColumns(levels, 0, middle, false, halves[0]); },
+              [&] { squareColumns(levels, middle, w.bndx, true, halves[1]); });
+    if (middle > 0 && middle < w.bndx)
+        joinHalves(levels, middle, halves);
 
     // Levels are joined independently: this thread and a helper take the next level
-    // each, each with its own map of edges; the lines are put together in level order.
+    // each; the lines are put together in level order.
+    const auto levelCount = static_cast<std::size_t>(levels.count);
     std::vector<std::vector<Equipotential>> joined(levelCount);
+    std::vector<std::vector<double>> lengths(levelCount);
     std::atomic<std::size_t> nextLevel{0};
-    const auto joinLevels = [&](std::vector<std::int32_t>& edges) {
-        edges.resize(2 * static_cast<std::size_t>(kSize) * kSize, -1); // joinSegments leaves it all -1
+    const auto joinLevels = [&](Joiner& joiner) {
         for (std::size_t k = nextLevel++; k < levelCount; k = nextLevel++)
-            joinSegments(grid, segments[k], level(kFirst + static_cast<std::int64_t>(k)), edges, joined[k]);
+            joinLevel(grid, halves[0].segments[k], halves[1].segments[k], levels.value(static_cast<std::int32_t>(k)),
+                      joiner, joined[k], lengths[k]);
     };
-    const detail::Borrowed<Workspace> second;
-    runHalves([&] { joinLevels(startsAt); }, [&] { joinLevels(second->startsAt); });
-    for (std::vector<Equipotential>& lines : joined)
-        result.lines.insert(result.lines.end(), std::make_move_iterator(lines.begin()),
-                            std::make_move_iterator(lines.end()));
-    result.labels = placeLabels(sources, result.lines, w);
+    helper.run([&] { joinLevels(workspace->joiners[0]); }, [&] { joinLevels(workspace->joiners[1]); });
+    std::vector<double> lengthOf;
+    for (std::size_t k = 0; k < levelCount; ++k) {
+        result.lines.insert(result.lines.end(), std::make_move_iterator(joined[k].begin()),
+                            std::make_move_iterator(joined[k].end()));
+        lengthOf.insert(lengthOf.end(), lengths[k].begin(), lengths[k].end());
+    }
+    result.labels = placeLabels(sources, result.lines, lengthOf, w);
     out = std::move(result);
     return platform::Status::success();
 }
