@@ -155,6 +155,25 @@ using D = hn::ScalableTag<double>;
 constexpr std::size_t kPrefetchAhead = 4;
 constexpr std::size_t kGroup = 4;
 
+// The table rows of sources s .. s + kGroup - 1 (false unless all lie in the table),
+// and those of the next group to fetch ahead (`elsewhere` for any that does not).
+template <typename RowOf>
+bool groupRows(const Source* sources, std::size_t s, std::size_t count, RowOf rowOf, const double* elsewhere,
+               const double* (&rows)[kGroup], const double* (&ahead)[kGroup])
+{
+    for (std::size_t g = 0; g < kGroup; ++g) {
+        rows[g] = rowOf(sources[s + g]);
+        if (rows[g] == nullptr)
+            return false;
+    }
+    for (std::size_t g = 0; g < kGroup; ++g) {
+        const std::size_t a = s + kGroup + g;
+        const double* row = a < count ? rowOf(sources[a]) : nullptr;
+        ahead[g] = row != nullptr ? row : elsewhere;
+    }
+    return true;
+}
+
 void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
                    int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
 {
@@ -185,19 +204,9 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
         // it: the loads and stores of the sums, not the rows, bounded the pace.
         for (; s + kGroup <= count; s += kGroup) {
             const double* rows4[kGroup];
-            bool all = true;
-            for (std::size_t g = 0; g < kGroup; ++g) {
-                rows4[g] = rowOf(sources[s + g]);
-                all = all && rows4[g] != nullptr;
-            }
-            if (!all)
-                break;
             const double* ahead[kGroup];
-            for (std::size_t g = 0; g < kGroup; ++g) {
-                const std::size_t a = s + kGroup + g;
-                const double* row = a < count ? rowOf(sources[a]) : nullptr;
-                ahead[g] = row != nullptr ? row : phi;
-            }
+            if (!groupRows(sources, s, count, rowOf, phi, rows4, ahead))
+                break;
             double cs[kGroup];
             for (std::size_t g = 0; g < kGroup; ++g)
                 cs[g] = sources[s + g].c;
@@ -302,21 +311,13 @@ void SumEveryOtherRowImpl(const Source* sources, std::size_t count, std::int32_t
     // Four sources at a time, as in SumColumnImpl's potential.
     for (; s + kGroup <= count; s += kGroup) {
         const double* rows4[kGroup];
-        bool all = true;
-        for (std::size_t g = 0; g < kGroup; ++g) {
-            rows4[g] = rowOf(sources[s + g]);
-            all = all && rows4[g] != nullptr;
-        }
-        if (!all)
-            break;
         const double* ahead[kGroup];
+        if (!groupRows(sources, s, count, rowOf, fx, rows4, ahead))
+            break;
         double cs[kGroup];
         double cdxs[kGroup];
         double dyFirsts[kGroup];
         for (std::size_t g = 0; g < kGroup; ++g) {
-            const std::size_t a = s + kGroup + g;
-            const double* row = a < count ? rowOf(sources[a]) : nullptr;
-            ahead[g] = row != nullptr ? row : fx;
             const Source& o = sources[s + g];
             cs[g] = o.c;
             cdxs[g] = o.c * static_cast<double>(std::int64_t{o.x} - column);

@@ -397,14 +397,21 @@ TEST_P(ExampleLines, LinesKeepTheirDistanceOutsideTheObjectsDiscs)
     EXPECT_GT(points, 0u);
 }
 
-TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
+// 500 objects of one strength at random places: the most lines the options allow.
+objects::ObjectTable equalObjects()
 {
-    // 500 objects of one strength, 64 lines asked of each.
     objects::ObjectTable table;
     std::mt19937 random(5);
     std::uniform_int_distribution<std::int32_t> coordinate(0, 499);
     for (int k = 0; k < 500; ++k)
         addObject(table, coordinate(random), coordinate(random), 100);
+    return table;
+}
+
+TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
+{
+    // 64 lines asked of each.
+    const objects::ObjectTable table = equalObjects();
     const std::vector<FieldLine> lines = trace(table, 64);
     std::size_t points = 0;
     double total = 0;
@@ -424,11 +431,7 @@ TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
 // still under way then, would have stopped them: the result is one thread's.
 TEST(FieldLines, TheHelperThreadChangesNoLine)
 {
-    objects::ObjectTable equal;
-    std::mt19937 random(5);
-    std::uniform_int_distribution<std::int32_t> coordinate(0, 499);
-    for (int k = 0; k < 500; ++k)
-        addObject(equal, coordinate(random), coordinate(random), 100);
+    const objects::ObjectTable equal = equalObjects();
     const auto random500 = testing::loadExample("random500.txt");
     const auto ring = testing::loadExample("ring.txt");
     const struct {
