@@ -175,19 +175,14 @@ bool groupRows(const Source* sources, std::size_t s, std::size_t count, RowOf ro
 }
 
 void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
-                   int rows, const ColumnTargets& targets, double* phi, double* fx, double* fy)
+                   int rows, double* phi)
 {
     const D d;
     const int n = static_cast<int>(hn::Lanes(d));
     const int padded = (rows + n - 1) / n * n;
-    const bool wantPhi = targets.phi != nullptr;
-    const bool wantField = targets.fx != nullptr || targets.fy != nullptr;
     const auto zero = hn::Zero(d);
-    for (int k = 0; k < padded; k += n) {
+    for (int k = 0; k < padded; k += n)
         hn::StoreU(zero, d, phi + k);
-        hn::StoreU(zero, d, fx + k);
-        hn::StoreU(zero, d, fy + k);
-    }
     const Tables& t = tables();
     const auto iota = hn::Iota(d, 0.0);
 
@@ -196,38 +191,32 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
         const bool inTable = o.x >= 0 && o.y >= 0 && o.x <= kTableObjectMax && o.y <= kTableObjectMax;
         return inTable ? t.inverse(std::abs(o.x - column)) + (std::ptrdiff_t{firstRow} - o.y) : nullptr;
     };
-    const auto step = hn::Set(d, static_cast<double>(n));
     std::size_t s = 0;
-    if (wantPhi && !wantField) {
-        // Four sources' rows go into the sums at one load and store of them, in the
-        // sources' order, so that every sum is formed as one source at a time forms
-        // it: the loads and stores of the sums, not the rows, bounded the pace.
-        for (; s + kGroup <= count; s += kGroup) {
-            const double* rows4[kGroup];
-            const double* ahead[kGroup];
-            if (!groupRows(sources, s, count, rowOf, phi, rows4, ahead))
-                break;
-            double cs[kGroup];
+    // Four sources' rows go into the sums at one load and store of them, in the
+    // sources' order, so that every sum is formed as one source at a time forms it:
+    // the loads and stores of the sums, not the rows, bounded the pace.
+    for (; s + kGroup <= count; s += kGroup) {
+        const double* rows4[kGroup];
+        const double* ahead[kGroup];
+        if (!groupRows(sources, s, count, rowOf, phi, rows4, ahead))
+            break;
+        double cs[kGroup];
+        for (std::size_t g = 0; g < kGroup; ++g)
+            cs[g] = sources[s + g].c;
+        for (int k = 0; k < padded; k += n) {
+            // Each row ahead is touched once a cache line.
+            const std::size_t lane = static_cast<std::size_t>(k / n) & 1;
+            for (std::size_t g = lane; g < kGroup; g += 2)
+                hwy::Prefetch(ahead[g] + k);
+            auto sum = hn::LoadU(d, phi + k);
             for (std::size_t g = 0; g < kGroup; ++g)
-                cs[g] = sources[s + g].c;
-            for (int k = 0; k < padded; k += n) {
-                // Each row ahead is touched once a cache line.
-                const std::size_t lane = static_cast<std::size_t>(k / n) & 1;
-                for (std::size_t g = lane; g < kGroup; g += 2)
-                    hwy::Prefetch(ahead[g] + k);
-                auto sum = hn::LoadU(d, phi + k);
-                for (std::size_t g = 0; g < kGroup; ++g)
-                    sum = hn::Add(sum, hn::Mul(hn::Set(d, cs[g]), hn::LoadU(d, rows4[g] + k)));
-                hn::StoreU(sum, d, phi + k);
-            }
+                sum = hn::Add(sum, hn::Mul(hn::Set(d, cs[g]), hn::LoadU(d, rows4[g] + k)));
+            hn::StoreU(sum, d, phi + k);
         }
     }
     const double* one = s < count ? rowOf(sources[s]) : nullptr;
     for (; s < count; ++s) {
         const Source& o = sources[s];
-        const double dx = static_cast<double>(std::int64_t{o.x} - column);
-        // dy at row k: (o.y - firstRow) - k, exact.
-        const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);
         const auto c = hn::Set(d, o.c);
         // A later source's row is fetched while this one's is summed: the rows lie
         // anywhere in the table, and one row's sum is shorter than a fetch from memory.
@@ -235,37 +224,14 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
         const double* ahead = s + kPrefetchAhead < count ? rowOf(sources[s + kPrefetchAhead]) : nullptr;
         const double* upcoming = ahead != nullptr ? ahead : phi;
         if (one != nullptr) {
-            if (wantPhi && wantField) {
-                const auto cdx = hn::Set(d, o.c * dx);
-                auto dy = hn::Sub(hn::Set(d, dyFirst), iota);
-                for (int k = 0; k < padded; k += n) {
-                    hwy::Prefetch(upcoming + k);
-                    const auto inv = hn::LoadU(d, one + k);
-                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
-                    const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
-                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
-                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
-                    dy = hn::Sub(dy, step);
-                }
-            } else if (wantPhi) {
-                for (int k = 0; k < padded; k += n) {
-                    hwy::Prefetch(upcoming + k);
-                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
-                }
-            } else if (wantField) {
-                const auto cdx = hn::Set(d, o.c * dx);
-                auto dy = hn::Sub(hn::Set(d, dyFirst), iota);
-                for (int k = 0; k < padded; k += n) {
-                    hwy::Prefetch(upcoming + k);
-                    const auto inv = hn::LoadU(d, one + k);
-                    const auto inv3 = hn::Mul(hn::Mul(inv, inv), inv);
-                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(cdx, inv3)), d, fx + k);
-                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(hn::Mul(c, dy), inv3)), d, fy + k);
-                    dy = hn::Sub(dy, step);
-                }
+            for (int k = 0; k < padded; k += n) {
+                hwy::Prefetch(upcoming + k);
+                hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, hn::LoadU(d, one + k))), d, phi + k);
             }
         } else {
-            const auto dxv = hn::Set(d, dx);
+            // dy at row k: (o.y - firstRow) - k, exact.
+            const double dx = static_cast<double>(std::int64_t{o.x} - column);
+            const double dyFirst = static_cast<double>(std::int64_t{o.y} - firstRow);
             const auto dx2 = hn::Set(d, dx * dx);
             const auto unit = hn::Set(d, 1.0);
             for (int k = 0; k < padded; k += n) {
@@ -273,13 +239,7 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
                 const auto r2 = hn::Add(dx2, hn::Mul(dy, dy));
                 const auto atPoint = hn::Eq(r2, hn::Zero(d));
                 const auto inv = hn::IfThenZeroElse(atPoint, hn::Div(unit, hn::Sqrt(r2)));
-                if (wantPhi)
-                    hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
-                if (wantField) {
-                    const auto cinv3 = hn::Mul(c, hn::IfThenZeroElse(atPoint, hn::Div(inv, r2)));
-                    hn::StoreU(hn::Add(hn::LoadU(d, fx + k), hn::Mul(dxv, cinv3)), d, fx + k);
-                    hn::StoreU(hn::Add(hn::LoadU(d, fy + k), hn::Mul(dy, cinv3)), d, fy + k);
-                }
+                hn::StoreU(hn::Add(hn::LoadU(d, phi + k), hn::Mul(c, inv)), d, phi + k);
             }
         }
         one = next;
@@ -287,7 +247,8 @@ void SumColumnImpl(const Source* sources, std::size_t count, std::int32_t column
 }
 
 // The field at the rows firstRow + 2 k, k = 0 .. rows - 1, of column `column`, into
-// fx and fy; the same operations per pair as SumColumnImpl's.
+// fx and fy: per pair, from the table's inv = 1 / r, fx += (c dx) inv^3 and fy +=
+// (c dy) inv^3, each source in turn.
 void SumEveryOtherRowImpl(const Source* sources, std::size_t count, std::int32_t column, std::int32_t firstRow,
                           int rows, double* fx, double* fy)
 {
@@ -519,20 +480,12 @@ ColumnScratch::~ColumnScratch()
     hwy::FreeAlignedBytes(m_rows, nullptr, nullptr);
 }
 
-void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
-               const ColumnTargets& targets, ColumnScratch& scratch)
+void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows, double* phi,
+               ColumnScratch& scratch)
 {
-    double* phi = scratch.row(0);
-    double* fx = scratch.row(1);
-    double* fy = scratch.row(2);
-    HWY_DYNAMIC_DISPATCH(SumColumnImpl)(sources.data(), sources.size(), column, firstRow, rows, targets, phi, fx, fy);
-    const auto copy = [rows](const double* from, double* to) {
-        if (to != nullptr)
-            std::copy(from, from + rows, to);
-    };
-    copy(phi, targets.phi);
-    copy(fx, targets.fx);
-    copy(fy, targets.fy);
+    double* sums = scratch.row(0);
+    HWY_DYNAMIC_DISPATCH(SumColumnImpl)(sources.data(), sources.size(), column, firstRow, rows, sums);
+    std::copy(sums, sums + rows, phi);
 }
 
 void levelBands(const double* values, int count, double step, double below, std::int32_t levels,

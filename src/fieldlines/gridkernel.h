@@ -17,16 +17,6 @@ inline constexpr std::int32_t kTableObjectMax = 500;
 inline constexpr std::int32_t kFirstPoint = -4;
 inline constexpr std::int32_t kLastPoint = 515;
 
-// What one column sum writes: for rows firstRow .. firstRow + rows - 1 of column
-// `column`, each target (when not null) gets `rows` values:
-//     phi[k] = sum c / r,  fx[k] = sum c dx / r^3,  fy[k] = sum c dy / r^3,
-// with (dx, dy) = source - point. A source at the point itself adds nothing.
-struct ColumnTargets {
-    double* phi = nullptr;
-    double* fx = nullptr;
-    double* fy = nullptr;
-};
-
 // Scratch rows for one thread.
 class ColumnScratch {
 public:
@@ -42,11 +32,13 @@ private:
     double* m_rows = nullptr;
 };
 
-// rows: 1 .. kLastPoint - firstRow + 1; column and firstRow in kFirstPoint..kLastPoint.
-// Sources with both coordinates in 0..kTableObjectMax read the tables; any other
-// source is summed with the formula.
-void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows,
-               const ColumnTargets& targets, ColumnScratch& scratch);
+// Phi = sum c / r at rows firstRow .. firstRow + rows - 1 of column `column`, into
+// phi[0 .. rows - 1], with r the distance from each source; a source at the point
+// itself adds nothing. rows: 1 .. kLastPoint - firstRow + 1; column and firstRow in
+// kFirstPoint..kLastPoint. Sources with both coordinates in 0..kTableObjectMax read
+// the tables; any other source is summed with the formula.
+void sumColumn(std::span<const Source> sources, std::int32_t column, std::int32_t firstRow, int rows, double* phi,
+               ColumnScratch& scratch);
 
 // The field alone at the rows firstRow + 2 k, k = 0 .. rows - 1, of column `column`
 // (rows at most kRowCapacity; the points within kFirstPoint..kLastPoint), with the
@@ -93,14 +85,13 @@ void subtractSources(const Source* sources, const std::uint32_t* index, std::siz
 
 namespace zorvane::fieldlines::detail {
 
-// Column sums over the points (i, j), firstColumn <= i <= lastColumn and firstRow <=
-// j <= lastRow (all in kFirstPoint..kLastPoint): the value at (i, j) goes to
-// target[(i - firstColumn) * columnStride + (j - firstRow)] of each target given.
-// Large jobs run on this thread and one helper, each taking the next column from a
-// shared counter; the values do not depend on which thread summed a column.
-//
+// Phi (as sumColumn) at the points (i, j), firstColumn <= i <= lastColumn and
+// firstRow <= j <= lastRow (all in kFirstPoint..kLastPoint), into phi[(i -
+// firstColumn) * columnStride + (j - firstRow)]. Large jobs run on this thread and
+// one helper, each taking the next column from a shared counter; the values do not
+// depend on which thread summed a column.
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride);
+             std::int32_t firstRow, std::int32_t lastRow, double* phi, std::size_t columnStride);
 
 // The field at the points (firstColumn + 2 s, firstRow + 2 k), s = 0 .. columns - 1,
 // k = 0 .. rows - 1 (all in kFirstPoint..kLastPoint), into fx[s * columnStride + k]

@@ -62,16 +62,14 @@ void forColumns(int columns, double pairs, Work work)
 } // namespace
 
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
-             std::int32_t firstRow, std::int32_t lastRow, const ColumnTargets& targets, std::size_t columnStride)
+             std::int32_t firstRow, std::int32_t lastRow, double* phi, std::size_t columnStride)
 {
     if (lastColumn < firstColumn || lastRow < firstRow)
         return;
     const int rows = lastRow - firstRow + 1;
     const int columns = lastColumn - firstColumn + 1;
     forColumns(columns, static_cast<double>(sources.size()) * rows * columns, [&](int t, ColumnScratch& scratch) {
-        const std::size_t offset = static_cast<std::size_t>(t) * columnStride;
-        const auto at = [offset](double* target) { return target == nullptr ? nullptr : target + offset; };
-        sumColumn(sources, firstColumn + t, firstRow, rows, {at(targets.phi), at(targets.fx), at(targets.fy)}, scratch);
+        sumColumn(sources, firstColumn + t, firstRow, rows, phi + static_cast<std::size_t>(t) * columnStride, scratch);
     });
 }
 

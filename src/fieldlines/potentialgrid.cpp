@@ -32,7 +32,7 @@ void PotentialGrid::prepare(const Window& window)
 void PotentialGrid::compute(const Sources& sources, const Window& window)
 {
     prepare(window);
-    detail::sumGrid(sources.sources(), 0, m_window.bndx, 0, m_window.bndy, {.phi = m_values.data()}, kSize);
+    detail::sumGrid(sources.sources(), 0, m_window.bndx, 0, m_window.bndy, m_values.data(), kSize);
     markObjects(sources);
 }
 
