@@ -22,6 +22,12 @@
 namespace zorvane::fieldlines::detail {
 namespace {
 
+// A table's memory, from std::aligned_alloc.
+struct FreeTable {
+    void operator()(double* p) const { std::free(p); }
+};
+using TableMemory = std::unique_ptr<double[], FreeTable>;
+
 // 1 / r for every offset a grid point can have from a source inside the picture:
 // |dx| <= kMaxDx, dy in -kHalf..kHalf-1 (rows are mirrored, so a column reads them
 // forward), each within 1 double ulp (r^2 is exact, sqrt and the quotient are
@@ -61,10 +67,7 @@ public:
     const double* inverse(int adx) const { return m_inverse.get() + static_cast<std::ptrdiff_t>(adx) * kStride + kHalf; }
 
 private:
-    struct Free {
-        void operator()(double* p) const { std::free(p); }
-    };
-    std::unique_ptr<double[], Free> m_inverse;
+    TableMemory m_inverse;
 };
 
 const Tables& tables()
@@ -111,10 +114,7 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(double* p) const { std::free(p); }
-    };
-    std::unique_ptr<double[], Free> m_inverse;
+    TableMemory m_inverse;
 };
 
 const EveryOtherRowTables& everyOtherRowTables()
