@@ -8,16 +8,18 @@
 //   BM_DragReplay replays a whole drag with both overlays shown, as the windows run
 // it: a steady stream of pointer moves (one pixel every 1/60 s for a second), each
 // frame taking the latest position (the windows coalesce moves the same way), then
-// the pointer at rest. A frame is the windows' thread's work: the live update (the
-// overlays in the frame with few objects; with many, asked of
-// session::BackgroundOverlays, a drag's earlier request let finish, which also
-// draws them), taking a result's layers when one has come, and composing. Reported: the time
-// (the mean frame), frame_p90_ms, fps (frames shown a second of the drag),
-// lag_max_ms (the longest a drawn overlay trailed the pointer move it shows, the
-// final one included), catchup_ms (from the last move until the overlays of the
-// resting pointer are shown) and making_ms (the background's time for one frame's
-// overlays, computed and drawn). The second argument is the background's
-// niceness: the windows' (AsyncRunner::kNice) against 0, the windows' own.
+// the pointer at rest and, a move's time later, the button let go. A frame is the
+// windows' thread's work: the live update (the overlays in the frame with few
+// objects; with many, asked of session::BackgroundOverlays as frames in passing, a
+// drag's earlier request let finish, which also draws them; the release asks for
+// the full computation), taking a result's layers when one has come, and composing.
+// Reported: the time (the mean frame), frame_p90_ms, fps (frames shown a second of
+// the drag), lag_max_ms (the longest a drawn overlay trailed the pointer move it
+// shows, the release's included), catchup_ms (from the last move until the
+// release's overlays are shown) and making_ms (the background's time for one
+// result, computed and drawn). The second argument is the background's niceness:
+// the windows' (AsyncRunner::kNice) against 0, the windows' own; the third 1 for
+// the frames in passing as the windows ask them, 0 for each summed in full.
 #include "nullcontrols.h"
 
 #include "objects/editing.h"
@@ -142,6 +144,7 @@ void BM_DragReplay(benchmark::State& state)
     settings.overlays = {.fieldLines = true, .equipotentials = true};
     settings.overlaysInBackground = !session::overlaysInFrame(model->table.inUse().size());
     session::BackgroundOverlays background({}, static_cast<int>(state.range(1)));
+    const bool inPassing = state.range(2) != 0;
 
     constexpr auto kMoveEvery = std::chrono::microseconds(16667);
     constexpr int kMoves = 60;
@@ -161,6 +164,7 @@ void BM_DragReplay(benchmark::State& state)
         const Clock::time_point start = Clock::now();
         Clock::time_point lastMove = start;
         bool caughtUp = false;
+        bool released = false;
         double catchUp = 0;
         for (;;) {
             const Clock::time_point now = Clock::now();
@@ -179,11 +183,23 @@ void BM_DragReplay(benchmark::State& state)
                     const auto inUse = model->table.inUse();
                     session::OverlayJob job{.objects = {inUse.begin(), inUse.end()},
                                             .window = {settings.compute.bndx, settings.compute.bndy},
-                                            .settings = settings.overlays};
+                                            .settings = settings.overlays,
+                                            .inPassing = inPassing};
                     movedAt[background.request(std::move(job), true)] = lastMove;
                 }
                 ++moveFrames;
                 work = true;
+            } else if (!released && now - start >= kMoves * kMoveEvery) {
+                // The button let go a move's time after the last move: the full
+                // computation, in place of the frame in passing.
+                released = true;
+                if (settings.overlaysInBackground) {
+                    const auto inUse = model->table.inUse();
+                    session::OverlayJob job{.objects = {inUse.begin(), inUse.end()},
+                                            .window = {settings.compute.bndx, settings.compute.bndy},
+                                            .settings = settings.overlays};
+                    movedAt[background.request(std::move(job), false)] = lastMove;
+                }
             }
             if (std::optional<session::OverlayResult> result = background.take()) {
                 // Drawn by the background: the windows take the layers as they are.
@@ -193,7 +209,7 @@ void BM_DragReplay(benchmark::State& state)
                 makingSum += ms(result->finished - result->started);
                 ++made;
                 lagMax = std::max(lagMax, ms(shown - movedAt[result->id]));
-                if (shownMove == kMoves - 1 && result->id == background.latest()) {
+                if (released && result->id == background.latest()) {
                     caughtUp = true;
                     catchUp = ms(shown - lastMove);
                 }
@@ -206,7 +222,7 @@ void BM_DragReplay(benchmark::State& state)
                 benchmark::DoNotOptimize(picture.pixel(250, 250));
                 frames.push_back(ms(Clock::now() - now));
             }
-            if (shownMove == kMoves - 1 && (caughtUp || !settings.overlaysInBackground))
+            if (released && (caughtUp || !settings.overlaysInBackground))
                 break;
             // Idle until the next move or a result, as the event loop would.
             std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -233,9 +249,10 @@ void BM_DragReplay(benchmark::State& state)
 BENCHMARK(BM_DragFrame)->Arg(500)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DragFrameWithOverlays)->Arg(500)->Arg(40)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DragReplay)
-    ->Args({500, session::AsyncRunner::kNice})
-    ->Args({500, 0})
-    ->Args({10, session::AsyncRunner::kNice})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+    ->Args({500, session::AsyncRunner::kNice, 1})
+    ->Args({500, session::AsyncRunner::kNice, 0})
+    ->Args({500, 0, 1})
+    ->Args({10, session::AsyncRunner::kNice, 1})->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -74,29 +74,75 @@ static_assert(kNearPadding <= detail::kPointPadding);
 
 FieldModel::FieldModel(const Sources& sources, const Window& window) : FieldModel(sources, window, nullptr) {}
 
-FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential) : m_sources(sources)
+FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential)
+    : FieldModel(sources, window, potential, nullptr)
+{
+}
+
+FieldModel::FieldModel(const Sources& sources, const Window& window, const FarFieldGrid& grid)
+    : FieldModel(sources, window, nullptr, &grid)
+{
+}
+
+bool FieldModel::usesGrid(std::size_t sources)
+{
+    return sources > kDirectSources && !g_forceDirect;
+}
+
+namespace {
+
+// The grid points of a model over `window`: kGridFirst .. kBlock * blocks + 1 on
+// each axis, in grid cells.
+void gridShape(const Window& window, int kGridFirst, int& blocksX, int& blocksY, int& columns, int& points)
+{
+    blocksX = window.lastColumn() / FieldModel::kBlockPixels + 1;
+    blocksY = window.lastRow() / FieldModel::kBlockPixels + 1;
+    columns = FieldModel::kBlock * blocksX + 1 - kGridFirst + 1;
+    points = FieldModel::kBlock * blocksY + 1 - kGridFirst + 1;
+}
+
+} // namespace
+
+void FieldModel::sumGrid(std::span<const Source> sources, const Window& window, FarFieldGrid& grid)
+{
+    int blocksX = 0;
+    int blocksY = 0;
+    gridShape(window, kGridFirst, blocksX, blocksY, grid.columns, grid.points);
+    // Every value is written by the sums.
+    const std::size_t size = static_cast<std::size_t>(grid.columns) * static_cast<std::size_t>(grid.points);
+    if (grid.x.size() < size) {
+        grid.x.resize(size);
+        grid.y.resize(size);
+    }
+    detail::sumFieldEveryOtherPoint(sources, kSpacing * kGridFirst, grid.columns, kSpacing * kGridFirst,
+                                    grid.points, grid.x.data(), grid.y.data(), static_cast<std::size_t>(grid.points));
+}
+
+FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential,
+                       const FarFieldGrid* grid)
+    : m_sources(sources)
 {
     if (potential)
         potential->compute(sources, window);
     const auto all = sources.sources();
-    if (all.size() <= kDirectSources || g_forceDirect)
+    if (!usesGrid(all.size()))
         return;
     m_storage = detail::Kept<Storage>::take();
     Storage& st = *m_storage;
-    m_blocksX = window.lastColumn() / kBlockPixels + 1;
-    m_blocksY = window.lastRow() / kBlockPixels + 1;
-    const int lastX = kBlock * m_blocksX + 1;
-    const int lastY = kBlock * m_blocksY + 1;
-    const int columns = lastX - kGridFirst + 1;
-    m_gridPoints = lastY - kGridFirst + 1;
-    // Every value is written by the sums.
+    int columns = 0;
+    gridShape(window, kGridFirst, m_blocksX, m_blocksY, columns, m_gridPoints);
     const std::size_t size = static_cast<std::size_t>(columns) * static_cast<std::size_t>(m_gridPoints);
-    if (st.gridX.size() < size) {
-        st.gridX.resize(size);
-        st.gridY.resize(size);
+    if (grid != nullptr && grid->columns == columns && grid->points == m_gridPoints && grid->x.size() >= size) {
+        st.gridX.assign(grid->x.begin(), grid->x.begin() + static_cast<std::ptrdiff_t>(size));
+        st.gridY.assign(grid->y.begin(), grid->y.begin() + static_cast<std::ptrdiff_t>(size));
+    } else {
+        FarFieldGrid summed;
+        summed.x = std::move(st.gridX);
+        summed.y = std::move(st.gridY);
+        sumGrid(all, window, summed);
+        st.gridX = std::move(summed.x);
+        st.gridY = std::move(summed.y);
     }
-    detail::sumFieldEveryOtherPoint(all, kSpacing * kGridFirst, columns, kSpacing * kGridFirst, m_gridPoints,
-                                    st.gridX.data(), st.gridY.data(), static_cast<std::size_t>(m_gridPoints));
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
     // points the block's interpolation reads, kBlockPixels bx - kSpacing .. kBlockPixels

@@ -7,11 +7,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace zorvane::fieldlines {
 
 class PotentialGrid;
+
+// The whole field at a model's grid points over a window (every source in), as the
+// model sums it: for a caller that keeps it between models and brings it up to
+// date itself (draggrids.h).
+struct FarFieldGrid {
+    int columns = 0;
+    int points = 0; // per column
+    std::vector<double> x;
+    std::vector<double> y;
+};
 
 // The field F at any point, for tracing lines: from the sources directly when they
 // are few; otherwise split, per block of kBlock x kBlock cells of a grid of points
@@ -43,6 +54,9 @@ public:
     // The same, and `potential` (when not null) filled with Phi over the window as
     // PotentialGrid::compute fills it.
     FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential);
+    // The same from a grid summed beforehand for these sources and this window (only
+    // when usesGrid(sources.sources().size()) holds), within rounding of the sum.
+    FieldModel(const Sources& sources, const Window& window, const FarFieldGrid& grid);
     ~FieldModel();
     FieldModel(const FieldModel&) = delete;
     FieldModel& operator=(const FieldModel&) = delete;
@@ -55,6 +69,10 @@ public:
     std::ptrdiff_t sourceWithin(Point p, double distance, double sign) const;
 
     bool usesGrid() const { return m_blocksX > 0; }
+    // Whether a model of this many sources takes the far ones from the grid.
+    static bool usesGrid(std::size_t sources);
+    // The field of `sources` at the grid points of a model over `window`, into `grid`.
+    static void sumGrid(std::span<const Source> sources, const Window& window, FarFieldGrid& grid);
     // Makes every later model sum all sources directly (for the benchmarks, which
     // compare the two); false restores the rule above. Not while lines are traced.
     static void forceDirect(bool direct);
@@ -75,6 +93,7 @@ public:
     struct Storage;
 
 private:
+    FieldModel(const Sources& sources, const Window& window, PotentialGrid* potential, const FarFieldGrid* grid);
     const double* blockFar(int bx, int by) const;
 
     const Sources& m_sources;

@@ -1,5 +1,6 @@
 #include "fieldlines/overlays.h"
 
+#include "fieldlines/draggrids.h"
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/gridkernel.h"
 #include "fieldlines/kept.h"
@@ -10,32 +11,41 @@ namespace zorvane::fieldlines {
 
 platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
                                  const OverlaySettings& settings, Overlays& out, PotentialGrid* grid,
-                                 StopCheck stop)
+                                 StopCheck stop, DragGrids* dragGrids)
 {
     if (stop.stopRequested())
         return platform::Status::success();
     const Sources sources(objects);
-    // compute() writes every cell, so a grid kept from an earlier call serves,
-    // sparing 2 MB of fresh memory per computation.
-    std::unique_ptr<PotentialGrid> kept;
-    if (!grid && settings.equipotentials) {
-        kept = detail::Kept<PotentialGrid>::take();
-        grid = kept.get();
-    }
-    // With many sources the field lines' model sums its grid of the field and the
-    // potential in one pass over the sources.
     std::optional<FieldModel> model;
-    if (settings.fieldLines)
-        model.emplace(sources, window, grid);
-    else if (grid)
-        grid->compute(sources, window);
+    std::unique_ptr<PotentialGrid> kept;
+    const PotentialGrid* levelsGrid = grid;
+    if (dragGrids && !grid) {
+        dragGrids->update(sources, window, settings.equipotentials, settings.fieldLines);
+        levelsGrid = &dragGrids->potential();
+        if (const FarFieldGrid* far = dragGrids->field(); settings.fieldLines && far)
+            model.emplace(sources, window, *far);
+        else if (settings.fieldLines)
+            model.emplace(sources, window);
+    } else {
+        // compute() writes every cell, so a grid kept from an earlier call serves,
+        // sparing 2 MB of fresh memory per computation.
+        if (!grid && settings.equipotentials) {
+            kept = detail::Kept<PotentialGrid>::take();
+            grid = kept.get();
+            levelsGrid = grid;
+        }
+        if (settings.fieldLines)
+            model.emplace(sources, window, grid);
+        else if (grid)
+            grid->compute(sources, window);
+    }
 
     // The two overlays share the processors: neither depends on the other.
     Overlays result;
     platform::Status levels = platform::Status::success();
     const auto equipotentials = [&] {
         if (settings.equipotentials)
-            levels = traceEquipotentials(sources, *grid, settings.levels, result.equipotentials);
+            levels = traceEquipotentials(sources, *levelsGrid, settings.levels, result.equipotentials);
     };
     const auto lines = [&] {
         if (settings.fieldLines)

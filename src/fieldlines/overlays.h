@@ -12,6 +12,8 @@
 
 namespace zorvane::fieldlines {
 
+class DragGrids;
+
 // Which overlays a computation ("Licz", or zorvane-render) makes, and how.
 struct OverlaySettings {
     bool fieldLines = false; // "Linie pola"
@@ -33,8 +35,11 @@ struct Overlays {
 // needs the potential computes it once; without one, the equipotentials use a grid
 // this thread keeps. Once `stop` is requested it returns soon, leaving `out`
 // untouched and reporting success: a caller that can stop it looks at `stop`.
+//   Given `dragGrids` (and no grid), the grids are those kept there from the
+// computation before, brought up to date (draggrids.h): for a drag's frames.
 [[nodiscard]] platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, const Window& window,
                                                const OverlaySettings& settings, Overlays& out,
-                                               PotentialGrid* grid = nullptr, StopCheck stop = {});
+                                               PotentialGrid* grid = nullptr, StopCheck stop = {},
+                                               DragGrids* dragGrids = nullptr);
 
 } // namespace zorvane::fieldlines

@@ -36,6 +36,27 @@ void PotentialGrid::compute(const Sources& sources, const Window& window)
     markObjects(sources);
 }
 
+void PotentialGrid::applyChanges(std::span<const Source> changes, const Sources& now,
+                                 std::span<const Point> pointsBefore, std::vector<double>& scratch)
+{
+    scratch.resize(m_values.size());
+    detail::sumGrid(changes, 0, m_window.bndx, 0, m_window.bndy, scratch.data(), kSize);
+    const auto rows = static_cast<std::size_t>(m_window.bndy) + 1;
+    for (int i = 0; i <= m_window.bndx; ++i) {
+        const std::size_t column = static_cast<std::size_t>(i) * kSize;
+        for (std::size_t j = 0; j < rows; ++j)
+            m_values[column + j] += scratch[column + j];
+    }
+    // An object's cell holds NaN, which the sums cannot bring back.
+    const auto points = now.objectPoints(); // sorted by x, then y
+    const auto before = [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+    for (const Point& p : pointsBefore) {
+        if (m_window.contains(p) && !std::binary_search(points.begin(), points.end(), p, before))
+            m_values[static_cast<std::size_t>(p.x) * kSize + static_cast<std::size_t>(p.y)] = now.potential(p);
+    }
+    markObjects(now);
+}
+
 void PotentialGrid::markObjects(const Sources& sources)
 {
     for (const Point& o : sources.objectPoints()) {

@@ -30,6 +30,13 @@ public:
     // one grid spares itself 2 MB of fresh memory per computation). Uses this thread
     // and, for many objects, one helper.
     void compute(const Sources& sources, const Window& window);
+    // From Phi of the sources before (whose object points were `pointsBefore`) to
+    // Phi of `now` over the same window, where `changes` are the sources taken out
+    // (with -c) and put in: their sums are added to the grid's, and the cells an
+    // object left are summed anew. Within rounding of compute(now), not equal to it.
+    // `scratch` is working memory.
+    void applyChanges(std::span<const Source> changes, const Sources& now, std::span<const Point> pointsBefore,
+                      std::vector<double>& scratch);
 
 private:
     // compute() around its sums: the window set and the cells outside it NaN; then

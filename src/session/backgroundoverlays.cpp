@@ -16,7 +16,7 @@ bool overlaysInFrame(std::size_t objects)
 
 bool sameJob(const OverlayJob& a, const OverlayJob& b)
 {
-    return a.reversed == b.reversed && a.window.bndx == b.window.bndx && a.window.bndy == b.window.bndy &&
+    return a.reversed == b.reversed && a.inPassing == b.inPassing && a.window.bndx == b.window.bndx && a.window.bndy == b.window.bndy &&
            a.settings.fieldLines == b.settings.fieldLines && a.settings.lines.n == b.settings.lines.n &&
            a.settings.equipotentials == b.settings.equipotentials && a.settings.levels.step == b.settings.levels.step &&
            std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end());
@@ -26,8 +26,10 @@ void BackgroundOverlays::make(const OverlayJob& job, OverlayResult& result, std:
 {
     result.made = job.settings;
     const fieldlines::StopCheck check(stop);
-    result.status =
-        fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays, m_grid.get(), check);
+    result.status = job.inPassing ? fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays,
+                                                                nullptr, check, m_dragGrids.get())
+                                  : fieldlines::computeOverlays(job.objects, job.window, job.settings, result.overlays,
+                                                                m_grid.get(), check);
     if (!result.status.ok()) {
         // A refused step concerns the equipotentials alone.
         result.made.equipotentials = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fieldlines/draggrids.h"
 #include "fieldlines/overlays.h"
 #include "objects/objecttable.h"
 #include "platform/status.h"
@@ -31,6 +32,10 @@ struct OverlayJob {
     fieldlines::OverlaySettings settings;
     // The field lines along -F (the positive test charge), in the overlays and drawn.
     bool reversed = false;
+    // A drag's frame, shown in passing: made from the grids of the frame before
+    // brought up to date (fieldlines/draggrids.h), within rounding of the full sums.
+    // Its result is not what a computation of these objects gives.
+    bool inPassing = false;
 };
 bool sameJob(const OverlayJob& a, const OverlayJob& b);
 
@@ -98,6 +103,7 @@ private:
     // The potential the equipotentials are traced from, kept between jobs (2 MB);
     // only the job being made uses it.
     std::unique_ptr<fieldlines::PotentialGrid> m_grid = std::make_unique<fieldlines::PotentialGrid>();
+    std::unique_ptr<fieldlines::DragGrids> m_dragGrids = std::make_unique<fieldlines::DragGrids>();
     AsyncRunner m_runner; // last: stopped and joined first
 };
 

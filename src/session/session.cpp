@@ -31,7 +31,8 @@ void Session::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayU
     OverlayJob job{.objects = {objects.begin(), objects.end()},
                    .window = m_overlays.window(),
                    .settings = asked,
-                   .reversed = m_values.positiveTestCharge};
+                   .reversed = m_values.positiveTestCharge,
+                   .inPassing = dragging};
     m_overlayUse = use;
     (void)m_background.request(std::move(job), dragging);
     const std::lock_guard lock(m_notifyMutex);
@@ -47,7 +48,8 @@ Session::TakenOverlays Session::takeOverlays()
         return taken;
     const auto objects = m_model->table.inUse();
     const fieldlines::Window window = m_overlays.window();
-    const bool current = result->id == m_background.latest() && m_overlays.fieldComputed() &&
+    // A drag's frame is shown, never kept: the release asks for the full computation.
+    const bool current = !result->job.inPassing && result->id == m_background.latest() && m_overlays.fieldComputed() &&
                          result->job.window.bndx == window.bndx && result->job.window.bndy == window.bndy &&
                          std::equal(objects.begin(), objects.end(), result->job.objects.begin(),
                                     result->job.objects.end());
@@ -63,7 +65,7 @@ Session::TakenOverlays Session::takeOverlays()
         }
     };
     if (!current) {
-        // A drag's earlier frame: shown in passing, kept nowhere.
+        // A drag's frame: shown in passing, kept nowhere.
         if (m_overlayUse == OverlayUse::Live && result->job.reversed == m_values.positiveTestCharge)
             showDrawn(*result);
         return taken;

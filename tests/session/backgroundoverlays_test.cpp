@@ -142,6 +142,33 @@ TEST_F(Background, AReplayedDragEndsWithTheOverlaysOfItsLastFrame)
     EXPECT_FALSE(background.take().has_value()); // taken once
 }
 
+TEST_F(Background, ADragsFramesInPassingEndWithTheFullComputationAtTheRelease)
+{
+    BackgroundOverlays background;
+    for (int shift = 1; shift <= 6; ++shift) {
+        OverlayJob frame = job(500, shift);
+        frame.inPassing = true;
+        (void)background.request(std::move(frame), true);
+    }
+    background.waitIdle();
+    const std::optional<OverlayResult> passing = background.take();
+    ASSERT_TRUE(passing.has_value());
+    EXPECT_TRUE(passing->job.inPassing);
+    // Traced from grids brought up to date: the same picture to the eye.
+    const fieldlines::Overlays full = fresh(job(500, 6));
+    EXPECT_EQ(passing->overlays.equipotentials.levels, full.equipotentials.levels);
+    EXPECT_NEAR(static_cast<double>(passing->overlays.fieldLines.size()), static_cast<double>(full.fieldLines.size()),
+                0.02 * static_cast<double>(full.fieldLines.size()));
+    // The release asks for the same objects in full: not taken over by the frame.
+    const std::uint64_t last = background.request(job(500, 6), false);
+    background.waitIdle();
+    const std::optional<OverlayResult> result = background.take();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->id, last);
+    EXPECT_FALSE(result->job.inPassing);
+    expectSame(result->overlays, full);
+}
+
 TEST_F(Background, CancellingDeliversNothing)
 {
     BackgroundOverlays background;

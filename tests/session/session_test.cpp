@@ -3,11 +3,13 @@
 #include "fieldlines/fieldlines.h"
 #include "memorysurface.h"
 #include "objects/editing.h"
+#include "objects/loader.h"
 #include "recordingcontrols.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <tuple>
 
 namespace zorvane::session {
@@ -134,6 +136,43 @@ TEST_F(SessionTest, ALiveUpdateFollowsOnlyTheOverlaysOnShow)
     m_session.values().krok_ekwi.clear();
     ASSERT_TRUE(m_session.liveUpdate(false).ok());
     EXPECT_EQ(m_view.levelsShown, 1);
+}
+
+TEST_F(SessionTest, WithManyObjectsADragsFramesAreShownAndTheReleaseKeepsTheFullOverlays)
+{
+    objects::ObjectTable& table = m_session.model().table;
+    ASSERT_TRUE(objects::readObjectsFile(std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt", table).ok());
+    m_session.values().linie_pola = true;
+    m_session.values().ekwipot = true;
+    licz();
+    m_view.lines = true;
+    m_view.levels = true;
+    objects::Tobiekt moved = table.obiekty[0];
+    for (int step = 0; step < 3; ++step) {
+        moved.x += 2;
+        objects::replaceObject(table, 0, moved);
+        ASSERT_TRUE(m_session.liveUpdate(true).ok());
+        m_session.waitOverlays();
+        (void)m_session.takeOverlays();
+    }
+    EXPECT_GE(m_view.linesShown, 1);
+    EXPECT_GE(m_view.levelsShown, 1);
+    EXPECT_FALSE(m_session.overlays().haveLines()); // a frame in passing is not kept
+
+    ASSERT_TRUE(m_session.liveUpdate(false).ok()); // the release
+    m_session.waitOverlays();
+    (void)m_session.takeOverlays();
+    ASSERT_TRUE(m_session.overlays().haveLines());
+    ASSERT_TRUE(m_session.overlays().haveLevels());
+    fieldlines::Overlays full;
+    ASSERT_TRUE(fieldlines::computeOverlays(table.inUse(), {}, {.fieldLines = true, .equipotentials = true}, full).ok());
+    const fieldlines::Overlays& kept = m_session.model().overlays;
+    ASSERT_EQ(kept.fieldLines.size(), full.fieldLines.size());
+    for (std::size_t k = 0; k < full.fieldLines.size(); ++k)
+        ASSERT_EQ(kept.fieldLines[k].points, full.fieldLines[k].points);
+    ASSERT_EQ(kept.equipotentials.lines.size(), full.equipotentials.lines.size());
+    for (std::size_t k = 0; k < full.equipotentials.lines.size(); ++k)
+        ASSERT_EQ(kept.equipotentials.lines[k].points, full.equipotentials.lines[k].points);
 }
 
 // Lines made afresh run along F; drawn with the positive test charge they are
