@@ -39,7 +39,8 @@ void DragGrids::update(const Sources& sources, const Window& window, bool potent
             m_potential.compute(sources, window);
         if (field)
             FieldModel::sumGrid(now, window, m_field);
-    } else if (!changes.empty() || !std::ranges::equal(sources.objectPoints(), m_objectPoints)) {
+    } else if (const auto points = sources.objectPoints();
+               !changes.empty() || !std::equal(points.begin(), points.end(), m_objectPoints.begin(), m_objectPoints.end())) {
         ++m_updates;
         if (potential)
             m_potential.applyChanges(changes, sources, m_objectPoints, m_scratch);
