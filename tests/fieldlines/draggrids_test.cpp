@@ -69,12 +69,14 @@ void expectLikeFullSums(const DragGrids& kept, const objects::ObjectTable& table
 TEST(DragGrids, StayWithinRoundingOfTheFullSumsAsObjectsMove)
 {
     auto table = testing::loadExample("random500.txt");
-    // An object of no strength: no source, but its cell holds NaN wherever it goes.
-    objects::Tobiekt still = table->obiekty[0];
-    still.x = 40;
-    still.y = 40;
-    still.c = 0;
-    objects::insertObject(*table, 0, still);
+    // An object of no strength in the last one's place (the table is full): no
+    // source, but its cell holds NaN wherever it goes.
+    const std::size_t still = table->inUse().size() - 1;
+    objects::Tobiekt none = table->obiekty[still];
+    none.x = 40;
+    none.y = 40;
+    none.c = 0;
+    objects::replaceObject(*table, still, none);
     const Window window{};
     DragGrids kept;
     kept.update(Sources(table->inUse()), window, true, true);
@@ -96,7 +98,7 @@ TEST(DragGrids, StayWithinRoundingOfTheFullSumsAsObjectsMove)
     const std::vector<Step> steps{
         {"one object a pixel", [&] { move(1, 1, 0); }},
         {"the same again, diagonally", [&] { move(1, 3, -2); }},
-        {"the object of no strength", [&] { move(0, 17, 5); }},
+        {"the object of no strength", [&] { move(still, 17, 5); }},
         {"two objects at once", [&] { move(1, -4, 0), move(3, 0, 9); }},
         {"onto another object's point: the two merge",
          [&] {
