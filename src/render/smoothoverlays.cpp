@@ -25,15 +25,27 @@ void OverlayLayer::clear()
 
 void OverlayLayer::paint(int x, int y, ColourValue colour, double alpha)
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !(alpha > 0))
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+        return;
+    paintAt(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x), colour, alpha);
+}
+
+void OverlayLayer::paintAt(std::size_t index, ColourValue colour, double alpha)
+{
+    if (!(alpha > 0))
         return;
     alpha = std::min(alpha, 1.0);
     const Rgb rgb = toRgb(colour);
-    std::uint32_t& p = m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    std::uint32_t& p = m_pixels[index];
     const double keep = 1 - alpha;
     const auto channel = [&](int shift, std::uint8_t value) {
         const double below = static_cast<double>((p >> shift) & 255u);
-        return static_cast<std::uint32_t>(std::lround(value * alpha + below * keep)) << shift;
+        // Rounded half away from zero, as std::lround rounds (the value is 0..255,
+        // so its whole part and the rest are exact), without a call per channel.
+        const double v = value * alpha + below * keep;
+        auto rounded = static_cast<std::uint32_t>(v);
+        rounded += v - static_cast<double>(rounded) >= 0.5 ? 1u : 0u;
+        return rounded << shift;
     };
     p = channel(24, 255) | channel(16, rgb.red) | channel(8, rgb.green) | channel(0, rgb.blue);
 }
@@ -124,6 +136,11 @@ void Coverage::segment(Point a, Point b)
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
         for (int x = std::max(left, 0); x <= lastX; ++x) {
             const Point p{static_cast<double>(x), static_cast<double>(y)};
+            // A pixel a pixel or more from the segment's line is as far from the
+            // segment: no quotient for those (cross^2 = distance^2 * len2).
+            const double cross = (p.x - a.x) * ab.y - (p.y - a.y) * ab.x;
+            if (cross * cross >= len2 && len2 > 0)
+                continue;
             const double t = len2 > 0 ? std::clamp(fieldlines::dot(p - a, ab) / len2, 0.0, 1.0) : 0.0;
             const Vec2 off = p - (a + t * ab);
             const double d2 = fieldlines::dot(off, off);
@@ -152,15 +169,18 @@ void Coverage::triangle(const std::array<Point, 3>& c)
     if (turn == 0)
         return;
     const double orientation = turn > 0 ? 1 : -1;
-    const auto inside = [&](Point a, Point b, Point p) {
-        const Vec2 e = b - a;
-        const double len = fieldlines::length(e);
-        return orientation * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / len;
+    // The edges' lengths once, not per pixel.
+    const std::array<double, 3> lengths{fieldlines::length(c[1] - c[0]), fieldlines::length(c[2] - c[1]),
+                                        fieldlines::length(c[0] - c[2])};
+    const auto inside = [&](std::size_t edge, Point p) {
+        const Point a = c[edge];
+        const Vec2 e = c[(edge + 1) % 3] - a;
+        return orientation * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / lengths[edge];
     };
     for (auto x = static_cast<int>(std::floor(left)) - 1; x <= static_cast<int>(std::ceil(right)) + 1; ++x) {
         for (auto y = static_cast<int>(std::floor(top)) - 1; y <= static_cast<int>(std::ceil(bottom)) + 1; ++y) {
             const Point p{static_cast<double>(x), static_cast<double>(y)};
-            const double d = std::min({inside(c[0], c[1], p), inside(c[1], c[2], p), inside(c[2], c[0], p)});
+            const double d = std::min({inside(0, p), inside(1, p), inside(2, p)});
             set(x, y, 0.5 + d);
         }
     }
@@ -168,10 +188,17 @@ void Coverage::triangle(const std::array<Point, 3>& c)
 
 void Coverage::paintInto(OverlayLayer& layer, ColourValue colour)
 {
+    // Of the layer's size (as every drawing here makes it), a pixel's index is the
+    // layer's too: no division to find its place.
+    const bool sameSize = layer.width() == m_width && layer.height() == m_height;
     for (const std::uint32_t k : m_touched) {
-        const auto x = static_cast<int>(k % static_cast<std::uint32_t>(m_width));
-        const auto y = static_cast<int>(k / static_cast<std::uint32_t>(m_width));
-        layer.paint(x, y, colour, m_values[k]);
+        if (sameSize) {
+            layer.paintAt(k, colour, m_values[k]);
+        } else {
+            const auto x = static_cast<int>(k % static_cast<std::uint32_t>(m_width));
+            const auto y = static_cast<int>(k / static_cast<std::uint32_t>(m_width));
+            layer.paint(x, y, colour, m_values[k]);
+        }
         m_values[k] = 0;
     }
     m_touched.clear();

@@ -26,6 +26,8 @@ public:
     // Paints `colour` at opacity `alpha` (0..1) over what the pixel holds; outside
     // the layer nothing.
     void paint(int x, int y, ColourValue colour, double alpha);
+    // The same at pixel index = y * width + x, which must lie in the layer.
+    void paintAt(std::size_t index, ColourValue colour, double alpha);
     std::uint32_t premultiplied(int x, int y) const
     {
         return m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
