@@ -40,13 +40,15 @@ void DragGrids::update(const Sources& sources, const Window& window, bool potent
         if (field)
             FieldModel::sumGrid(now, window, m_field);
     } else if (const auto points = sources.objectPoints();
-               !changes.empty() || !std::equal(points.begin(), points.end(), m_objectPoints.begin(), m_objectPoints.end())) {
+               !changes.empty() ||
+               !std::equal(points.begin(), points.end(), m_objectPoints.begin(), m_objectPoints.end())) {
         ++m_updates;
         if (potential)
             m_potential.applyChanges(changes, sources, m_objectPoints, m_scratch);
         if (field && !changes.empty()) {
             FieldModel::sumGrid(changes, window, m_fieldChanges);
-            const std::size_t size = static_cast<std::size_t>(m_field.columns) * static_cast<std::size_t>(m_field.points);
+            const std::size_t size =
+                static_cast<std::size_t>(m_field.columns) * static_cast<std::size_t>(m_field.points);
             for (std::size_t k = 0; k < size; ++k) {
                 m_field.x[k] += m_fieldChanges.x[k];
                 m_field.y[k] += m_fieldChanges.y[k];

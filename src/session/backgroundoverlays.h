@@ -103,6 +103,8 @@ private:
     // The potential the equipotentials are traced from, kept between jobs (2 MB);
     // only the job being made uses it.
     std::unique_ptr<fieldlines::PotentialGrid> m_grid = std::make_unique<fieldlines::PotentialGrid>();
+    // The grids the frames in passing are made from, brought up to date by each (about
+    // 6 MB); only the job being made uses them.
     std::unique_ptr<fieldlines::DragGrids> m_dragGrids = std::make_unique<fieldlines::DragGrids>();
     AsyncRunner m_runner; // last: stopped and joined first
 };
