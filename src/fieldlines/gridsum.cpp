@@ -16,10 +16,10 @@
 namespace zorvane::fieldlines::detail {
 
 namespace {
-// Below this many source-point pairs (about 80 objects over the whole window, some
-// 5 milliseconds of work) one thread does it all: a helper's start, and its wait
-// for a free processor on a busy machine, would cost more than it saves.
-constexpr double kPairsForHelper = 2e7;
+// Below this many source-point pairs (about 8 objects over the whole window, some
+// quarter of a millisecond of work) one thread does it all: a helper's start would
+// cost about what it saves.
+constexpr double kPairsForHelper = 2e6;
 
 std::atomic<bool> g_helpersAllowed{true};
 } // namespace
@@ -31,32 +31,45 @@ void allowHelpers(bool allowed)
 
 namespace {
 
-// Calls work(t) for t = 0 .. columns - 1 on this thread and, for `pairs` enough to
-// repay it, one helper, each taking the next column from a shared counter.
+// Calls work(t, scratch) for t = 0 .. columns - 1 on this thread and, for `pairs`
+// enough to repay it, one helper, each taking the next column from a shared counter.
+// The helper is waited for only for the columns it took: on a busy machine it may
+// start after this thread has done them all, and then finds nothing to do.
 template <typename Work>
 void forColumns(int columns, double pairs, Work work)
 {
-    std::atomic<int> next{0};
-    const auto run = [&] {
+    struct Shared {
+        std::atomic<int> next{0};
+        std::mutex mutex;
+        std::condition_variable finished;
+        int done = 0;
+    };
+    const auto shared = std::make_shared<Shared>();
+    const auto run = [columns](Shared& s, Work* w) {
+        int t = s.next++;
+        if (t >= columns)
+            return;
         ColumnScratch scratch;
-        for (int t = next++; t < columns; t = next++)
-            work(t, scratch);
+        int taken = 0;
+        for (; t < columns; t = s.next++, ++taken)
+            (*w)(t, scratch);
+        const std::lock_guard lock(s.mutex);
+        s.done += taken;
+        s.finished.notify_all();
     };
     // ZORVANE_NO_THREADS: a build (WebAssembly served as static files) that has no
     // threads at all, where even asking for one would end the program.
-    if (ZORVANE_NO_THREADS || pairs < kPairsForHelper || !g_helpersAllowed) {
-        run();
-        return;
+    if (!ZORVANE_NO_THREADS && pairs >= kPairsForHelper && g_helpersAllowed) {
+        try {
+            // `work` is reached only through a column taken, which this thread waits for.
+            std::thread([shared, run, w = &work] { run(*shared, w); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: this one does all the columns.
+        }
     }
-    std::thread helper;
-    try {
-        helper = std::thread(run);
-    } catch (const std::system_error&) {
-        // No thread to be had: this one does all the columns.
-    }
-    run();
-    if (helper.joinable())
-        helper.join();
+    run(*shared, &work);
+    std::unique_lock lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done == columns; });
 }
 
 } // namespace
