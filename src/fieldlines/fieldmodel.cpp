@@ -48,8 +48,7 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
 } // namespace
 
 struct FieldModel::Storage {
-    std::vector<double> gridX;
-    std::vector<double> gridY;
+    FarFieldGrid grid;
     std::vector<BlockNear> near;
     std::vector<std::uint32_t> nearIndex;
     // The near sources of each block again, as padded arrays for the vectorised sum.
@@ -132,17 +131,10 @@ FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGr
     int columns = 0;
     gridShape(window, kGridFirst, m_blocksX, m_blocksY, columns, m_gridPoints);
     const std::size_t size = static_cast<std::size_t>(columns) * static_cast<std::size_t>(m_gridPoints);
-    if (grid != nullptr && grid->columns == columns && grid->points == m_gridPoints && grid->x.size() >= size) {
-        st.gridX.assign(grid->x.begin(), grid->x.begin() + static_cast<std::ptrdiff_t>(size));
-        st.gridY.assign(grid->y.begin(), grid->y.begin() + static_cast<std::ptrdiff_t>(size));
-    } else {
-        FarFieldGrid summed;
-        summed.x = std::move(st.gridX);
-        summed.y = std::move(st.gridY);
-        sumGrid(all, window, summed);
-        st.gridX = std::move(summed.x);
-        st.gridY = std::move(summed.y);
-    }
+    if (grid != nullptr && grid->columns == columns && grid->points == m_gridPoints && grid->x.size() >= size)
+        st.grid = *grid;
+    else
+        sumGrid(all, window, st.grid);
 
     // A source is near a block when it lies within kFarMargin (on either axis) of the
     // points the block's interpolation reads, kBlockPixels bx - kSpacing .. kBlockPixels
@@ -231,8 +223,8 @@ const double* FieldModel::blockFar(int bx, int by) const
         const std::size_t column = static_cast<std::size_t>(i - kGridFirst) * static_cast<std::size_t>(m_gridPoints);
         for (int c = 0; c < kStencil; ++c) {
             const std::size_t g = column + static_cast<std::size_t>(kBlock * by - 1 + c - kGridFirst);
-            fx[a * kStencil + c] = st.gridX[g];
-            fy[a * kStencil + c] = st.gridY[g];
+            fx[a * kStencil + c] = st.grid.x[g];
+            fy[a * kStencil + c] = st.grid.y[g];
         }
     }
     // The grid's own values for the padding: anything finite.
