@@ -1,7 +1,9 @@
 // The page's drag frames in headless Chromium, for builds of the page side by side:
 // each round drags in every build in turn (10 objects, then the 500 of
 // examples/random500.txt, the threads shown), and the medians over all rounds are
-// printed per build, with when each page showed its first picture. Pin it to two
+// printed per build, with when each page showed its first picture. A frame is timed
+// from the oldest input it answers (the newer ones superseded it while it waited for
+// the computation under way) and from the newest, whose position it shows. Pin it to two
 // processors to see a 2-core machine, e.g.
 //
 //   taskset -c 6,7 node tests/web/drag_bench.mjs --rounds 5 examples now=build/web before=OTHER_BUILD
@@ -48,9 +50,10 @@ try {
         const seen = await drag(page, grab);
         await page.close();
         const key = `${name} / ${what}`;
-        const all = results.get(key) || { frames: [], worker: [], input: [], rounds: [], first: [] };
+        const all = results.get(key) || { frames: [], fromNewest: [], worker: [], input: [], rounds: [], first: [] };
         all.first.push(first);
         all.frames.push(...seen.frames);
+        all.fromNewest.push(...seen.fromNewest);
         all.worker.push(...seen.worker);
         all.input.push(...seen.input);
         all.rounds.push(median(seen.frames));
@@ -68,6 +71,7 @@ for (const [key, r] of results) {
   const p90 = sorted[Math.floor(0.9 * (sorted.length - 1))];
   console.log(
     `${key}: frame median ${ms(median(r.frames))} (p90 ${ms(p90)}, ${r.frames.length} frames; rounds' medians ${r.rounds.map((v) => v.toFixed(1)).join(', ')}), ` +
+      `from the newest input the frame shows ${r.fromNewest.length ? ms(median(r.fromNewest)) : '-'}, ` +
       `the worker's part ${ms(median(r.worker))}, input answered after ${ms(median(r.input))} (at most ${ms(Math.max(...r.input))}), ` +
       `the first picture ${ms(median(r.first))} after navigation started`,
   );

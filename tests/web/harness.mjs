@@ -86,6 +86,7 @@ export async function drag(page, grab) {
   await page.evaluate(() => {
     const s = window.zorvaneStats;
     s.frames.length = s.workerFrames.length = 0;
+    s.framesFromNewest = []; // builds from before it was timed have none
     s.inputDelays = []; // builds from before it was timed have none
   });
   await page.mouse.move(box.x + grab[0] + 0.5, box.y + grab[1] + 0.5);
@@ -98,6 +99,6 @@ export async function drag(page, grab) {
   await settle(page);
   return page.evaluate(() => {
     const s = window.zorvaneStats;
-    return { frames: [...s.frames], worker: [...s.workerFrames], input: [...s.inputDelays], shared: s.sharedPictures };
+    return { frames: [...s.frames], fromNewest: [...s.framesFromNewest], worker: [...s.workerFrames], input: [...s.inputDelays], shared: s.sharedPictures };
   });
 }

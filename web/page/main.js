@@ -64,7 +64,7 @@ const state = {
 // frame that shows them), the worker's part of each (computation, image, threads,
 // markers), how long each drag move waited for its handler, when the first picture
 // was painted, how many pictures the two workers computed together.
-const stats = { frames: [], workerFrames: [], inputDelays: [], firstPicture: null, sharedPictures: 0 };
+const stats = { frames: [], framesFromNewest: [], workerFrames: [], inputDelays: [], firstPicture: null, sharedPictures: 0 };
 window.zorvaneStats = stats;
 
 // ---- controls <-> settings -----------------------------------------------------
@@ -142,11 +142,13 @@ let computing = false;
 let wanted = false;
 let pendingMove = null;
 let pendingSince = null; // when the oldest input the next frame answers came in
+let pendingNewest = null; // and the newest, whose position the frame shows
 
 function requestPicture(move = null, since = null) {
   wanted = true;
   if (move) pendingMove = move;
   if (since !== null && pendingSince === null) pendingSince = since;
+  if (since !== null) pendingNewest = since;
   if (!computing) pump();
 }
 
@@ -157,8 +159,10 @@ async function pump() {
     wanted = false;
     const move = pendingMove;
     const since = pendingSince;
+    const newest = pendingNewest;
     pendingMove = null;
     pendingSince = null;
+    pendingNewest = null;
     const args = toArguments(state.settings);
     if (args === null) {
       showMessage(T.badFragment(T.badSettingValue('\\n')));
@@ -175,7 +179,11 @@ async function pump() {
     paint(reply);
     if (since !== null) {
       // Measured when the frame is on the screen.
-      requestAnimationFrame(() => stats.frames.push(performance.now() - since));
+      requestAnimationFrame(() => {
+        const now = performance.now();
+        stats.frames.push(now - since);
+        stats.framesFromNewest.push(now - newest);
+      });
       stats.workerFrames.push(reply.workerMs);
     }
     if (!dragging) writeFragment();
