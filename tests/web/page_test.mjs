@@ -361,8 +361,8 @@ try {
       const page = await openPage(base + fragment(bytes, { threads: '1' }));
       const first = await page.evaluate(() => window.zorvaneStats.firstPicture);
       const text = bytes.toString('latin1').split('\n');
-      const { frames, worker, input, shared } = await drag(page, grab || [Number(text[1]), Number(text[2])]);
-      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms over ${frames.length} frames (the worker's part ${median(worker).toFixed(1)} ms; input answered after ${median(input).toFixed(1)} ms, at most ${Math.max(...input).toFixed(1)} ms; ${shared} picture(s) shared by the two workers); first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
+      const { frames, fromNewest, worker, input, shared } = await drag(page, grab || [Number(text[1]), Number(text[2])]);
+      console.log(`speed: ${what}: drag frame median ${median(frames).toFixed(1)} ms from the oldest input it answers, ${median(fromNewest).toFixed(1)} ms from the newest it shows, over ${frames.length} frames (the worker's part ${median(worker).toFixed(1)} ms; input answered after ${median(input).toFixed(1)} ms, at most ${Math.max(...input).toFixed(1)} ms; ${shared} picture(s) shared by the two workers); first picture ${first === null ? "n/a" : first.toFixed(0)} ms after navigation started (page opened in ${Date.now() - started} ms)`);
       await page.close();
     }
   }
