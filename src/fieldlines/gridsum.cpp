@@ -31,12 +31,13 @@ void allowHelpers(bool allowed)
 
 namespace {
 
-// Calls work(t, scratch) for t = 0 .. columns - 1 on this thread and, for `pairs`
-// enough to repay it, one helper, each taking the next column from a shared counter.
-// The helper is waited for only for the columns it took: on a busy machine it may
-// start after this thread has done them all, and then finds nothing to do.
-template <typename Work>
-void forColumns(int columns, double pairs, Work work)
+// Calls work(k, local) for k = 0 .. count - 1 on this thread and, when `withHelper`,
+// one helper, each taking the next k from a shared counter; a thread that takes one
+// makes its own Local for all it takes. The helper is waited for only for what it
+// took: on a busy machine it may start after this thread has done everything, and
+// then finds nothing to do.
+template <typename Local, typename Work>
+void shareTasks(int count, bool withHelper, Work& work)
 {
     struct Shared {
         std::atomic<int> next{0};
@@ -45,31 +46,39 @@ void forColumns(int columns, double pairs, Work work)
         int done = 0;
     };
     const auto shared = std::make_shared<Shared>();
-    const auto run = [columns](Shared& s, Work* w) {
-        int t = s.next++;
-        if (t >= columns)
+    const auto run = [count](Shared& s, Work* w) {
+        int k = s.next++;
+        if (k >= count)
             return;
-        ColumnScratch scratch;
+        Local local;
         int taken = 0;
-        for (; t < columns; t = s.next++, ++taken)
-            (*w)(t, scratch);
+        for (; k < count; k = s.next++, ++taken)
+            (*w)(k, local);
         const std::lock_guard lock(s.mutex);
         s.done += taken;
         s.finished.notify_all();
     };
     // ZORVANE_NO_THREADS: a build (WebAssembly served as static files) that has no
     // threads at all, where even asking for one would end the program.
-    if (!ZORVANE_NO_THREADS && pairs >= kPairsForHelper && g_helpersAllowed) {
+    if (!ZORVANE_NO_THREADS && withHelper && g_helpersAllowed) {
         try {
-            // `work` is reached only through a column taken, which this thread waits for.
+            // `work` is reached only through a task taken, which this thread waits for.
             std::thread([shared, run, w = &work] { run(*shared, w); }).detach();
         } catch (const std::system_error&) {
-            // No thread to be had: this one does all the columns.
+            // No thread to be had: this one does everything.
         }
     }
     run(*shared, &work);
     std::unique_lock lock(shared->mutex);
-    shared->finished.wait(lock, [&] { return shared->done == columns; });
+    shared->finished.wait(lock, [&] { return shared->done == count; });
+}
+
+// work(t, scratch) for the columns t = 0 .. columns - 1, with a helper for `pairs`
+// enough to repay it.
+template <typename Work>
+void forColumns(int columns, double pairs, Work work)
+{
+    shareTasks<ColumnScratch>(columns, pairs >= kPairsForHelper, work);
 }
 
 } // namespace
@@ -99,36 +108,9 @@ void sumFieldEveryOtherPoint(std::span<const Source> sources, std::int32_t first
 
 void runBoth(const std::function<void()>& first, const std::function<void()>& second)
 {
-    // The helper is not waited for unless it took a task: on a busy machine it may
-    // start only after this thread has done both, and then finds nothing to do.
-    struct Shared {
-        std::atomic<int> next{0};
-        std::mutex mutex;
-        std::condition_variable finished;
-        int done = 0;
-        const std::function<void()>* tasks[2] = {nullptr, nullptr};
-    };
-    const auto shared = std::make_shared<Shared>();
-    shared->tasks[0] = &first;
-    shared->tasks[1] = &second;
-    const auto work = [](Shared& s) {
-        for (int k = s.next++; k < 2; k = s.next++) {
-            (*s.tasks[k])();
-            const std::lock_guard lock(s.mutex);
-            ++s.done;
-            s.finished.notify_all();
-        }
-    };
-    if (!ZORVANE_NO_THREADS && g_helpersAllowed) {
-        try {
-            std::thread([shared, work] { work(*shared); }).detach();
-        } catch (const std::system_error&) {
-            // No thread to be had: this one does both.
-        }
-    }
-    work(*shared);
-    std::unique_lock lock(shared->mutex);
-    shared->finished.wait(lock, [&] { return shared->done == 2; });
+    struct Nothing {};
+    auto work = [&](int k, Nothing&) { (k == 0 ? first : second)(); };
+    shareTasks<Nothing>(2, true, work);
 }
 
 } // namespace zorvane::fieldlines::detail

@@ -17,7 +17,8 @@ bool overlaysInFrame(std::size_t objects)
 bool sameJob(const OverlayJob& a, const OverlayJob& b)
 {
     return a.reversed == b.reversed && a.inPassing == b.inPassing && a.window.bndx == b.window.bndx &&
-           a.window.bndy == b.window.bndy && a.settings.fieldLines == b.settings.fieldLines && a.settings.lines.n == b.settings.lines.n &&
+           a.window.bndy == b.window.bndy && a.settings.fieldLines == b.settings.fieldLines &&
+           a.settings.lines.n == b.settings.lines.n &&
            a.settings.equipotentials == b.settings.equipotentials && a.settings.levels.step == b.settings.levels.step &&
            std::equal(a.objects.begin(), a.objects.end(), b.objects.begin(), b.objects.end());
 }
