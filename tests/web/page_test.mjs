@@ -192,6 +192,8 @@ try {
       [fragment(Buffer.from('a\n12 \n3\n4\n//End\n')), "Adres strony jest uszkodzony: '12 ' is not a valid integer value. Pokazuję poprzedni obraz."],
       [fragment(readFileSync(example('1.txt')), { lux: '999' }), 'lux'],
       ['#report=1', 'Adres strony jest uszkodzony: nieznane ustawienie „report”. Pokazuję poprzedni obraz.'],
+      ['#objects=%%%', 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Pokazuję poprzedni obraz.'],
+      ['#lux=%zz', 'Adres strony jest uszkodzony: wartość ustawienia „lux” ma znak „%” bez poprawnego kodu. Pokazuję poprzedni obraz.'],
     ];
     for (const [hash, message] of broken) {
       await page.evaluate((h) => (location.hash = h), hash);
@@ -200,6 +202,22 @@ try {
       const shown = await messageText(page);
       const after = await canvasPixels(page);
       check(shown.includes(message) && after.every((v, i) => v === before[i]), `a broken address ${hash.slice(0, 30)} says so and changes nothing`, shown);
+    }
+    // Opened with a broken address: the page without objects, as opened with none, the
+    // message, and the address kept for mending.
+    {
+      const empty = await openPage(base);
+      const nothing = await canvasPixels(empty);
+      await empty.close();
+      const fresh = await openPage(base + '#objects=@@@&lux=999');
+      const shown = await messageText(fresh);
+      const pixels = await canvasPixels(fresh);
+      const kept = await fresh.evaluate(() => location.hash);
+      const undoOff = await fresh.$eval('#undo', (b) => b.disabled);
+      check(shown === 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Strona zaczyna bez obiektów.' &&
+        pixels.every((v, i) => v === nothing[i]) && kept === '#objects=@@@&lux=999' && undoOff,
+        'a page opened at a broken address starts without objects and says so', `${shown} ${kept}`);
+      await fresh.close();
     }
     const input = await page.$('#file');
     const bad = join(scratch, 'zly.txt');

@@ -83,13 +83,18 @@ export function parseFragment(fragment) {
   for (const part of text.split('&')) {
     if (part === '') continue;
     const equals = part.indexOf('=');
-    let name, value;
-    try {
-      name = decodeURIComponent(equals < 0 ? part : part.slice(0, equals));
-      value = equals < 0 ? '' : decodeURIComponent(part.slice(equals + 1));
-    } catch {
-      return { error: ['badSetting', part] };
-    }
+    const decoded = (text) => {
+      try {
+        return decodeURIComponent(text);
+      } catch {
+        return null; // a '%' not followed by an escape
+      }
+    };
+    const rawName = equals < 0 ? part : part.slice(0, equals);
+    const name = decoded(rawName);
+    if (name === null) return { error: ['badSetting', rawName] };
+    const value = equals < 0 ? '' : decoded(part.slice(equals + 1));
+    if (value === null) return { error: [name === 'objects' ? 'badObjectsPart' : 'badEscape', name] };
     if (name === 'objects') {
       bytes = fromBase64Url(value);
       if (bytes === null) return { error: ['badObjectsPart'] };

@@ -255,35 +255,32 @@ function writeFragment() {
   history.replaceState(null, '', fragment ? '#' + fragment : location.pathname + location.search);
 }
 
-// Applies the address's objects and settings; a broken one changes nothing.
-async function readFragment() {
+// Applies the address's objects and settings; a broken one changes nothing. Whether
+// it was applied; `atStart`: the page has shown nothing yet.
+async function readFragment(atStart = false) {
   const fragment = location.hash.slice(1);
-  if (fragment === state.writtenFragment) return;
+  if (fragment === state.writtenFragment) return true;
+  const broken = (why) => {
+    // The parser's messages end without a full stop; the page's sentence goes on.
+    if (!/[.!?]\s*$/.test(why)) why += '.';
+    showMessage(atStart ? T.badFragmentAtStart(why) : T.badFragment(why));
+    return false;
+  };
   const parsed = parseFragment(fragment);
   if (parsed.error) {
     const [key, arg] = parsed.error;
-    showMessage(T.badFragment(T[key] instanceof Function ? T[key](arg) : T[key]));
-    return;
+    return broken(T[key] instanceof Function ? T[key](arg) : T[key]);
   }
   const args = toArguments(parsed.settings);
   // The settings are checked by zorvane-render's parser before anything changes; the
   // module takes the page's own settings again with the next picture.
-  if (args === null) {
-    showMessage(T.badFragment(T.badSettingValue('\\n')));
-    return;
-  }
+  if (args === null) return broken(T.badSettingValue('\\n'));
   state.appliedOptions = null;
   const checked = await call('options', { options: args });
-  if (checked.error !== undefined) {
-    showMessage(T.badFragment(T.badSettingValue(checked.error)));
-    return;
-  }
+  if (checked.error !== undefined) return broken(T.badSettingValue(checked.error));
   if (parsed.bytes) {
     const loaded = await call('load', { bytes: parsed.bytes.slice() });
-    if (loaded.error !== undefined) {
-      showMessage(T.badFragment(loaded.error));
-      return;
-    }
+    if (loaded.error !== undefined) return broken(loaded.error);
     state.bytes = parsed.bytes;
     state.fileName = '';
     state.undo = [];
@@ -294,8 +291,9 @@ async function readFragment() {
   state.writtenFragment = fragment;
   clearMessage();
   requestPicture();
+  return true;
 }
-window.addEventListener('hashchange', readFragment);
+window.addEventListener('hashchange', () => readFragment());
 
 // ---- loading files ----------------------------------------------------------------
 async function loadBytes(bytes, name) {
@@ -625,6 +623,10 @@ for (const [name, [minimum, maximum]] of Object.entries(ranges || {})) {
   }
 }
 controlsFromSettings(state.settings);
-if (location.hash.length > 1) await readFragment();
-else requestPicture();
+// A broken address at the start: the page without objects, and the address left as
+// it came, for the person to mend.
+if (!(location.hash.length > 1 && (await readFragment(true)))) {
+  if (location.hash.length > 1) state.writtenFragment = makeFragment(null, state.settings);
+  requestPicture();
+}
 window.zorvaneIdle = idle;
