@@ -142,6 +142,39 @@ try {
     await checkAgainstRender(page, file, {}, 'redo gives the moved picture again');
     await page.close();
   }
+  {
+    // A finger drags as the mouse does (the browser does not take the touch for
+    // scrolling), one undo step. (A touch screen reloads the page.)
+    const original = readFileSync(example('1.txt'));
+    const file = join(scratch, 'moved.txt');
+    const page = await openPage(base + fragment(original));
+    await page.setViewport({ width: 1200, height: 950, deviceScaleFactor: 1, hasTouch: true });
+    await settle(page);
+    const box = await (await page.$('#picture')).boundingBox();
+    // Touches land on whole pixels of the page: the first at or right of the cell's
+    // left edge is in the cell.
+    const at = (x, y) => [Math.ceil(box.x + x), Math.ceil(box.y + y)];
+    await page.touchscreen.touchStart(...at(150, 250));
+    for (let k = 1; k <= 20; ++k) await page.touchscreen.touchMove(...at(150 + 3 * k, 250 - 2 * k));
+    await page.touchscreen.touchEnd();
+    await settle(page);
+    await checkAgainstRender(page, file, {}, 'a touch drag moves the object as the mouse does');
+    await page.click('#undo');
+    await settle(page);
+    await checkAgainstRender(page, example('1.txt'), {}, 'undo after a touch drag gives the original picture');
+
+    // The pointer taken away mid-drag: the object goes back, and the pointer moving on
+    // with no drag leaves it there.
+    await page.mouse.move(box.x + 150.5, box.y + 250.5);
+    await page.mouse.down();
+    for (let k = 1; k <= 10; ++k) await page.mouse.move(box.x + 150.5 + 3 * k, box.y + 250.5 - 2 * k);
+    await page.$eval('#picture', (c) => c.dispatchEvent(new PointerEvent('pointercancel', { pointerId: 1, bubbles: true })));
+    for (let k = 11; k <= 20; ++k) await page.mouse.move(box.x + 150.5 + 3 * k, box.y + 250.5 - 2 * k);
+    await page.mouse.up();
+    await settle(page);
+    await checkAgainstRender(page, example('1.txt'), {}, 'a drag whose pointer is cancelled puts the object back');
+    await page.close();
+  }
 
   // ---- add, the dialog's refusals, delete ----
   {

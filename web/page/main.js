@@ -374,6 +374,7 @@ async function restore(from, to) {
 $('undo').onclick = () => restore(state.undo, state.redo);
 $('redo').onclick = () => restore(state.redo, state.undo);
 document.addEventListener('keydown', (e) => {
+  if (grab && e.key === 'Escape') grab.cancelled = true;
   if (dragging && e.key === 'Escape') {
     cancelDrag();
     return;
@@ -501,19 +502,35 @@ async function readout(cell) {
 
 let dragging = null; // { index, before, original: {x, y}, moved }
 let hoverBusy = false;
-let pressed = false; // the left button is down on the picture
+// The pointer (mouse, pen, finger) that pressed on the picture, until its release; a
+// second finger meanwhile does nothing.
+let holder = null;
+const holds = (e) => e.pointerId === holder;
+// While the module names the object under the press, the moves and the release that
+// come are kept, so that a quick drag is not lost.
+let grab = null; // { last: the newest move, released, cancelled }
 canvas.addEventListener('pointerdown', async (e) => {
-  if (e.button !== 0) return;
-  pressed = true;
+  if (e.button !== 0 || (holder !== null && !holds(e))) return;
+  // The same pointer pressing again: its release went past the page.
+  if (dragging) finishDrag();
   const cell = cellOf(e);
-  canvas.setPointerCapture(e.pointerId);
+  holder = e.pointerId;
+  try {
+    canvas.setPointerCapture(e.pointerId);
+  } catch {
+    // Not an active pointer (the press is already over): its moves still come here.
+  }
+  const waiting = (grab = { last: null, released: false, cancelled: false });
   const { index } = await call('objectAt', cell);
-  if (index < 0) return;
-  const { object } = await call('object', { index });
-  // Released before the module answered: a click, not a drag.
-  if (!pressed) return;
+  const { object } = index < 0 ? {} : await call('object', { index });
+  grab = null;
+  if (waiting.released || waiting.cancelled) holder = null;
+  // Released unmoved before the module answered: a click, not a drag.
+  if (index < 0 || waiting.cancelled || (waiting.released && !waiting.last)) return;
   dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
   canvas.classList.add('grabbing');
+  if (waiting.last) dragTo(waiting.last);
+  if (waiting.released) finishDrag();
 });
 // A drag's positions as they come: pointerrawupdate (where the browser has it) is not
 // held back to the next frame as pointermove is, so the computation starts up to a
@@ -525,14 +542,17 @@ function dragTo(e) {
   dragging.moved = true;
   requestPicture({ index: dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
 }
-if (rawUpdates) {
-  canvas.addEventListener('pointerrawupdate', (e) => {
-    if (dragging) dragTo(e);
-  });
+function dragMove(e) {
+  if (!holds(e)) return;
+  // A mouse with its button up: the release went past the page.
+  if (e.pointerType === 'mouse' && !(e.buttons & 1)) released(e);
+  else if (dragging) dragTo(e);
+  else if (grab) grab.last = e;
 }
+if (rawUpdates) canvas.addEventListener('pointerrawupdate', dragMove);
 canvas.addEventListener('pointermove', async (e) => {
-  if (dragging) {
-    if (!rawUpdates) dragTo(e);
+  if (holder !== null) {
+    if (!rawUpdates) dragMove(e);
     return;
   }
   const cell = cellOf(e);
@@ -544,22 +564,45 @@ canvas.addEventListener('pointermove', async (e) => {
     hoverBusy = false;
   }
 });
-canvas.addEventListener('pointerup', async () => {
-  pressed = false;
-  if (!dragging) return;
+function released(e) {
+  if (!holds(e)) return;
+  if (grab) {
+    grab.released = true;
+    return;
+  }
+  holder = null;
+  if (dragging) finishDrag();
+}
+canvas.addEventListener('pointerup', released);
+async function finishDrag() {
   const drag = dragging;
   dragging = null;
   canvas.classList.remove('grabbing');
   if (!drag.moved) return;
   await idle();
   await edited(drag.before);
-});
+}
 function cancelDrag() {
   const drag = dragging;
   dragging = null;
   canvas.classList.remove('grabbing');
   requestPicture({ index: drag.index, x: drag.original.x, y: drag.original.y });
 }
+// The browser took the pointer away (a touch it turned into a gesture, a lost
+// capture): no release will come, so the drag ends as Esc ends it, rather than the
+// object going on following a pointer with no button down. After a release the drag
+// has already ended when the capture goes.
+function pointerTaken(e) {
+  if (!holds(e)) return;
+  if (grab) {
+    if (!grab.released) grab.cancelled = true;
+    return;
+  }
+  holder = null;
+  if (dragging) cancelDrag();
+}
+canvas.addEventListener('pointercancel', pointerTaken);
+canvas.addEventListener('lostpointercapture', pointerTaken);
 
 // ---- saving -----------------------------------------------------------------------
 function download(blob, name) {
