@@ -216,6 +216,34 @@ try {
     await page.close();
   }
 
+  // ---- typed settings: taken once whole, a wrong one said when the field is left ----
+  {
+    const file = example('dipole.txt');
+    const page = await openPage(base + fragment(readFileSync(file), { threads: '1' }));
+    const seen = [];
+    await page.click('#skok', { clickCount: 3 });
+    for (const key of '12') {
+      await page.keyboard.type(key);
+      await settle(page);
+      seen.push(await messageText(page));
+    }
+    await page.keyboard.press('Tab');
+    await settle(page);
+    check(seen.every((m) => m === ''), 'typing 12 as a thread step says nothing on the way', seen.join(' | '));
+    await checkAgainstRender(page, file, { threads: '1', skok: '12' }, 'the typed thread step is drawn');
+    await page.click('#skok', { clickCount: 3 });
+    await page.keyboard.type('3');
+    await page.keyboard.press('Tab');
+    await settle(page);
+    const refused = await messageText(page);
+    await checkAgainstRender(page, file, { threads: '1', skok: '12' }, 'a refused thread step keeps the picture');
+    await page.click('#skok', { clickCount: 3 });
+    await page.keyboard.type('20');
+    await settle(page);
+    check(refused.includes('--skok') && (await messageText(page)) === '', 'a thread step out of range is said when left, and the message goes with a good one', refused);
+    await page.close();
+  }
+
   // ---- messages: a broken address, a bad file; the page keeps working ----
   {
     const page = await openPage(base + fragment(readFileSync(example('dipole.txt'))));

@@ -127,12 +127,22 @@ const OPTION_OF = {
 for (const [id, option] of Object.entries(OPTION_OF))
   $(id).title = ($(id).title ? $(id).title + ' ' : '') + `(zorvane-render --${option})`;
 
+// A typed value is taken as it is typed once it is a whole one (a number within its
+// range: "1" on the way to "12" is not); until then it waits for Enter or the field
+// being left, and a wrong one is said then.
 for (const el of document.querySelectorAll('.settings input')) {
-  el.addEventListener('input', () => {
+  const typed = el.type === 'number' || el.type === 'text';
+  const apply = () => {
     showValues();
-    state.settings = settingsFromControls();
+    const settings = settingsFromControls();
+    if (JSON.stringify(settings) === JSON.stringify(state.settings)) return;
+    state.settings = settings;
     requestPicture();
+  };
+  el.addEventListener('input', () => {
+    if (!typed || (el.type === 'number' && el.value !== '' && el.validity.valid)) apply();
   });
+  if (typed) el.addEventListener('change', apply);
 }
 
 // ---- the picture ------------------------------------------------------------------
@@ -143,6 +153,7 @@ let wanted = false;
 let pendingMove = null;
 let pendingSince = null; // when the oldest input the next frame answers came in
 let pendingNewest = null; // and the newest, whose position the frame shows
+let settingsRefusal = null; // the message shown for settings the module refused
 
 function requestPicture(move = null, since = null) {
   wanted = true;
@@ -172,8 +183,12 @@ async function pump() {
     const reply = await call('render', { options, move });
     if (reply.error !== undefined && !reply.rgba) {
       showMessage(reply.options ? T.badSettingValue(reply.error) : T.moduleFailed + reply.error);
+      settingsRefusal = reply.options ? $('message-text').textContent : null;
       continue;
     }
+    // Settings taken again: a refusal of earlier ones is over.
+    if (settingsRefusal !== null && $('message-text').textContent === settingsRefusal) clearMessage();
+    settingsRefusal = null;
     state.appliedOptions = args;
     if (reply.shared) stats.sharedPictures++;
     paint(reply);
