@@ -278,6 +278,10 @@ try {
       check(shown === 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Strona zaczyna bez obiektów.' &&
         pixels.every((v, i) => v === nothing[i]) && kept === '#objects=@@@&lux=999' && undoOff,
         'a page opened at a broken address starts without objects and says so', `${shown} ${kept}`);
+      await fresh.click('#copy-link');
+      await settle(fresh);
+      const copied = await fresh.evaluate(() => location.hash);
+      check(copied === '', 'copying the address there copies what the page shows', copied);
       await fresh.close();
     }
     const input = await page.$('#file');

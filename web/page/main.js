@@ -263,9 +263,11 @@ function paint({ rgba, info }) {
 }
 
 // ---- the address ----------------------------------------------------------------
-function writeFragment() {
+// `always`: even where the address was left as it came (a broken one, kept for
+// mending), so that a copied address holds what the page shows.
+function writeFragment(always = false) {
   const fragment = makeFragment(state.bytes, state.settings);
-  if (fragment === state.writtenFragment) return;
+  if (fragment === state.writtenFragment && !(always && fragment !== location.hash.slice(1))) return;
   state.writtenFragment = fragment;
   history.replaceState(null, '', fragment ? '#' + fragment : location.pathname + location.search);
 }
@@ -659,7 +661,7 @@ $('save-png').onclick = () =>
     download(new Blob([fromWorker(await call('png', { rgba }, [rgba]))], { type: 'image/png' }), baseName() + '.png');
   });
 $('copy-link').onclick = async () => {
-  writeFragment();
+  writeFragment(true);
   try {
     await navigator.clipboard.writeText(location.href);
     showMessage(T.copied, true);
