@@ -55,21 +55,30 @@ void Surface::line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32
         kFirst = std::max(kFirst, a0 - (extent - 1));
         kLast = std::min(kLast, a0);
     }
-    for (std::int64_t k = kFirst; k <= kLast; ++k) {
-        // round(k * adb / steps) with halves down: floor((2 k adb + steps - 1) / (2 steps)).
-        const Wide num = Wide{2} * k * adb + steps - 1;
-        const auto offset = static_cast<std::int64_t>(num / (Wide{2} * steps));
-        const std::int64_t a = a0 + sa * k;
-        const std::int64_t b = b0 + sb * offset;
-        if (b < 0 || b >= (xMajor ? height() : width()))
-            continue;
-        const int ia = static_cast<int>(a);
-        const int ib = static_cast<int>(b);
-        if (xMajor)
-            setPixel(ia, ib, m_pen);
-        else
-            setPixel(ib, ia, m_pen);
-    }
+    const auto walk = [&]<typename Integer>(Integer) {
+        for (std::int64_t k = kFirst; k <= kLast; ++k) {
+            // round(k * adb / steps) with halves down: floor((2 k adb + steps - 1) / (2 steps)).
+            const Integer num = Integer{2} * k * adb + steps - 1;
+            const auto offset = static_cast<std::int64_t>(num / (Integer{2} * steps));
+            const std::int64_t a = a0 + sa * k;
+            const std::int64_t b = b0 + sb * offset;
+            if (b < 0 || b >= (xMajor ? height() : width()))
+                continue;
+            const int ia = static_cast<int>(a);
+            const int ib = static_cast<int>(b);
+            if (xMajor)
+                setPixel(ia, ib, m_pen);
+            else
+                setPixel(ib, ia, m_pen);
+        }
+    };
+    // adb <= steps, so below 2^30 steps 2 k adb stays under 2^61: 64 bits hold it, and
+    // the 128-bit division (a library call in WebAssembly, a tenth of the threads'
+    // time there) is left to lines from far outside the picture.
+    if (steps < (std::int64_t{1} << 30))
+        walk(std::int64_t{});
+    else
+        walk(Wide{});
 }
 
 } // namespace zorvane::render

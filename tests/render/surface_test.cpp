@@ -66,6 +66,19 @@ TEST(SurfaceLine, FarEndPointsAreClippedNotWalked)
         expected.insert({k, k});
     EXPECT_EQ(yellowPixels(s), expected);
     EXPECT_LE(s.writes(), 20);
+
+    // Just under 2^30 steps, where the products are the largest that 64 bits take.
+    MemorySurface near(10, 10);
+    near.setPenColour(kYellow);
+    constexpr int kFar = (1 << 30) - 11;
+    near.line(-kFar, -kFar, 10, 10);
+    near.line(-kFar, 0, 10, 3);
+    Points nearExpected;
+    for (int k = 0; k < 10; ++k) {
+        nearExpected.insert({k, k});
+        nearExpected.insert({k, 3});
+    }
+    EXPECT_EQ(yellowPixels(near), nearExpected);
 }
 
 TEST(MemorySurface, KeepsRawValuesAndShowsTheLow24Bits)
