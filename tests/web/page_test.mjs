@@ -244,6 +244,45 @@ try {
     await page.close();
   }
 
+  // ---- unsaved edits: asked about, as the windows ask, before other objects come ----
+  {
+    const page = await openPage(base + fragment(readFileSync(example('1.txt'))));
+    const folder = join(scratch, 'downloads-unsaved');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    const memo = () => page.evaluate(() => [...document.getElementById('memo').options].map((o) => o.text));
+    const pick = async (name, answer) => {
+      await page.select('#examples', name);
+      await page.waitForSelector('#save-dialog[open]', { timeout: 5000 }).catch(() => {});
+      const asked = await page.$eval('#save-dialog', (d) => (d.open ? d.textContent.replace(/\s+/g, ' ').trim() : ''));
+      if (asked) await page.click(`#save-dialog button[value=${answer}]`);
+      await settle(page);
+      return asked;
+    };
+    await page.select('#memo', '0');
+    await page.click('#remove-selected');
+    await settle(page);
+    const edited = await memo();
+    const cancelled = await pick('dipole.txt', 'cancel');
+    const kept = await memo();
+    const listShows = await page.$eval('#examples', (e) => e.value);
+    check(cancelled === 'Zapisać zmiany w pliku obiektów? Zachowaj Odrzuć Anuluj' && kept.join() === edited.join() && listShows === '',
+      'after an edit, another example asks first, and Anuluj keeps the edited objects', `${cancelled} / ${kept.join(' | ')} / list ${listShows}`);
+    const saved = await pick('dipole.txt', 'save');
+    for (let k = 0; k < 50 && !existsSync(join(folder, 'obiekty.txt')); ++k) await new Promise((r) => setTimeout(r, 100));
+    const file = existsSync(join(folder, 'obiekty.txt')) ? readFileSync(join(folder, 'obiekty.txt'), 'latin1') : '';
+    check(saved !== '' && file === 'minus\n350\n250\n-10\n//End\n' && (await memo())[0].startsWith('Nazwa: +'),
+      'Zachowaj downloads the edited objects, then the example is read', file);
+    const unasked = await pick('ring.txt', 'cancel');
+    check(unasked === '' && (await memo())[0].startsWith('Nazwa: r0'), 'unedited objects are replaced without a question');
+    await page.select('#memo', '0');
+    await page.click('#remove-selected');
+    await settle(page);
+    await pick('quadrupole.txt', 'discard');
+    await checkAgainstRender(page, example('quadrupole.txt'), {}, 'Odrzuć reads the example without saving');
+    await page.close();
+  }
+
   // ---- messages: a broken address, a bad file; the page keeps working ----
   {
     const page = await openPage(base + fragment(readFileSync(example('dipole.txt'))));

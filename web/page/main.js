@@ -59,6 +59,7 @@ const state = {
   redo: [],
   count: 0,
   writtenFragment: null,
+  cleanBytes: null, // the objects as last loaded or saved: other ones are unsaved edits
 };
 // Read by the tests and the benchmark: the drag frames' times (pointer event to the
 // frame that shows them), the worker's part of each (computation, image, threads,
@@ -299,6 +300,8 @@ async function readFragment(atStart = false) {
     const loaded = await call('load', { bytes: parsed.bytes.slice() });
     if (loaded.error !== undefined) return broken(loaded.error);
     state.bytes = parsed.bytes;
+    state.cleanBytes = parsed.bytes;
+    showExample('');
     state.fileName = '';
     state.undo = [];
     state.redo = [];
@@ -313,7 +316,9 @@ async function readFragment(atStart = false) {
 window.addEventListener('hashchange', () => readFragment());
 
 // ---- loading files ----------------------------------------------------------------
-async function loadBytes(bytes, name) {
+// `example`: one of the list's, which the list then shows.
+async function loadBytes(bytes, name, example = false) {
+  if (!(await maySave())) return false;
   const loaded = await call('load', { bytes: bytes.slice() });
   if (loaded.error !== undefined) {
     showMessage(T.badFile(name, loaded.error));
@@ -321,11 +326,46 @@ async function loadBytes(bytes, name) {
   }
   clearMessage();
   state.bytes = bytes;
+  state.cleanBytes = bytes;
   state.fileName = name;
   state.undo = [];
   state.redo = [];
+  showExample(example ? name : '');
   requestPicture();
   return true;
+}
+// The examples' list names the example shown, or none.
+let shownExample = '';
+function showExample(name) {
+  $('examples').value = name;
+  shownExample = name;
+}
+
+// ---- unsaved edits ----------------------------------------------------------------
+function sameBytes(a, b) {
+  if (a === b) return true;
+  if (!a || !b || a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+// As the windows ask before other objects replace edited ones: "Zachowaj" downloads
+// the objects file first, "Odrzuć" goes on without it, "Anuluj" (or Esc) keeps
+// everything as it is. Whether to go on.
+const saveDialog = $('save-dialog');
+function maySave() {
+  if (sameBytes(state.bytes, state.cleanBytes)) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    saveDialog.returnValue = 'cancel';
+    saveDialog.addEventListener(
+      'close',
+      async () => {
+        const answer = saveDialog.returnValue;
+        resolve(answer === 'save' ? await saveObjects() : answer === 'discard');
+      },
+      { once: true },
+    );
+    saveDialog.showModal();
+  });
 }
 
 async function loadFile(file) {
@@ -359,13 +399,16 @@ document.addEventListener('drop', async (e) => {
 $('examples').onchange = async () => {
   const name = $('examples').value;
   if (!name) return;
+  let loaded = false;
   try {
     const response = await fetch(new URL('examples/' + name, import.meta.url));
     if (!response.ok) throw new Error(response.statusText);
-    await loadBytes(new Uint8Array(await response.arrayBuffer()), name);
+    loaded = await loadBytes(new Uint8Array(await response.arrayBuffer()), name, true);
   } catch {
     showMessage(T.badFile(name, T.readFailed));
   }
+  // Not loaded (edits kept, a failure): the list goes back to what the page shows.
+  if (!loaded) showExample(shownExample);
 };
 
 // ---- editing ------------------------------------------------------------------------
@@ -635,20 +678,29 @@ function download(blob, name) {
 function baseName() {
   return (state.fileName || 'obiekty.txt').replace(/\.[^.]*$/, '') || 'obiekty';
 }
+// Whether the file went to the browser's downloads.
 async function save(make) {
   try {
     await idle();
     await make();
+    return true;
   } catch (e) {
     showMessage(T.saveFailed(e && e.message ? e.message : String(e)));
+    return false;
   }
 }
 function fromWorker(reply) {
   if (reply.failed || !reply.bytes) throw new Error(reply.error || '?');
   return reply.bytes;
 }
-$('save-objects').onclick = () =>
-  save(async () => download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || 'obiekty.txt'));
+async function saveObjects() {
+  const bytes = state.bytes;
+  const saved = await save(async () =>
+    download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || 'obiekty.txt'));
+  if (saved) state.cleanBytes = bytes;
+  return saved;
+}
+$('save-objects').onclick = saveObjects;
 $('save-npy').onclick = () =>
   save(async () => download(new Blob([fromWorker(await call('npy'))]), baseName() + '.npy'));
 $('save-svg').onclick = () =>
