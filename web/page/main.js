@@ -268,7 +268,7 @@ function paint({ rgba, info }) {
 // mending), so that a copied address holds what the page shows.
 function writeFragment(always = false) {
   const fragment = makeFragment(state.bytes, state.settings);
-  if (fragment === state.writtenFragment && !(always && fragment !== location.hash.slice(1))) return;
+  if (fragment === state.writtenFragment && (!always || fragment === location.hash.slice(1))) return;
   state.writtenFragment = fragment;
   history.replaceState(null, '', fragment ? '#' + fragment : location.pathname + location.search);
 }
@@ -583,6 +583,7 @@ canvas.addEventListener('pointerdown', async (e) => {
   const waiting = (grab = { last: null, released: false, cancelled: false });
   const { index } = await call('objectAt', cell);
   const { object } = index < 0 ? {} : await call('object', { index });
+  if (grab !== waiting) return; // a newer press of the same pointer took over
   grab = null;
   if (waiting.released || waiting.cancelled) holder = null;
   // Released unmoved before the module answered: a click, not a drag.
