@@ -45,6 +45,16 @@ inline std::int64_t truncToInt64(double v)
     return truncToInt64(static_cast<long double>(v)); // beyond the range, or NaN
 }
 
+// A double rounds to the same whole number in double as in long double, and in
+// WebAssembly long double is done in software: the threads take two per stroke.
+inline std::int64_t roundToInt64(double v)
+{
+    const double whole = std::nearbyint(v);
+    if (whole > -9223372036854775808.0 && whole < 9223372036854775808.0)
+        return static_cast<std::int64_t>(whole);
+    return roundToInt64(static_cast<long double>(whole)); // beyond the range, or NaN
+}
+
 // Where a 64-bit result goes into an int32 (a slider range, a pixel channel), its low
 // 32 bits are used, read as two's complement.
 inline std::int32_t low32(std::int64_t v)

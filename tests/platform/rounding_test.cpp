@@ -32,13 +32,18 @@ TEST(Rounding, BeyondSixtyFourBitsSaturates)
     EXPECT_EQ(roundToInt64(std::numeric_limits<long double>::quiet_NaN()), 0);
 }
 
-TEST(Rounding, TruncatingADoubleGivesWhatLongDoubleGives)
+TEST(Rounding, ADoubleGivesWhatLongDoubleGives)
 {
     const double cases[] = {0.0, -0.0, 2.99, -2.99, 254.99999999999997, 0x1p62, -0x1p63, 0x1p63, -0x1p64, 1e300,
                             std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                            std::numeric_limits<double>::quiet_NaN(), std::nextafter(0x1p63, 0.0)};
-    for (const double v : cases)
+                            std::numeric_limits<double>::quiet_NaN(), std::nextafter(0x1p63, 0.0),
+                            // ties, the halves either side of them, and a double just below 2^63 that rounds up
+                            0.5, 1.5, 2.5, -2.5, std::nextafter(0.5, 0.0), std::nextafter(2.5, 3.0), 0x1p52 + 1.0,
+                            std::nextafter(-0x1p63, 0.0)};
+    for (const double v : cases) {
         EXPECT_EQ(truncToInt64(v), truncToInt64(static_cast<long double>(v))) << v;
+        EXPECT_EQ(roundToInt64(v), roundToInt64(static_cast<long double>(v))) << v;
+    }
 }
 
 TEST(Rounding, Low32BitsAreTwosComplement)
