@@ -173,6 +173,27 @@ try {
     await page.mouse.up();
     await settle(page);
     await checkAgainstRender(page, example('1.txt'), {}, 'a drag whose pointer is cancelled puts the object back');
+
+    // A phone's width: the picture fits it (nothing to scroll sideways, which a finger
+    // on the picture could not do), and a finger on the smaller picture takes the
+    // object under it to the cell under it.
+    await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+    await settle(page);
+    const small = await (await page.$('#picture')).boundingBox();
+    const sideways = await page.evaluate(() => document.documentElement.scrollWidth);
+    const scale = small.width / 500;
+    // Touches land on whole pixels of the page; the cell under one is the picture's
+    // pixel under it, scaled.
+    const onSmall = (x, y) => [Math.round(small.x + (x + 0.5) * scale), Math.round(small.y + (y + 0.5) * scale)];
+    const cellUnder = ([x, y]) => [Math.floor(((x - small.x) * 500) / small.width), Math.floor(((y - small.y) * 500) / small.height)];
+    await page.touchscreen.touchStart(...onSmall(150, 250));
+    for (let k = 1; k <= 10; ++k) await page.touchscreen.touchMove(...onSmall(150 + 6 * k, 250 - 4 * k));
+    await page.touchscreen.touchEnd();
+    await settle(page);
+    const line = await page.evaluate(() => document.getElementById('memo').options[0].text);
+    const [ex, ey] = cellUnder(onSmall(210, 210));
+    check(small.width < 390 && small.width === small.height && sideways <= 390 && line === `Nazwa: plus X: ${ex} Y: ${ey} C: 10` && Math.abs(ex - 210) <= 1 && Math.abs(ey - 210) <= 1,
+      'on a phone the picture fits the width and a finger drags on it', `${small.width} px wide, page ${sideways} px, ${line}`);
     await page.close();
   }
 
