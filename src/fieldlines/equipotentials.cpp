@@ -452,6 +452,67 @@ double twoDigits(double v)
     return rounded;
 }
 
+// A number of the form m times a power of ten, m one of 1, 2 or 5: the decimal
+// m * 10^exponent.
+struct Nice {
+    double m = 0; // signed
+    int exponent = 0;
+};
+
+// The nearest double to the decimal k * m * 10^exponent (k * m a whole number below
+// 2^53): a whole number times or over an exact power of ten, rounded once.
+double decimalValue(double km, int exponent)
+{
+    constexpr int kExactPowers = 22; // 10^22 is the largest power of ten a double holds exactly
+    if (exponent >= 0 && exponent <= kExactPowers)
+        return km * std::pow(10.0, exponent);
+    if (exponent < 0 && -exponent <= kExactPowers)
+        return km / std::pow(10.0, -exponent);
+    return twoDigits(km * std::pow(10.0, exponent));
+}
+
+// The number of the form 1, 2 or 5 times a power of ten nearest to v (> 0 or < 0)
+// by ratio, with v's sign: the geometric means 1.41, 3.16 and 7.07 of neighbours
+// part them.
+Nice niceNumber(double v)
+{
+    const double magnitude = std::fabs(v);
+    int exponent = static_cast<int>(std::floor(std::log10(magnitude)));
+    const double mantissa = magnitude / std::pow(10.0, exponent); // about 1..10
+    double m = 1;
+    if (mantissa >= std::sqrt(50.0))
+        ++exponent;
+    else if (mantissa >= std::sqrt(10.0))
+        m = 5;
+    else if (mantissa >= std::sqrt(2.0))
+        m = 2;
+    return {std::copysign(m, v), exponent};
+}
+
+// Takes out of `levels` (ascending, distinct, holding 0) the level on each side of
+// 0 that lies closer to it than kZeroShare of its spacing: the distance to the next
+// level beyond it, or, with none beyond, to the nearest level on the other side of 0.
+// Drawn, it would run alongside the level 0.
+void dropLevelsBesideZero(std::vector<double>& levels)
+{
+    const auto zero = static_cast<std::ptrdiff_t>(std::find(levels.begin(), levels.end(), 0.0) - levels.begin());
+    const auto n = static_cast<std::ptrdiff_t>(levels.size());
+    const auto level = [&](std::ptrdiff_t k) { return k >= 0 && k < n ? std::optional<double>(levels[static_cast<std::size_t>(k)]) : std::nullopt; };
+    // side -1 below 0, +1 above.
+    const auto besideZero = [&](std::ptrdiff_t side) {
+        const std::optional<double> near = level(zero + side);
+        if (!near)
+            return false;
+        const std::optional<double> other = level(zero + 2 * side) ? level(zero + 2 * side) : level(zero - side);
+        return other && std::fabs(*near) < kZeroShare * std::fabs(*other - *near);
+    };
+    const bool below = besideZero(-1);
+    if (besideZero(1))
+        levels.erase(levels.begin() + zero + 1);
+    if (below)
+        levels.erase(levels.begin() + zero - 1);
+}
+
 // Puts the values of the given ranks (ascending, distinct, all in from..to - 1) where
 // a sort of values[from..to - 1] would put them: the middle rank first, then each
 // side among the values on its side, so that each value is partitioned about
@@ -547,13 +608,32 @@ std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, st
         for (std::size_t t = 0; t < distinct; ++t)
             selected[t] = values[ranks[t]];
     }
-    for (std::size_t t = 0; t < distinct; ++t)
-        levels.push_back(twoDigits(selected[t]));
-    if (low < 0 && high > 0)
-        levels.push_back(0);
-    std::sort(levels.begin(), levels.end());
-    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-    std::erase_if(levels, [&](double v) { return !(v >= low && v <= high); });
+    const bool crossesZero = low < 0 && high > 0;
+    // Each value taken to its level by `level`; then 0, in order, in the range.
+    const auto levelsBy = [&](auto level) {
+        std::vector<double> out;
+        for (std::size_t t = 0; t < distinct; ++t)
+            out.push_back(selected[t] == 0 || !std::isfinite(selected[t]) ? selected[t] : level(selected[t]) + 0.0);
+        if (crossesZero)
+            out.push_back(0);
+        std::sort(out.begin(), out.end());
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        std::erase_if(out, [&](double v) { return !(v >= low && v <= high); });
+        if (crossesZero)
+            dropLevelsBesideZero(out);
+        return out;
+    };
+    levels = levelsBy([](double v) {
+        const Nice nice = niceNumber(v);
+        return decimalValue(nice.m, nice.exponent);
+    });
+    // Phi spread over too little of the ladder (far from every object, or a small
+    // window): the multiples of a step of that form instead.
+    if (levels.size() < static_cast<std::size_t>(kFewestLadderLevels)) {
+        const Nice step = niceNumber((high - low) / kAutomaticLevels);
+        const double size = decimalValue(step.m, step.exponent);
+        levels = levelsBy([&](double v) { return decimalValue(std::round(v / size) * step.m, step.exponent); });
+    }
     return levels;
 }
 
@@ -983,17 +1063,8 @@ std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Eq
 
 double automaticStep(double width)
 {
-    const double raw = width / 20;
-    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
-    const double mantissa = raw / decade; // about 1..10
-    double m = 10;
-    if (mantissa < std::sqrt(2.0))
-        m = 1;
-    else if (mantissa < std::sqrt(10.0))
-        m = 2;
-    else if (mantissa < std::sqrt(50.0))
-        m = 5;
-    return m * decade;
+    const Nice step = niceNumber(width / kAutomaticLevels);
+    return decimalValue(step.m, step.exponent);
 }
 
 platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid& grid,

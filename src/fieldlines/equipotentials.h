@@ -54,9 +54,16 @@ struct Equipotentials {
 // Levels with a step: Phi = k * step for every integer k with k * step in the
 // range. Without one they are chosen from how Phi is spread over those cells: the
 // values below which (t + 1/2) / kAutomaticLevels of them lie (t = 0 ..
-// kAutomaticLevels - 1), each rounded to two significant digits, and 0 when it lies
-// inside the range; so that the lines share the picture's area evenly rather than
-// crowd where Phi is steep.
+// kAutomaticLevels - 1), each taken to the number of the form 1, 2 or 5 times a
+// power of ten nearest to it by ratio (the same number once), and 0 when it lies
+// inside the range; so that the lines share the picture's area rather than crowd
+// where Phi is steep, at values a reader takes in at a glance. Of the levels next to
+// 0 on either side, one closer to 0 than kZeroShare of its spacing (to the next
+// level beyond it, or with none, to the nearest on the other side) is left out: it
+// would run alongside the level 0. When that leaves fewer than kFewestLadderLevels
+// levels (Phi spread over less than about two decades, far from every object), each
+// of those values is taken instead to the nearest multiple of automaticStep(high -
+// low), by the same rules.
 //
 // Lines: marching squares over the window's cells (the squares between four
 // neighbouring grid points) with linear interpolation along the edges; a sample
@@ -82,6 +89,8 @@ struct Equipotentials {
                                                    const EquipotentialSettings& settings, Equipotentials& out);
 
 inline constexpr int kAutomaticLevels = 20;
+inline constexpr double kZeroShare = 0.1;
+inline constexpr int kFewestLadderLevels = 5;
 inline constexpr std::int32_t kBlockLevels = 3;
 inline constexpr double kLabelObjectGap = 20;
 inline constexpr double kLabelGap = 40;

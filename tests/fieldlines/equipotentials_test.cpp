@@ -66,6 +66,14 @@ VertexError vertexError(const objects::ObjectTable& table, Point v, double level
     return {INFINITY, firstOrder};
 }
 
+// Whether v is, as the nearest double, a decimal 1, 2 or 5 times a power of ten.
+bool isOneTwoOrFive(double v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0e", std::fabs(v));
+    return (text[0] == '1' || text[0] == '2' || text[0] == '5') && std::strtod(text, nullptr) == std::fabs(v);
+}
+
 TEST(EquipotentialStep, AboutTwentyLevelsRoundedToOneTwoOrFive)
 {
     struct Case {
@@ -102,8 +110,10 @@ TEST_P(SmallExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
     const double tolerance = 1e-12 * std::max(std::fabs(low), std::fabs(high));
     EXPECT_NEAR(t.result.low, low, tolerance);
     EXPECT_NEAR(t.result.high, high, tolerance);
-    // Chosen, not stepped: each level two significant digits, inside the range, and
-    // together they share the cells away from objects about evenly.
+    // Chosen, not stepped: numbers of the form 1, 2 or 5 times a power of ten, inside
+    // the range, each the one nearest (by ratio) to a value below which a share
+    // (t + 1/2) / kAutomaticLevels of the cells away from objects lie; or, where Phi
+    // spreads over too little for that, the multiples of one such number.
     EXPECT_EQ(t.result.step, 0);
     const std::vector<double>& chosen = t.result.levels;
     ASSERT_GE(chosen.size(), 8u);
@@ -117,19 +127,38 @@ TEST_P(SmallExampleEquipotentials, LevelsFromTheRangeAwayFromObjects)
     std::sort(cells.begin(), cells.end());
     const bool crossesZero = low < 0 && high > 0;
     EXPECT_EQ(std::count(chosen.begin(), chosen.end(), 0.0), crossesZero ? 1 : 0);
+    const bool stepped = !std::all_of(chosen.begin(), chosen.end(), [](double v) { return v == 0 || isOneTwoOrFive(v); });
+    // The step the levels' difference reads as, to one digit.
+    char stepText[32];
+    std::snprintf(stepText, sizeof stepText, "%.0e", chosen[1] - chosen[0]);
+    const double step = std::strtod(stepText, nullptr);
     for (const double level : chosen) {
         EXPECT_GE(level, t.result.low);
         EXPECT_LE(level, t.result.high);
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1e", level);
-        EXPECT_EQ(std::strtod(text, nullptr), level) << "more than two digits";
+        if (stepped) {
+            EXPECT_NEAR(level / step, std::round(level / step), 1e-9) << level;
+            EXPECT_EQ(std::strtod(levelText(level).c_str(), nullptr), level) << "not the decimal it reads";
+        }
         if (level == 0 && crossesZero)
             continue;
-        // The share of cells below it lies near one of (t + 1/2) / kAutomaticLevels.
-        const double share = static_cast<double>(std::lower_bound(cells.begin(), cells.end(), level) - cells.begin()) /
-                             static_cast<double>(cells.size());
-        const double t0 = std::round(share * kAutomaticLevels - 0.5);
-        EXPECT_NEAR(share, (t0 + 0.5) / kAutomaticLevels, 0.1 / kAutomaticLevels + 0.02) << level;
+        bool nearest = false;
+        for (int k = 0; k < kAutomaticLevels; ++k) {
+            const double q = cells[static_cast<std::size_t>((k + 0.5) / kAutomaticLevels * static_cast<double>(cells.size() - 1))];
+            // Within the ratio that parts two neighbours of the 1, 2, 5 ladder (at
+            // most sqrt(2.5)), or half a step, with room for the coarser sample the
+            // library takes.
+            nearest = nearest || (stepped ? std::fabs(q - level) < 0.6 * step
+                                          : q / level > 0 && std::max(q / level, level / q) < 1.7);
+        }
+        EXPECT_TRUE(nearest) << level;
+    }
+    if (stepped) {
+        // About a twentieth of the range.
+        EXPECT_TRUE(isOneTwoOrFive(step)) << step;
+        const double twentieth = (t.result.high - t.result.low) / kAutomaticLevels;
+        EXPECT_LT(std::max(step / twentieth, twentieth / step), 1.6) << step;
+    } else {
+        EXPECT_GE(chosen.size(), static_cast<std::size_t>(kFewestLadderLevels));
     }
     std::set<double> levels;
     for (const Equipotential& e : t.result.lines) {
@@ -274,6 +303,38 @@ TEST(Equipotentials, DipoleMiddleLineIsTheLevelZero)
             EXPECT_EQ(e.points[j], (Point{250, static_cast<double>(500 - j)}));
     }
     EXPECT_EQ(zeroLines, 1u);
+}
+
+// The quadrupole with one object moved by 40 cells: the values below which 47.5 %
+// or 52.5 % of the cells lie come within a millionth of 0, a level that would be
+// drawn and labelled right beside the level 0. Each level next to 0 lies at least
+// kZeroShare of its spacing away from it, and all are 1, 2 or 5 times a power of ten.
+TEST(Equipotentials, NoAutomaticLevelBesideZero)
+{
+    struct Case {
+        std::size_t object;
+        int dx, dy;
+    };
+    for (const Case& c : {Case{0, -40, 0}, Case{0, 0, -40}, Case{1, 40, 0}, Case{2, 0, 40}, Case{3, 40, 0},
+                          Case{0, 40, 0}, Case{1, 0, 40}}) {
+        auto table = testing::loadExample("quadrupole.txt");
+        table->obiekty[c.object].x += c.dx;
+        table->obiekty[c.object].y += c.dy;
+        const Traced t = trace(*table);
+        ASSERT_TRUE(t.status.ok());
+        const std::vector<double>& levels = t.result.levels;
+        const auto zero = std::find(levels.begin(), levels.end(), 0.0);
+        ASSERT_NE(zero, levels.end());
+        ASSERT_TRUE(zero != levels.begin() && zero + 1 != levels.end());
+        for (const auto& [near, beyond] : {std::pair{zero[-1], zero - 1 != levels.begin() ? zero[-2] : zero[1]},
+                                           std::pair{zero[1], zero + 2 != levels.end() ? zero[2] : zero[-1]}})
+            EXPECT_GE(std::fabs(near), kZeroShare * std::fabs(beyond - near))
+                << c.object << " moved by " << c.dx << ", " << c.dy << ": " << near;
+        for (const double level : levels)
+            EXPECT_TRUE(level == 0 || isOneTwoOrFive(level)) << level;
+        for (const LevelLabel& label : t.result.labels)
+            EXPECT_TRUE(label.level == 0 || std::fabs(label.level) >= 1e-3) << label.text;
+    }
 }
 
 // Two equal objects whose midpoint is the centre of the square (150, 150)-(151, 151):
