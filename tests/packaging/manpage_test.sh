@@ -3,8 +3,9 @@
 # OPTIONS and the bash completion. Each option of --help has its entry in the man
 # page with the same value name, and the man page has no other; the entry gives the
 # option's ranges and default as --help does; the completion offers every option and,
-# for each option with choices, only choices --help names. Then both man pages render
-# without a warning.
+# for each option with choices, only choices --help names. Then every man page renders
+# without a warning, and every page of the project one names (".BR zorvane (1)") is
+# there, so that a page moved or renamed leaves no reference dangling.
 #   manpage_test.sh ZORVANE_RENDER MAN_DIR COMPLETION
 set -euo pipefail
 render="$1" mandir="$2" completion="$3"
@@ -84,10 +85,18 @@ while read -r option choices; do
 done < <(awk '/^        -[-a-z]+\)$/ { option = $1; sub(/\)$/, "", option); getline
                 if (match($0, /compgen -W .[^'"'"']*'"'"'/)) { w = substr($0, RSTART + 12, RLENGTH - 13); print option, w } }' "$completion")
 
-# Both pages render without a warning (man-db's --warnings runs groff's).
-for page in "$mandir"/*.1.in; do
+# Every page renders without a warning (man-db's --warnings runs groff's).
+for page in "$mandir"/*.[1-9].in; do
   out="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
   [ -z "$out" ] || fail "$(basename "$page") renders with warnings: $out"
+done
+
+# References to the project's own pages name pages that exist.
+for page in "$mandir"/*.[1-9].in; do
+  while read -r name section; do
+    name="${name//\\-/-}"
+    [ -f "$mandir/$name.$section.in" ] || fail "$(basename "$page") refers to $name($section), which docs/man does not hold"
+  done < <(grep -oE '^\.BR zorvane[-a-z\\]* \([0-9]\)' "$page" | sed -E 's/^\.BR ([^ ]+) \(([0-9])\)$/\1 \2/')
 done
 
 [ "$failures" -eq 0 ] || { echo "$failures failures" >&2; exit 1; }

@@ -42,7 +42,7 @@ grep -qx 'Exec=zorvane %f' "$root/usr/share/applications/zorvane.desktop" || fai
 metainfo="$(ls "$root"/usr/share/metainfo/*.metainfo.xml)"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's releases lack $version"
-for page in "$root"/usr/share/man/man1/*.1.gz; do
+for page in "$root"/usr/share/man/man*/*.gz; do
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "$(basename "$page") renders with warnings: $warnings"
   LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null | grep -qF "$version" || fail "$(basename "$page") does not give the version $version"
