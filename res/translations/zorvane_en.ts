@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pl_PL">
 <context>
+    <name>zorvane::ui::Accessibility</name>
+    <message>
+        <source>Pole wektorowe obiektów punktowych</source>
+        <translation>The vector field of point objects</translation>
+    </message>
+    <message>
+        <source>%1 (od %2 do %3)</source>
+        <translation>%1 (from %2 to %3)</translation>
+    </message>
+    <message>
+        <source>%1: przewijanie</source>
+        <translation>%1: scrolling</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ui::ObjectDialog</name>
     <message>
         <source>Obiekt</source>
@@ -22,6 +37,17 @@
     <message>
         <source>Nazwa nie może brzmieć &quot;//End&quot;: ten wiersz kończy plik obiektów.</source>
         <translation>A name cannot be &quot;//End&quot;: that line ends the objects file.</translation>
+    </message>
+</context>
+<context>
+    <name>zorvane::ui::ObjectKeys</name>
+    <message>
+        <source>Obiekty: %1.</source>
+        <translation>Objects: %1.</translation>
+    </message>
+    <message>
+        <source>Zaznaczony: %1, komórka %2, %3, C %4.</source>
+        <translation>Selected: %1, cell %2, %3, C %4.</translation>
     </message>
 </context>
 <context>
@@ -243,6 +269,42 @@
         <source>Otwórz plik obiektów...</source>
         <translation>Open objects file...</translation>
     </message>
+    <message>
+        <source>Plik obiektów</source>
+        <translation>Objects file</translation>
+    </message>
+    <message>
+        <source>Wybierz plik obiektów</source>
+        <translation>Choose the objects file</translation>
+    </message>
+    <message>
+        <source>Lista obiektów</source>
+        <translation>Objects list</translation>
+    </message>
+    <message>
+        <source>Legenda kierunku</source>
+        <translation>Direction legend</translation>
+    </message>
+    <message>
+        <source>Legenda natężenia</source>
+        <translation>Intensity legend</translation>
+    </message>
+    <message>
+        <source>czerwony</source>
+        <translation>red</translation>
+    </message>
+    <message>
+        <source>zielony</source>
+        <translation>green</translation>
+    </message>
+    <message>
+        <source>Niebieski rośnie, gdy pole wskazuje w prawo, %1, gdy wskazuje w dół; tło %2 z 127.</source>
+        <translation>Blue grows as the field points right, %1 as it points down; background %2 of 127.</translation>
+    </message>
+    <message>
+        <source>Obiekt w środku: %1 jaśnieje ku niemu, aż do granicy %2.</source>
+        <translation>An object at the centre: %1 brightens toward it, up to the limit %2.</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::Tmain_w</name>
@@ -325,6 +387,26 @@
     <message>
         <source>Linie pola i ekwipotencjalne: liczenie... (Esc przerywa)</source>
         <translation>Field lines and equipotentials: computing... (Esc stops)</translation>
+    </message>
+    <message>
+        <source>Obraz pola</source>
+        <translation>Field picture</translation>
+    </message>
+    <message>
+        <source>Okno obliczeń: kolumny (X)</source>
+        <translation>Computation window: columns (X)</translation>
+    </message>
+    <message>
+        <source>Okno obliczeń: wiersze (Y)</source>
+        <translation>Computation window: rows (Y)</translation>
+    </message>
+    <message>
+        <source>Postęp: obiekty</source>
+        <translation>Progress: objects</translation>
+    </message>
+    <message>
+        <source>Postęp: kolumny</source>
+        <translation>Progress: columns</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include "objects/editing.h"
 #include "platform/natformat.h"
 #include "ui/Unit2.h"
+#include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "ui/screenpixel.h"
 
@@ -62,7 +63,7 @@ Tmain_w::Tmain_w(session::Session& session) : m_session(session), m_decimalSepar
 
 void Tmain_w::buildControls()
 {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(544, 571);
     setCentralWidget(client);
@@ -77,6 +78,10 @@ void Tmain_w::buildControls()
     ekwipot_i->hide();
     obiekty_i = place(new ImageWidget(size, size, true, true, client), "obiekty_i", 40, 40, size, size);
     obiekty_i->setToolTip(tr("DblClick: Rysuj"));
+    obiekty_i->setAccessibleName(tr("Obraz pola"));
+    // The picture above describes what they show.
+    for (QWidget* layer : std::initializer_list<QWidget*>{obraz, nitki, linie_pola_i, ekwipot_i})
+        hideFromReaders(layer);
 
     nav = place(new Shape(Shape::Kind::Circle, kNavFill, client), "nav", 480, 480, 9, 9);
     nav->setToolTip(tr("Kierunek wektora natężenia"));
@@ -86,9 +91,13 @@ void Tmain_w::buildControls()
     // and menu); their hint is shown by the picture (eventFilter).
     nav->setAttribute(Qt::WA_TransparentForMouseEvents);
     nav_base->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromReaders(nav);
+    hideFromReaders(nav_base);
 
     bndx = place(new Slider(Qt::Horizontal, 1, 10, 1, 10, client), "bndx", 32, 0, 513, 33);
     bndy = place(new Slider(Qt::Vertical, 1, 10, 1, 10, client), "bndy", 0, 32, 33, 513);
+    bndx->setAccessibleName(tr("Okno obliczeń: kolumny (X)"));
+    bndy->setAccessibleName(tr("Okno obliczeń: wiersze (Y)"));
 
     synchr = place(new QCheckBox(client), "synchr", 8, 8, 17, 17);
     synchr->setChecked(true);
@@ -105,6 +114,8 @@ void Tmain_w::buildControls()
     p1 = bar("p1", 48, 48, 249, 100);
     p2 = bar("p2", 48, 72, 249, 100);
     poziom = bar("poziom", 40, 544, 457, 255);
+    p1->setAccessibleName(tr("Postęp: obiekty"));
+    p2->setAccessibleName(tr("Postęp: kolumny"));
     poziom->setToolTip(tr("Natężenie pola * mnożnik"));
 
     fl_s = place(new SpinEdit(0, 9, 5, false, client), "fl_s", 504, 544, 33, 22);
@@ -246,6 +257,7 @@ void Tmain_w::sonda_vClick()
         sonda_l = new QLabel(this);
         sonda_l->setObjectName(QStringLiteral("sonda_l"));
         statusBar()->addWidget(sonda_l, 1);
+        statusBar()->setAccessibleName(sonda_v->text());
     }
     m_probeFixed.reset();
     sonda_l->setText(tr("Sonda: kliknięcie na obrazie ustala punkt odniesienia"));
@@ -268,6 +280,7 @@ void Tmain_w::showBusy(bool shown)
         // A bar that moves without a known end: the work has no count to show.
         liczenie_p = place(new QProgressBar(client), "liczenie_p", 48, 116, liczenie_l->width(), 12);
         liczenie_p->setRange(0, 0);
+        liczenie_p->setAccessibleName(liczenie_l->text());
         liczenie_p->setTextVisible(false);
         // The pointer goes on to the picture beneath (a drag, the readout).
         liczenie_l->setAttribute(Qt::WA_TransparentForMouseEvents);

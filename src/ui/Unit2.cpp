@@ -18,6 +18,7 @@
 #include "render/overlaydrawing.h"
 #include "render/threads.h"
 #include "ui/Unit1.h"
+#include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "ui/savenames.h"
 
@@ -166,7 +167,7 @@ void Tconf::followOverlayValues()
 
 void Tconf::buildControls()
 {
-    auto* client = new QWidget(this);
+    auto* client = new ClientArea(this);
     client->setObjectName(QStringLiteral("client"));
     client->setMinimumSize(392, 452);
     setCentralWidget(client);
@@ -177,11 +178,15 @@ void Tconf::buildControls()
     bold.setBold(true);
     otworzpl->setFont(bold);
     otworzpl->setFocusPolicy(Qt::StrongFocus);
+    plik_t->setAccessibleName(tr("Plik obiektów"));
+    otworzpl->setAccessibleName(tr("Wybierz plik obiektów"));
 
     laduj = button(client, "laduj", tr("Ładuj plik obiektów"), 0, 24, 113, 17);
     Bevel1 = place(new Bevel(client), "Bevel1", 0, 48, 113, 9);
     Licz = button(client, "Licz", tr("Licz"), 0, 56, 113, 25);
     Bevel2 = place(new Bevel(client), "Bevel2", 0, 88, 113, 9);
+    hideFromReaders(Bevel1);
+    hideFromReaders(Bevel2);
     Rysuj = button(client, "Rysuj", tr("Rysuj"), 0, 96, 113, 25);
     skok_nitek = place(new SpinEdit(session::kSkokNitek.minimum, session::kSkokNitek.maximum,
                                                 session::kSkokNitek.initial, true, client), "skok_nitek", 8, 128, 41, 22);
@@ -219,9 +224,14 @@ void Tconf::buildControls()
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setFocusPolicy(Qt::StrongFocus);
     Memo->setTabChangesFocus(true);
+    Memo->setAccessibleName(tr("Lista obiektów"));
 
     leg1 = place(new ImageWidget(80, 80, false, false, client), "leg1", 304, 224, 80, 80);
     leg2 = place(new ImageWidget(80, 80, false, false, client), "leg2", 304, 312, 80, 80);
+    leg1->setAccessibleName(tr("Legenda kierunku"));
+    leg2->setAccessibleName(tr("Legenda natężenia"));
+    describeAsImage(leg1, [this] { return legendDescription(false); });
+    describeAsImage(leg2, [this] { return legendDescription(true); });
 
     buildOverlayControls(client);
 
@@ -548,6 +558,23 @@ void Tconf::kolor_bClick()
     const session::ControlValues& v = m_session.values();
     m_session.model().weights =
         render::kolor_bClick(kolor_b->isChecked(), leg1->surface(), leg2->surface(), v.silatla, v.lux);
+}
+
+QString Tconf::legendDescription(bool brightness) const
+{
+    // Scheme 1 carries x in blue, y in red and the brightness in green; scheme 2 y in
+    // green and the brightness in red. A channel is strongest where the field points
+    // from the pixel toward the legend's centre.
+    const bool first = kolor_b->isChecked();
+    const QString yChannel = first ? tr("czerwony") : tr("zielony");
+    QString text = tr("Niebieski rośnie, gdy pole wskazuje w prawo, %1, gdy wskazuje w dół; tło %2 z 127.")
+                       .arg(yChannel)
+                       .arg(m_session.values().silatla);
+    if (brightness)
+        text += QLatin1Char(' ') + tr("Obiekt w środku: %1 jaśnieje ku niemu, aż do granicy %2.")
+                                       .arg(first ? tr("zielony") : tr("czerwony"))
+                                       .arg(m_session.values().lux);
+    return text;
 }
 
 void Tconf::leg1r()

@@ -103,6 +103,8 @@ public:
     void RysujClick();
     void kolor_bClick();
     void leg1r();
+    // What a legend shows, in words, for a screen reader.
+    QString legendDescription(bool brightness) const;
     void leg2r();
     void luxChange();
     void silatlaChange();

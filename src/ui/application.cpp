@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "field/compute.h"
+#include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "ui/mnemonics.h"
 
@@ -13,6 +14,7 @@ namespace zorvane::ui {
 
 Windows::Windows() : m_session(std::make_unique<session::Session>())
 {
+    installAccessibility();
     m_main = std::make_unique<Tmain_w>(*m_session);
     m_conf = std::make_unique<Tconf>(*m_session, *m_main);
     m_main->setConf(m_conf.get());
@@ -24,6 +26,7 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
                                             std::initializer_list<QWidget*>{m_main.get(), m_conf.get()});
     addMnemonics(m_main->menuBar());
     addMnemonics(m_conf->menuBar());
+    nameForReaders({m_main.get(), m_conf.get()});
 
     m_main->move(465, 79);
     m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height());

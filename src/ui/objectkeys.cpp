@@ -2,6 +2,8 @@
 
 #include "objects/editing.h"
 #include "ui/Unit1.h"
+#include "ui/accessibility.h"
+#include "platform/textcodec.h"
 #include "ui/objectsdocument.h"
 #include "ui/pictureeditor.h"
 
@@ -68,6 +70,7 @@ ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& ed
 {
     QWidget* picture = m_main.obiekty_i;
     m_marker = new SelectionMarker(picture->parentWidget());
+    hideFromReaders(m_marker);
     m_marker->setGeometry(picture->geometry());
     m_marker->stackUnder(m_main.nav);
     // The picture is the last stop of the Tab order, reached only by keyboard.
@@ -77,10 +80,32 @@ ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& ed
                                                             m_main.fl_s, picture})
         watched->installEventFilter(this);
     connect(&m_editor, &PictureEditor::refreshed, this, &ObjectKeys::followTable);
+    describeAsImage(picture, [this] { return pictureDescription(); });
     connect(&m_editor.document(), &ObjectsDocument::replaced, this, [this] {
         m_move.reset();
         select(std::nullopt);
     });
+}
+
+QString ObjectKeys::pictureDescription() const
+{
+    QStringList parts{tr("Obiekty: %1.").arg(count())};
+    if (m_selected) {
+        const objects::Tobiekt& o = m_model.table.obiekty[*m_selected];
+        parts << tr("Zaznaczony: %1, komórka %2, %3, C %4.")
+                     .arg(QString::fromStdString(platform::displayText(o.nazwa.view())))
+                     .arg(o.x)
+                     .arg(o.y)
+                     .arg(objects::savedStrength(o.c));
+    }
+    // The readout, at the pointer or at the selected object's cell.
+    const QString title = m_main.windowTitle();
+    if (title.startsWith(QLatin1String("x, y: ")))
+        parts << title + QLatin1Char('.');
+    if (m_main.sonda_l != nullptr && m_main.sonda_l->isVisible())
+        parts << m_main.sonda_l->text();
+    parts << m_main.obiekty_i->toolTip();
+    return parts.join(QLatin1Char(' '));
 }
 
 std::size_t ObjectKeys::count() const

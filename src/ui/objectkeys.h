@@ -54,6 +54,9 @@ public:
     std::optional<std::size_t> selected() const { return m_selected; }
     void select(std::optional<std::size_t> index);
     SelectionMarker* marker() { return m_marker; }
+    // The picture in words, for a screen reader: the number of objects, the selected
+    // one's name, cell and C, the readout and the probe's line.
+    QString pictureDescription() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -125,6 +125,14 @@ private:
     QString m_lastText;
 };
 
+// A window's client area, holding its controls. A screen reader goes through them
+// in the order Tab does (accessibility.h).
+class ClientArea : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+};
+
 // A bevel drawn as an etched line along its top edge.
 class Bevel : public QWidget {
 public:

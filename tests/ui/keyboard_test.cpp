@@ -7,6 +7,7 @@
 #include "ui/mnemonics.h"
 #include "ui/objectdialog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -163,6 +164,34 @@ private slots:
         c.kolor_b->setFocus();
         QTest::keyClick(c.kolor_b, Qt::Key_Space);
         QVERIFY(!c.kolor_b->isChecked());
+    }
+
+    // A screen reader goes through each window's controls in the order Tab does: the
+    // Tab stops, in the order of the accessibility tree, are the stops Tab makes.
+    void theReadersOrderIsTheTabOrder()
+    {
+        const auto treeStops = [](QWidget* window) {
+            QStringList stops;
+            std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+                QObject* o = node->object();
+                if (o != nullptr && o->isWidgetType() && o != window &&
+                    (static_cast<QWidget*>(o)->focusPolicy() & Qt::TabFocus) != 0 &&
+                    !static_cast<QWidget*>(o)->isHidden() && !o->objectName().isEmpty())
+                    stops << o->objectName();
+                for (int i = 0; i < node->childCount(); ++i)
+                    walk(node->child(i));
+            };
+            walk(QAccessible::queryAccessibleInterface(window));
+            return stops;
+        };
+        auto& c = w().conf();
+        c.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&c));
+        QCOMPARE(treeStops(&c), tabStops(c.plik_t));
+        auto& m = w().main_w();
+        m.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QCOMPARE(treeStops(&m), tabStops(m.bndx));
     }
 
     void menusHaveUniqueAltLetters()
