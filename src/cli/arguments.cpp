@@ -1,10 +1,10 @@
 #include "cli/arguments.h"
 
 #include "field/fieldstate.h"
+#include "platform/integer.h"
 #include "session/equipotentialstep.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -29,13 +29,13 @@ std::string badValue(const std::string& value, std::string_view option, std::str
     return "bad value '" + value + "': " + std::string(option) + " takes " + std::string(takes);
 }
 
-// A whole decimal number, nothing before or after it.
+// A whole number as the objects file and the object dialog take it (a sign, "$"
+// or "0x" for hexadecimal): one rule wherever the user types one.
 bool parseInt(std::string_view text, std::int32_t& value)
 {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    const auto [end, ec] = std::from_chars(first, last, value);
-    return ec == std::errc{} && end == last && !text.empty();
+    const platform::IntResult number = platform::strToInt(text);
+    value = number.value;
+    return number.ok;
 }
 
 // "MIN..MAX" of a control.
