@@ -216,7 +216,7 @@ public:
         if (::rename(m_temporary.c_str(), target.path.c_str()) != 0)
             return failure(errno);
         m_temporary.clear();
-        return Status::success();
+        return syncFolder(folderOf(target.path));
     }
 
 private:
@@ -288,6 +288,26 @@ private:
         // A pipe or a terminal has no disk to flush to.
         if (::fdatasync(m_fd) != 0 && (toDisk || (errno != EINVAL && errno != EROFS && errno != ENOTSUP)))
             return failure(errno);
+        return Status::success();
+    }
+
+    // The rename is on the disk only once the folder that holds the name is; until
+    // then a power cut can bring the old file back. A file system that cannot sync a
+    // folder (EINVAL) keeps names its own way, and a folder this process may write
+    // but not read cannot be opened to be synced.
+    static Status syncFolder(const std::string& folder)
+    {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EACCES ? Status::success() : failure(errno);
+        int synced = 0;
+        do
+            synced = ::fsync(fd);
+        while (synced != 0 && errno == EINTR);
+        const int reason = errno;
+        ::close(fd);
+        if (synced != 0 && reason != EINVAL && reason != EROFS && reason != ENOTSUP)
+            return failure(reason);
         return Status::success();
     }
 

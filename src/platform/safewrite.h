@@ -39,7 +39,8 @@ private:
 //  - The bytes go to a new temporary file beside the target (".NAME.XXXXXX.tmp" in
 //    its folder), every write checked; it is flushed to disk, closed, and only then
 //    renamed over the target, so a reader sees the old file or the new one, never a
-//    part, and of two writers of one name the last rename wins whole.
+//    part, and of two writers of one name the last rename wins whole. The folder is
+//    then synced, so that the new name survives a power cut.
 //  - An existing target keeps its permission bits (and its owner and group where
 //    this process may set them); a new one gets 0666 less the umask.
 //  - A symbolic link is followed to the file it finally names (which may not exist

@@ -1,9 +1,11 @@
 #include "platform/safewrite.h"
 
 #include "scratchdir.h"
+#include "syscallwatch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <csignal>
@@ -24,6 +26,7 @@ namespace zorvane::platform {
 namespace {
 
 namespace fs = std::filesystem;
+namespace syscalls = testing::syscalls;
 using testing::ScratchDir;
 using testing::readAll;
 using testing::listing;
@@ -379,6 +382,26 @@ TEST(SafeWrite, ConcurrentWritersLeaveOneWholeFile)
     const std::string last = readAll(file);
     EXPECT_TRUE(last == a || last == b);
     EXPECT_EQ(listing(scratch.dir()), std::vector<std::string>{"shared.png"});
+}
+
+// Once renamed over the target, the new file's name is on the disk only when its
+// folder is: a power cut before that could bring the old file back.
+TEST(SafeWrite, TheFolderIsSyncedAfterTheRename)
+{
+    const ScratchDir scratch;
+    const std::string file = scratch.write("objects.txt", "old");
+    syscalls::record();
+    ASSERT_TRUE(writeFileSafely(file, "new").ok());
+    const std::vector<syscalls::Call> calls = syscalls::calls();
+    const auto renamed = std::find_if(calls.begin(), calls.end(), [&](const syscalls::Call& c) {
+        return c.kind == syscalls::Call::Kind::rename && c.to == file;
+    });
+    ASSERT_NE(renamed, calls.end());
+    const unsigned long folder = inodeOf(scratch.dir().string());
+    EXPECT_TRUE(std::any_of(renamed, calls.end(), [&](const syscalls::Call& c) {
+        return c.kind != syscalls::Call::Kind::rename && c.directory && c.inode == folder;
+    })) << "no sync of the folder after the rename";
+    EXPECT_EQ(readAll(file), "new");
 }
 
 } // namespace
