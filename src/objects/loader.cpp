@@ -2,7 +2,9 @@
 
 #include "platform/integer.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace zorvane::objects {
 
@@ -53,23 +55,44 @@ Status readObjects(TextReader& reader, ObjectTable& table)
     return Status::success();
 }
 
-Status readObjectsFile(std::string_view fileName, ObjectTable& table, LineEnd* lineEnd)
+Status readObjectsFile(std::string_view fileName, ObjectTable& table, LineEnd* lineEnd, platform::FileStamp* stamp)
 {
-    std::unique_ptr<platform::FileSource> file;
-    if (Status opened = platform::FileSource::open(fileName, file); !opened.ok())
-        return opened;
-    TextReader reader(*file);
-    Status read = readObjects(reader, table);
-    if (read.ok() && lineEnd != nullptr)
-        *lineEnd = reader.firstLineEndedWithCrLf() ? LineEnd::CrLf : LineEnd::Lf;
-    return read;
+    // Read whole and taken only when the file did not change while it was read: a
+    // file another program rewrites in place is read again once it stands still.
+    for (int attempt = 1;; ++attempt) {
+        std::unique_ptr<platform::FileSource> file;
+        if (Status opened = platform::FileSource::open(fileName, file); !opened.ok())
+            return opened;
+        auto staged = std::make_unique<ObjectTable>(table);
+        TextReader reader(*file);
+        Status read = readObjects(reader, *staged);
+        // The rest only for the stamp: the lines after the data are never used.
+        const bool restRead = file->readRest().ok();
+        if (file->unchangedSinceOpened()) {
+            if (!read.ok())
+                return read;
+            table = *staged;
+            if (lineEnd != nullptr)
+                *lineEnd = reader.firstLineEndedWithCrLf() ? LineEnd::CrLf : LineEnd::Lf;
+            if (stamp != nullptr) {
+                *stamp = file->stamp();
+                if (!restRead)
+                    stamp->hash.reset();
+            }
+            return Status::success();
+        }
+        if (attempt == kReadTries)
+            return Status::failure(std::string(kChangedWhileRead));
+        // Time for the other program to finish writing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 << attempt));
+    }
 }
 
 Status load(ObjectTable& table, std::string_view fileName, bool drawMarkers, platform::Controls& controls,
-            LineEnd* lineEnd)
+            LineEnd* lineEnd, platform::FileStamp* stamp)
 {
     using platform::Control;
-    if (Status read = readObjectsFile(fileName, table, lineEnd); !read.ok())
+    if (Status read = readObjectsFile(fileName, table, lineEnd, stamp); !read.ok())
         return read;
 
     const std::vector<std::string> lines = listing(table);

@@ -5,12 +5,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorvane::platform {
+
+namespace {
+std::int64_t modifiedNs(const struct stat& st)
+{
+    return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+}
+} // namespace
 
 Status StringSource::read(std::span<char> buffer, std::size_t& got)
 {
@@ -49,7 +57,7 @@ Status FileSource::open(std::string_view name, std::unique_ptr<FileSource>& file
         ::close(fd);
         return Status::failure(ioErrorText(5));
     }
-    file.reset(new FileSource(fd));
+    file.reset(new FileSource(fd, static_cast<std::uint64_t>(st.st_size), modifiedNs(st)));
     return Status::success();
 }
 
@@ -59,11 +67,44 @@ Status FileSource::read(std::span<char> buffer, std::size_t& got)
         const ssize_t n = ::read(m_fd, buffer.data(), buffer.size());
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
+            m_hash.add(buffer.first(got));
+            m_read += got;
+            m_atEnd = m_atEnd || got == 0;
             return Status::success();
         }
         if (errno != EINTR)
             return Status::failure(systemErrorText(errno));
     }
+}
+
+Status FileSource::readRest()
+{
+    if (m_size > kMostHashed)
+        return Status::success();
+    std::vector<char> buffer(64 * 1024);
+    while (!m_atEnd) {
+        std::size_t got = 0;
+        if (Status s = read(buffer, got); !s.ok())
+            return s;
+    }
+    return Status::success();
+}
+
+bool FileSource::unchangedSinceOpened() const
+{
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    return static_cast<std::uint64_t>(st.st_size) == m_size && modifiedNs(st) == m_modifiedNs &&
+           (!m_atEnd || m_read == m_size);
+}
+
+FileStamp FileSource::stamp() const
+{
+    FileStamp stamp{.size = m_size, .modifiedNs = m_modifiedNs, .hash = std::nullopt};
+    if (m_atEnd && m_read == m_size)
+        stamp.hash = m_hash.value();
+    return stamp;
 }
 
 TextReader::TextReader(ByteSource& source) : m_source(source), m_buffer(64 * 1024) {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/filestamp.h"
 #include "platform/status.h"
 
 #include <cstddef>
@@ -30,7 +31,9 @@ private:
     std::size_t m_pos = 0;
 };
 
-// A regular file opened for reading; closed when destroyed.
+// A regular file opened for reading; closed when destroyed. It keeps the size and
+// modification time the file had when opened, and hashes what is read, so that a
+// reader can tell whether the file changed under it and stamp what it read.
 class FileSource final : public ByteSource {
 public:
     ~FileSource() override;
@@ -45,9 +48,25 @@ public:
 
     Status read(std::span<char> buffer, std::size_t& got) override;
 
+    // Reads what is left of a file of at most kMostHashed bytes, so that the hash
+    // covers all of it; a larger file is left where it is.
+    Status readRest();
+    // Whether the file has the size and modification time it had when opened, and
+    // (where read to its end) every byte of it was read: then what was read is what
+    // the file held, unless another program wrote it within one tick of the file
+    // system's clock without changing its size.
+    bool unchangedSinceOpened() const;
+    // The file as opened, with the hash of its bytes once all of them were read.
+    FileStamp stamp() const;
+
 private:
-    explicit FileSource(int fd) : m_fd(fd) {}
+    FileSource(int fd, std::uint64_t size, std::int64_t modifiedNs) : m_fd(fd), m_size(size), m_modifiedNs(modifiedNs) {}
     int m_fd;
+    std::uint64_t m_size;
+    std::int64_t m_modifiedNs;
+    std::uint64_t m_read = 0;
+    bool m_atEnd = false;
+    ContentHash m_hash;
 };
 
 // Reads text by lines with the platform's byte rules:

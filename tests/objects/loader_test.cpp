@@ -2,6 +2,7 @@
 
 #include "recordingcontrols.h"
 #include "scratchdir.h"
+#include "syscallwatch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <random>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zorvane::objects {
@@ -230,6 +232,65 @@ TEST_F(LoadCommand, AFileTruncatedWhileReadGivesWhatRemains)
     EXPECT_GT(expected->liczba_ob, 100);
     EXPECT_EQ(m_table.liczba_ob, expected->liczba_ob);
     EXPECT_EQ(listing(m_table), listing(*expected));
+}
+
+std::vector<std::string> alternating(const std::string& a, const std::string& b, int n)
+{
+    std::vector<std::string> texts;
+    for (int k = 0; k < n; ++k)
+        texts.push_back(k % 2 == 0 ? a : b);
+    return texts;
+}
+
+// Another program rewriting the file in place while it loads (a read of the file
+// returned, then the file was written anew, `times` times): the load reads it again
+// and takes the file as it now stands, whole, or says that it kept changing and
+// changes nothing.
+TEST_F(LoadCommand, AFileRewrittenWhileItLoadsIsReadAgain)
+{
+    struct Case {
+        const char* what;
+        std::string before;
+        std::vector<std::string> rewrites; // one after each read, while any are left
+        int objects;                       // loaded; -1: the load fails
+    };
+    const std::vector<Case> cases = {
+        {"grows", objects(3), {objects(5)}, 5},
+        {"shrinks", objects(400), {objects(2)}, 2},
+        {"grows, then shrinks", objects(3), {objects(300), objects(1)}, 1},
+        // Each rewrite of a new size, so that the change shows whatever the clock.
+        {"never stops", objects(3), alternating(objects(4), objects(6), 100), -1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(load(m_table, write("1.txt", kExample), true, m_controls).ok());
+        const ObjectTable before = m_table;
+        const std::string path = write("changing.txt", c.before);
+        struct stat file {};
+        ASSERT_EQ(::stat(path.c_str(), &file), 0);
+        std::size_t next = 0;
+        testing::syscalls::afterRead([&](int fd) {
+            struct stat info {};
+            if (next == c.rewrites.size() || ::fstat(fd, &info) != 0 || info.st_ino != file.st_ino)
+                return;
+            const std::string bytes = c.rewrites[next++];
+            std::ofstream(path, std::ios::binary) << bytes; // in place: truncated, then written
+        });
+        platform::FileStamp stamp;
+        const Status s = load(m_table, path, true, m_controls, nullptr, &stamp);
+        testing::syscalls::afterRead({});
+        if (c.objects < 0) {
+            ASSERT_FALSE(s.ok()) << c.what;
+            EXPECT_EQ(s.message(), kChangedWhileRead) << c.what;
+            EXPECT_TRUE(sameBytes(m_table, before)) << c.what;
+        } else {
+            ASSERT_TRUE(s.ok()) << c.what << ": " << s.message();
+            EXPECT_EQ(m_table.liczba_ob, c.objects) << c.what;
+            EXPECT_EQ(listing(m_table), listing(*loaded(c.rewrites.back()))) << c.what;
+            // The stamp is of the bytes loaded.
+            EXPECT_EQ(stamp.hash, platform::stampOf(c.rewrites.back()).hash) << c.what;
+            EXPECT_EQ(stamp.size, c.rewrites.back().size()) << c.what;
+        }
+    }
 }
 
 TEST_F(LoadCommand, ListsDrawsMarkersAndMovesTheFocus)

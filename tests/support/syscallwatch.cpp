@@ -3,11 +3,14 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <sys/types.h>
+
 #include <sys/stat.h>
 
 extern "C" int __real_fsync(int fd);
 extern "C" int __real_fdatasync(int fd);
 extern "C" int __real_rename(const char* from, const char* to);
+extern "C" ssize_t __real_read(int fd, void* buffer, size_t size);
 
 namespace zorvane::testing::syscalls {
 namespace {
@@ -19,6 +22,7 @@ struct State {
     bool held = false;
     int waiting = 0;
     std::vector<Call> calls;
+    std::function<void(int)> afterRead;
 };
 
 State& state()
@@ -89,6 +93,13 @@ int syncsWaiting()
     return s.waiting;
 }
 
+void afterRead(std::function<void(int fd)> hook)
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.afterRead = std::move(hook);
+}
+
 } // namespace zorvane::testing::syscalls
 
 using zorvane::testing::syscalls::Call;
@@ -122,4 +133,21 @@ extern "C" int __wrap_rename(const char* from, const char* to)
     call.thread = std::this_thread::get_id();
     zorvane::testing::syscalls::note(std::move(call));
     return __real_rename(from, to);
+}
+
+extern "C" ssize_t __wrap_read(int fd, void* buffer, size_t size)
+{
+    using namespace zorvane::testing::syscalls;
+    const ssize_t n = __real_read(fd, buffer, size);
+    if (n > 0) {
+        std::function<void(int)> hook;
+        {
+            State& s = state();
+            const std::lock_guard lock(s.mutex);
+            hook = s.afterRead;
+        }
+        if (hook)
+            hook(fd);
+    }
+    return n;
 }

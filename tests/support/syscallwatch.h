@@ -1,11 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 // What the program under test asks of the disk, seen through the linker's --wrap of
-// fsync, fdatasync and rename (a test executable linked with syscallwatch.cmake's
+// fsync, fdatasync, rename and read (a test executable linked with syscallwatch.cmake's
 // options): the calls in order, and a slow disk made on demand. Without a test
 // asking, every call goes straight through.
 namespace zorvane::testing::syscalls {
@@ -28,5 +29,10 @@ void holdSyncs();
 void releaseSyncs();
 // The number of fdatasync calls waiting in holdSyncs' gate now.
 int syncsWaiting();
+
+// Runs `hook` after every read() that returned bytes, with its descriptor (on the
+// reading thread); empty: none. A file changed by the hook has changed under a
+// reader in the middle of its reading.
+void afterRead(std::function<void(int fd)> hook);
 
 } // namespace zorvane::testing::syscalls
