@@ -6,8 +6,11 @@ namespace zorvane::cli {
 
 void PictureSurface::textOut(int x, int y, std::string_view utf8)
 {
-    if (TextPainter* painter = textPainter(m_textError))
+    if (TextPainter* painter = textPainter(m_textError)) {
         painter->textOut(pixels(), width(), height(), x, y, utf8, fontColour());
+        if (m_fontWarning.empty())
+            m_fontWarning = painter->missingFonts();
+    }
 }
 
 } // namespace zorvane::cli

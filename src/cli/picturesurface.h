@@ -18,9 +18,12 @@ public:
     void textOut(int x, int y, std::string_view utf8) override;
 
     const std::string& textError() const { return m_textError; }
+    // Set once text was drawn that cannot show as letters (TextPainter::missingFonts).
+    const std::string& fontWarning() const { return m_fontWarning; }
 
 private:
     std::string m_textError;
+    std::string m_fontWarning;
 };
 
 } // namespace zorvane::cli

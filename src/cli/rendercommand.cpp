@@ -238,6 +238,14 @@ public:
             m_err << kProgram << ": cannot write standard output: " << platform::errorBoxText(streamError()) << '\n';
             status = std::max(status, kWriteFailed);
         }
+        // Once for the run, however many names and files: the picture is written all
+        // the same.
+        for (const std::unique_ptr<Session>& s : m_sessions) {
+            if (s && s->layers && !s->layers->obiekty_i.fontWarning().empty()) {
+                m_err << kProgram << ": " << s->layers->obiekty_i.fontWarning() << '\n';
+                break;
+            }
+        }
         return status;
     }
 

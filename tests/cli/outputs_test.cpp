@@ -213,6 +213,40 @@ TEST(RenderOutputs, MissingTextModuleNamesEveryPlaceTried)
     EXPECT_FALSE(fs::exists(png));
 }
 
+// A machine without fonts draws every letter of a name as an empty box: the run says
+// so once on standard error and writes its pictures all the same.
+TEST(RenderOutputs, WithoutFontsTheNamesAreSaidToBeBoxes)
+{
+    const ScratchDir scratch;
+    const std::string config = scratch.write("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" +
+                                                               scratch.path("cache") + "</cachedir></fontconfig>\n");
+    const std::string warning = "zorvane-render: no fonts are installed: the objects' names are drawn as empty boxes\n";
+    struct Case {
+        QStringList args;
+        bool fonts;
+        std::string err;
+    };
+    const QString one = q(kExamples + "/1.txt");
+    const QString ring = q(kExamples + "/ring.txt");
+    const QString png = q(scratch.path("names.png"));
+    const QString pattern = q(scratch.path("{n}.png"));
+    const std::vector<Case> cases = {
+        {{"--markers", "dots,names", "-o", png, one}, false, warning},
+        {{"--markers", "names", "-o", pattern, one, ring}, false, warning}, // once for the run
+        {{"--markers", "dots", "-o", png, one}, false, ""},                 // no name drawn
+        {{"--markers", "dots,names", "-o", png, one}, true, ""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::pair<QString, QString>> environment;
+        if (!c.fonts)
+            environment.emplace_back(QStringLiteral("FONTCONFIG_FILE"), q(config));
+        const Outcome run = runExecutable(c.args, settings({}, environment));
+        EXPECT_EQ(run.status, 0) << c.args.join(' ').toStdString();
+        EXPECT_EQ(run.err, c.err) << c.args.join(' ').toStdString();
+        EXPECT_FALSE(QImage(c.args.size() == 5 ? png : q(scratch.path("2.png"))).isNull());
+    }
+}
+
 TEST(RenderOutputs, StandardOutput)
 {
     const ScratchDir scratch;

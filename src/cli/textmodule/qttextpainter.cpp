@@ -2,6 +2,7 @@
 
 #include "qt/qtsurface.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 
@@ -46,8 +47,22 @@ public:
         qt::drawPictureText(image, *m_font, x, y, utf8, colour);
     }
 
+    std::string missingFonts() override
+    {
+        if (!m_missingFonts) {
+            ensureGuiApplication();
+            // Without a font file the font machinery names aliases but resolves the
+            // picture font to no family at all.
+            m_missingFonts = QFontInfo(qt::QtSurface::pictureFont()).family().isEmpty()
+                                 ? "no fonts are installed: the objects' names are drawn as empty boxes"
+                                 : "";
+        }
+        return *m_missingFonts;
+    }
+
 private:
     std::optional<QFont> m_font;
+    std::optional<std::string> m_missingFonts;
 };
 
 } // namespace
