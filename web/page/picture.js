@@ -1,0 +1,126 @@
+// The picture: one computation at a time in the worker, painted on the canvas with
+// the object list and the multiplier the computation set.
+import { $, T, state, stats, showMessage, clearMessage } from './shared.js';
+import { call, callsWaiting, giveBack } from './workerclient.js';
+import { toArguments } from './fragment.js';
+import { showMultiplier } from './settingsform.js';
+
+export const canvas = $('picture');
+export const context = canvas.getContext('2d', { alpha: false });
+
+// While a computation runs, newer requests (a drag's positions, a slider's values)
+// wait, and only the newest of them is computed next.
+const queue = {
+  computing: false,
+  wanted: false,
+  move: null,
+  since: null, // when the oldest input the next frame answers came in
+  newest: null, // and the newest, whose position the frame shows
+  settingsRefusal: null, // the message shown for settings the module refused
+};
+const shownListeners = [];
+
+// `listener()` after each picture shown.
+export function onPictureShown(listener) {
+  shownListeners.push(listener);
+}
+
+export function requestPicture(move = null, since = null) {
+  queue.wanted = true;
+  if (move) queue.move = move;
+  if (since !== null && queue.since === null) queue.since = since;
+  if (since !== null) queue.newest = since;
+  if (!queue.computing) pump();
+}
+
+async function pump() {
+  queue.computing = true;
+  const busy = setTimeout(() => ($('busy').hidden = false), 200);
+  while (queue.wanted) {
+    queue.wanted = false;
+    const { move, since, newest } = queue;
+    queue.move = null;
+    queue.since = null;
+    queue.newest = null;
+    const args = toArguments(state.settings);
+    if (args === null) {
+      showMessage(T.badFragment(T.badSettingValue('\\n')));
+      break;
+    }
+    const options = args !== state.appliedOptions ? args : undefined;
+    const reply = await call('render', { options, move });
+    if (reply.error !== undefined && !reply.rgba) {
+      showMessage(reply.options ? T.badSettingValue(reply.error) : T.moduleFailed + reply.error);
+      queue.settingsRefusal = reply.options ? $('message-text').textContent : null;
+      continue;
+    }
+    // Settings taken again: a refusal of earlier ones is over.
+    if (queue.settingsRefusal !== null && $('message-text').textContent === queue.settingsRefusal) clearMessage();
+    queue.settingsRefusal = null;
+    state.appliedOptions = args;
+    if (reply.shared) stats.sharedPictures++;
+    paint(reply);
+    if (since !== null) {
+      // Measured when the frame is on the screen.
+      requestAnimationFrame(() => {
+        const now = performance.now();
+        stats.frames.push(now - since);
+        stats.framesFromNewest.push(now - newest);
+      });
+      stats.workerFrames.push(reply.workerMs);
+    }
+    for (const listener of shownListeners) listener();
+  }
+  clearTimeout(busy);
+  $('busy').hidden = true;
+  queue.computing = false;
+}
+
+// Resolves once nothing is computed, waited for or asked of the worker (for the
+// tests, and before a download).
+export function idle() {
+  return new Promise((resolve) => {
+    const check = () => (queue.computing || queue.wanted || callsWaiting() ? setTimeout(check, 10) : resolve());
+    check();
+  });
+}
+
+// The object list: only the lines that changed are replaced (a drag changes one, and
+// rebuilding hundreds of them in every frame took the page's processor time from the
+// computation).
+function showMemo(lines) {
+  const memo = $('memo');
+  const options = memo.options;
+  while (options.length > lines.length) options[options.length - 1].remove();
+  for (let i = 0; i < lines.length; ++i) {
+    const text = T.memoLine(lines[i]);
+    if (i >= options.length) memo.add(new Option(text, String(i)));
+    else if (options[i].textContent !== text) options[i].textContent = text;
+  }
+}
+
+function paint({ rgba, info }) {
+  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 500, 500), 0, 0);
+  // The canvas has its own copy now; the worker copies the next picture into these.
+  giveBack(rgba);
+  // Names in the browser's own text: lime, the box's top-left corner at the marker's
+  // name position, as the windows draw them.
+  if (info.names.length) {
+    context.save();
+    context.fillStyle = '#00ff00';
+    context.font = '12px "DejaVu Sans", "Liberation Sans", sans-serif';
+    context.textBaseline = 'top';
+    for (const n of info.names) context.fillText(n.text, n.x, n.y);
+    context.restore();
+  }
+  if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();
+  state.count = info.count;
+  if (info.error) showMessage(info.error);
+  showMultiplier(state.settings, info);
+  showMemo(info.memo);
+  const showingError = !$('message').hidden && !$('message').classList.contains('info');
+  if (!info.count && !showingError) showMessage(T.noObjects, true);
+  else if (info.count && $('message-text').textContent === T.noObjects) clearMessage();
+  $('undo').disabled = state.undo.length === 0;
+  $('redo').disabled = state.redo.length === 0;
+}

@@ -1,0 +1,175 @@
+// The pointer on the picture: the readout under it, dragging objects, and the
+// picture's menu.
+import { $, separator, kDecimals, state, stats } from './shared.js';
+import { call } from './workerclient.js';
+import { canvas, idle, requestPicture } from './picture.js';
+import { addAt, editAt, edited, removeAt } from './editing.js';
+
+// The picture's pixel under the pointer, held to the picture (a drag goes on outside).
+function cellOf(e) {
+  const box = canvas.getBoundingClientRect();
+  const x = Math.floor(((e.clientX - box.left) * 500) / box.width);
+  const y = Math.floor(((e.clientY - box.top) * 500) / box.height);
+  return { x: Math.min(499, Math.max(0, x)), y: Math.min(499, Math.max(0, y)) };
+}
+
+// ---- the readout ------------------------------------------------------------------
+const readoutQueue = { busy: false, next: null };
+async function readout(cell) {
+  readoutQueue.next = cell;
+  if (readoutQueue.busy) return;
+  readoutQueue.busy = true;
+  while (readoutQueue.next) {
+    const c = readoutQueue.next;
+    readoutQueue.next = null;
+    const reply = await call('readout', { x: c.x + 0.5, y: c.y + 0.5, decimals: kDecimals, separator });
+    $('readout').textContent = reply.caption || '\u00a0';
+  }
+  readoutQueue.busy = false;
+}
+
+// ---- the menu (right button): add at the cell, edit or delete the object there ----
+const menu = $('menu');
+const menuAt = { cell: null, index: -1 };
+canvas.addEventListener('contextmenu', async (e) => {
+  e.preventDefault();
+  menuAt.cell = cellOf(e);
+  menuAt.index = (await call('objectAt', menuAt.cell)).index;
+  $('menu-edit').hidden = menuAt.index < 0;
+  $('menu-remove').hidden = menuAt.index < 0;
+  menu.style.left = e.clientX + 'px';
+  menu.style.top = e.clientY + 'px';
+  menu.hidden = false;
+  $('menu-add').focus();
+});
+document.addEventListener('pointerdown', (e) => {
+  if (!menu.contains(e.target)) menu.hidden = true;
+});
+menu.addEventListener('keydown', (e) => {
+  if (e.key === 'Escape') menu.hidden = true;
+});
+$('menu-add').onclick = () => {
+  menu.hidden = true;
+  addAt(menuAt.cell.x, menuAt.cell.y);
+};
+$('menu-edit').onclick = () => {
+  menu.hidden = true;
+  editAt(menuAt.index);
+};
+$('menu-remove').onclick = () => {
+  menu.hidden = true;
+  removeAt(menuAt.index);
+};
+
+// ---- dragging -----------------------------------------------------------------------
+const press = {
+  // The pointer (mouse, pen, finger) that pressed on the picture, until its release;
+  // a second finger meanwhile does nothing.
+  holder: null,
+  // While the module names the object under the press, the moves and the release
+  // that come are kept, so that a quick drag is not lost: { last: the newest move,
+  // released, cancelled }.
+  grab: null,
+  hoverBusy: false,
+};
+const holds = (e) => e.pointerId === press.holder;
+canvas.addEventListener('pointerdown', async (e) => {
+  if (e.button !== 0 || (press.holder !== null && !holds(e))) return;
+  // The same pointer pressing again: its release went past the page.
+  if (state.dragging) finishDrag();
+  const cell = cellOf(e);
+  press.holder = e.pointerId;
+  try {
+    canvas.setPointerCapture(e.pointerId);
+  } catch {
+    // Not an active pointer (the press is already over): its moves still come here.
+  }
+  const waiting = (press.grab = { last: null, released: false, cancelled: false });
+  const { index } = await call('objectAt', cell);
+  const { object } = index < 0 ? {} : await call('object', { index });
+  if (press.grab !== waiting) return; // a newer press of the same pointer took over
+  press.grab = null;
+  if (waiting.released || waiting.cancelled) press.holder = null;
+  // Released unmoved before the module answered: a click, not a drag.
+  if (index < 0 || waiting.cancelled || (waiting.released && !waiting.last)) return;
+  state.dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
+  canvas.classList.add('grabbing');
+  if (waiting.last) dragTo(waiting.last);
+  if (waiting.released) finishDrag();
+});
+// A drag's positions as they come: pointerrawupdate (where the browser has it) is not
+// held back to the next frame as pointermove is, so the computation starts up to a
+// frame sooner.
+const rawUpdates = 'onpointerrawupdate' in window;
+function dragTo(e) {
+  stats.inputDelays.push(performance.now() - e.timeStamp);
+  const cell = cellOf(e);
+  state.dragging.moved = true;
+  requestPicture({ index: state.dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
+}
+function dragMove(e) {
+  if (!holds(e)) return;
+  // A mouse with its button up: the release went past the page.
+  if (e.pointerType === 'mouse' && !(e.buttons & 1)) released(e);
+  else if (state.dragging) dragTo(e);
+  else if (press.grab) press.grab.last = e;
+}
+if (rawUpdates) canvas.addEventListener('pointerrawupdate', dragMove);
+canvas.addEventListener('pointermove', async (e) => {
+  if (press.holder !== null) {
+    if (!rawUpdates) dragMove(e);
+    return;
+  }
+  const cell = cellOf(e);
+  readout(cell);
+  if (!press.hoverBusy) {
+    press.hoverBusy = true;
+    const { index } = await call('objectAt', cell);
+    canvas.classList.toggle('can-grab', index >= 0);
+    press.hoverBusy = false;
+  }
+});
+function released(e) {
+  if (!holds(e)) return;
+  if (press.grab) {
+    press.grab.released = true;
+    return;
+  }
+  press.holder = null;
+  if (state.dragging) finishDrag();
+}
+canvas.addEventListener('pointerup', released);
+async function finishDrag() {
+  const drag = state.dragging;
+  state.dragging = null;
+  canvas.classList.remove('grabbing');
+  if (!drag.moved) return;
+  await idle();
+  await edited(drag.before);
+}
+function cancelDrag() {
+  const drag = state.dragging;
+  state.dragging = null;
+  canvas.classList.remove('grabbing');
+  requestPicture({ index: drag.index, x: drag.original.x, y: drag.original.y });
+}
+// The browser took the pointer away (a touch it turned into a gesture, a lost
+// capture): no release will come, so the drag ends as Esc ends it, rather than the
+// object going on following a pointer with no button down. After a release the drag
+// has already ended when the capture goes.
+function pointerTaken(e) {
+  if (!holds(e)) return;
+  if (press.grab) {
+    if (!press.grab.released) press.grab.cancelled = true;
+    return;
+  }
+  press.holder = null;
+  if (state.dragging) cancelDrag();
+}
+canvas.addEventListener('pointercancel', pointerTaken);
+canvas.addEventListener('lostpointercapture', pointerTaken);
+document.addEventListener('keydown', (e) => {
+  if (e.key !== 'Escape') return;
+  if (press.grab) press.grab.cancelled = true;
+  if (state.dragging) cancelDrag();
+});
