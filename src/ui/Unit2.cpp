@@ -25,6 +25,8 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
 
@@ -245,6 +247,9 @@ void Tconf::buildControls()
     Save->setObjectName(QStringLiteral("Save"));
     Save->setFileMode(QFileDialog::AnyFile);
     Save->setAcceptMode(QFileDialog::AcceptSave);
+    for (QFileDialog* dialog : {Open, Save})
+        connect(dialog, &QFileDialog::fileSelected, this,
+                [this](const QString& file) { useFolder(QFileInfo(file).absolutePath()); });
 
     // The commands first, in the order they are used; then what only a keyboard user
     // needed a mouse for until now.
@@ -347,7 +352,15 @@ void Tconf::buildMenu()
 void Tconf::FormCreate()
 {
     kolor_bClick();
-    Open->setDirectory(QCoreApplication::applicationDirPath());
+    // The file dialogs start in the working folder, where the default name is
+    // looked up, and then in the folder used last (useFolder).
+    useFolder(QDir::currentPath());
+}
+
+void Tconf::useFolder(const QString& folder)
+{
+    Open->setDirectory(folder);
+    Save->setDirectory(folder);
 }
 
 bool Tconf::otworzplClick()
@@ -415,6 +428,7 @@ void Tconf::ladujClick()
         return;
     }
     m_document->loaded(fileName, lineEnd);
+    useFolder(QFileInfo(plik_t->text()).absolutePath());
     cancelOverlays();
     m_session.overlays().loaded();
 }

@@ -149,6 +149,9 @@ private:
     void buildControls();
     void buildMenu();
     void buildOverlayControls(QWidget* client);
+    // A folder the user has used (an objects file loaded from it, or a file chosen
+    // in it): both file dialogs open there next.
+    void useFolder(const QString& folder);
     // Computes the checked overlays that the last computation has not made yet, over
     // its window, for the objects as they stand; false on a refused step.
     // Among many objects they are asked of the background instead, for `use`.

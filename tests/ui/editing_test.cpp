@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QWindow>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -456,6 +457,51 @@ private slots:
         QCOMPARE(m_errors, QStringList{QStringLiteral("File access denied.")});
         QVERIFY(c.isWindowModified());
         QVERIFY(QFileInfo(QStringLiteral("new.txt")).isDir());
+    }
+
+    // The file dialogs open in the working folder, then in the folder used last: the
+    // objects file loaded, or the folder a file was chosen or saved in; a name typed
+    // there is looked up there.
+    void theFileDialogsOpenInTheFolderUsedLast()
+    {
+        auto& c = w().conf();
+        const auto canonical = [](const QString& folder) { return QDir(folder).canonicalPath(); };
+        const QString here = QDir::currentPath();
+        QCOMPARE(canonical(c.Open->directory().path()), canonical(here));
+        QVERIFY(QDir().mkdir(QStringLiteral("saved")) && QDir().mkdir(QStringLiteral("typed")));
+        QFile::copy(QStringLiteral("1.txt"), QStringLiteral("typed/t.txt"));
+        QFile::copy(QStringLiteral("1.txt"), QStringLiteral("saved/s.txt"));
+
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            d->selectFile(QDir::current().absoluteFilePath(QStringLiteral("saved/new.txt")));
+            static_cast<QDialog*>(d)->accept();
+        });
+        c.Zapiszjako1->trigger();
+        QVERIFY(QFile::exists(QStringLiteral("saved/new.txt")));
+        // Right after "Zapisz jako...", "Otwórz plik obiektów..." opens where it saved, and
+        // a name typed there is that folder's file.
+        QString openedIn;
+        whenOpen([&openedIn](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            openedIn = d->directory().path();
+            d->selectFile(QStringLiteral("s.txt"));
+            static_cast<QDialog*>(d)->accept();
+        });
+        c.Otworz1->trigger();
+        QCOMPARE(canonical(openedIn), canonical(here + QStringLiteral("/saved")));
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(QFileInfo(c.plik_t->text()).canonicalFilePath(), QFileInfo(QStringLiteral("saved/s.txt")).canonicalFilePath());
+
+        // A file loaded by its typed name: its folder is the one used last.
+        c.plik_t->setText(QStringLiteral("typed/t.txt"));
+        c.laduj->click();
+        QCOMPARE(canonical(c.Open->directory().path()), canonical(here + QStringLiteral("/typed")));
+        QCOMPARE(canonical(c.Save->directory().path()), canonical(here + QStringLiteral("/typed")));
     }
 
     // The save dialog also serves pictures: objects never loaded or saved are not

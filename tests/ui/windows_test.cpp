@@ -741,8 +741,8 @@ private slots:
     void fileDialog()
     {
         auto& c = w().conf();
-        QCOMPARE(QDir(c.Open->directory()).canonicalPath(),
-                 QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+        // In the working folder, where the default file name is looked up.
+        QCOMPARE(QDir(c.Open->directory()).canonicalPath(), QDir::current().canonicalPath());
         QCOMPARE(c.Open->fileMode(), QFileDialog::AnyFile);
 
         QTimer::singleShot(0, c.Open, [&c] { c.Open->reject(); });
