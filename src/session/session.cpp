@@ -40,6 +40,16 @@ void Session::requestOverlays(const fieldlines::OverlaySettings& asked, OverlayU
         m_notify();
 }
 
+void Session::dragBegins()
+{
+    if (!m_background.pending())
+        return;
+    m_background.cancel();
+    const std::lock_guard lock(m_notifyMutex);
+    if (m_notify)
+        m_notify();
+}
+
 Session::TakenOverlays Session::takeOverlays()
 {
     TakenOverlays taken;

@@ -140,6 +140,11 @@ public:
     bool overlaysComing() const { return m_overlayUse == OverlayUse::Show && m_background.pending(); }
     // Stops them; nothing of them comes.
     void cancelOverlays() { m_background.cancel(); }
+    // A drag begins: what the background made or makes is for objects about to
+    // move, and nothing of it is shown, not even a refusal already made whose news
+    // has not reached the front end (it would land in the middle of the drag). The
+    // front end is told, as for a request.
+    void dragBegins();
     // Until nothing is being made (tests).
     void waitOverlays() const { m_background.waitIdle(); }
     // Draws the overlays that the values ask for and the model holds, smooth, into

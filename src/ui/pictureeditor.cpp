@@ -127,6 +127,7 @@ bool PictureEditor::mouseMove(const QMouseEvent& event)
         if ((event.position().toPoint() - m_drag->pressedAt).manhattanLength() < QApplication::startDragDistance())
             return true;
         m_drag->started = true;
+        m_session.dragBegins();
         m_main.obiekty_i->setCursor(Qt::ClosedHandCursor);
         qApp->installEventFilter(this);
     }

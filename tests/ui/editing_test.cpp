@@ -652,6 +652,48 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
+    // A refusal the background made for "Licz" whose news is still on its way when a
+    // drag begins is for objects about to move: no error box comes in the drag.
+    void aDragSupersedesAResultOnItsWay()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        QVERIFY(QFile::copy(QStringLiteral(ZORVANE_EXAMPLES_DIR "/random500.txt"), QStringLiteral("random500.txt")));
+        c.plik_t->setText(QStringLiteral("random500.txt"));
+        c.laduj->click();
+        c.linie_pola->click();
+        c.ekwipot->click();
+        c.krok_ekwi->setText(QStringLiteral("1e-9"));
+        c.Licz->click();
+        // Made, its news queued but not yet handled.
+        w().session().waitOverlays();
+        const QPoint from(object(0).x, object(0).y);
+        const std::optional<std::size_t> index = zorvane::objects::objectAt(w().model().table, from.x(), from.y());
+        QVERIFY(index.has_value());
+        const QPoint to = from + QPoint(from.x() < 250 ? 40 : -40, 0);
+        ulong time = 1000;
+        const auto send = [&](QPoint at, Qt::MouseButtons buttons, Qt::MouseButton button, QEvent::Type type) {
+            const QPointF inW = inWindow(at);
+            qt_handleMouseEvent(m.windowHandle(), inW, m.mapToGlobal(inW), buttons, button, type, Qt::NoModifier,
+                                static_cast<int>(time += 20));
+        };
+        send(from, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        send(from + (to - from) / 2, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        QCoreApplication::processEvents();
+        send(to, Qt::LeftButton, Qt::NoButton, QEvent::MouseMove);
+        send(to, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+        QCoreApplication::processEvents();
+        c.finishOverlays();
+        QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QLatin1Char('\n'))));
+        QCOMPARE(QPoint(object(static_cast<int>(*index)).x, object(static_cast<int>(*index)).y), to);
+        // Asked again, the refusal is shown.
+        c.Licz->click();
+        c.finishOverlays();
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.constFirst().startsWith(QStringLiteral("The equipotential step 1e-09 gives ")),
+                 qPrintable(m_errors.constFirst()));
+    }
+
     void positiveTestChargeAndProbe()
     {
         auto& c = w().conf();
