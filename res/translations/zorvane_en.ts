@@ -305,6 +305,10 @@
         <source>Obiekt w środku: %1 jaśnieje ku niemu, aż do granicy %2.</source>
         <translation>An object at the centre: %1 brightens toward it, up to the limit %2.</translation>
     </message>
+    <message>
+        <source>Konfiguracja (próbny dodatni)</source>
+        <translation>Settings (positive test charge)</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::Tmain_w</name>

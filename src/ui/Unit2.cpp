@@ -87,12 +87,7 @@ Tconf::Tconf(session::Session& session, Tmain_w& main_w)
     setAttribute(Qt::WA_QuitOnClose, false);
     buildControls();
     m_document = std::make_unique<ObjectsDocument>(m_session, *this, *Save);
-    connect(m_document.get(), &ObjectsDocument::modifiedChanged, this, [this](bool modified) {
-        // The title names unsaved edits the Qt way ("[*]"), and is the window's own
-        // caption, unchanged, while there are none.
-        setWindowTitle(modified ? tr(kConfTitle) + QStringLiteral("[*]") : tr(kConfTitle));
-        setWindowModified(modified);
-    });
+    connect(m_document.get(), &ObjectsDocument::modifiedChanged, this, &Tconf::showTitle);
     connect(m_document.get(), &ObjectsDocument::savedAs, plik_t, &QLineEdit::setText);
     buildMenu();
     followValues();
@@ -492,8 +487,19 @@ bool Tconf::positiveTestCharge() const
     return m_session.values().positiveTestCharge;
 }
 
+void Tconf::showTitle()
+{
+    // The test charge the directions are shown for; unsaved edits marked the Qt way
+    // ("[*]"), the window's own caption unchanged while there are none.
+    const QString title = tr(positiveTestCharge() ? kConfTitlePositive : kConfTitle);
+    const bool modified = !m_document->history().isClean();
+    setWindowTitle(modified ? title + QStringLiteral("[*]") : title);
+    setWindowModified(modified);
+}
+
 void Tconf::positiveTestChargeChanged()
 {
+    showTitle();
     // What "Licz" and "Rysuj" would show now: the field image, the threads and the
     // overlays on show, drawn again in the new direction.
     if (m_session.overlays().fieldComputed() && !m_main.obraz->isHidden())

@@ -166,6 +166,8 @@ private:
     // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
     void positiveTestChargeChanged();
     bool positiveTestCharge() const;
+    // The caption: the test charge, and whether there are unsaved edits.
+    void showTitle();
     // Each control's value into the session, now and whenever it changes; before
     // any handler of that control runs.
     void followValues();

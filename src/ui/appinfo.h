@@ -12,6 +12,8 @@ namespace zorvane::ui {
 inline const QString kApplicationTitle = QStringLiteral("Zorvane");
 // Shown through Tconf::tr(), in the user's language.
 inline constexpr const char* kConfTitle = QT_TRANSLATE_NOOP("zorvane::ui::Tconf", "Konfiguracja (próbny ujemny)");
+// The same while "Ładunek próbny dodatni" is on.
+inline constexpr const char* kConfTitlePositive = QT_TRANSLATE_NOOP("zorvane::ui::Tconf", "Konfiguracja (próbny dodatni)");
 using platform::kVersion; // the project's version in CMake
 inline constexpr const char* kProductVersionText = "Prototyp";
 

@@ -734,6 +734,34 @@ private slots:
         QVERIFY(!m.statusBar()->isVisible());
     }
 
+    // The settings window's title names the test charge the directions are shown
+    // for, with or without unsaved edits.
+    void theSettingsTitleNamesTheTestCharge()
+    {
+        auto& c = w().conf();
+        auto& m = w().main_w();
+        loadExample(false);
+        struct Case {
+            bool positive, edited;
+            QString title;
+        };
+        for (const Case& k : {Case{true, false, QStringLiteral("Konfiguracja (próbny dodatni)")},
+                              Case{true, true, QStringLiteral("Konfiguracja (próbny dodatni)[*]")},
+                              Case{false, true, QStringLiteral("Konfiguracja (próbny ujemny)[*]")},
+                              Case{false, false, QStringLiteral("Konfiguracja (próbny ujemny)")}}) {
+            if (m.dodatni_v->isChecked() != k.positive)
+                m.dodatni_v->trigger();
+            if (c.isWindowModified() != k.edited) {
+                if (k.edited)
+                    drag({150, 250}, {160, 250});
+                else
+                    c.Cofnij1->trigger();
+            }
+            QCOMPARE(c.windowTitle(), k.title);
+            QCOMPARE(c.isWindowModified(), k.edited);
+        }
+    }
+
     // With the positive test charge the field lines run along -F, also when "Licz"
     // has made them again since they were last drawn.
     void fieldLinesAlongTheTestChargeAfterEveryLicz()
