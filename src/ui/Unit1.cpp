@@ -218,8 +218,9 @@ void Tmain_w::Pokaoknoustawie1Click()
 
 void Tmain_w::Koniec1Click()
 {
-    if (m_conf->document().maybeSave())
-        QApplication::quit();
+    // As the window's own close: the one question about unsaved edits is asked
+    // before either window closes, and the quit that follows asks nothing more.
+    close();
 }
 
 void Tmain_w::obiekty_iDblClick()

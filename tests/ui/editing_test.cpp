@@ -552,6 +552,34 @@ private slots:
         QVERIFY(saved.readAll().startsWith("plus\n165\n"));
     }
 
+    // "Koniec" with unsaved edits asks once for both windows: "Anuluj" leaves both
+    // open, "Odrzuć" closes both, and the quit that follows (which closes every
+    // window) asks nothing more.
+    void quittingAsksOnceForBothWindows()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Discard}) {
+            int asked = 0;
+            QTimer answering;
+            connect(&answering, &QTimer::timeout, [&asked, answer] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    ++asked;
+                    pressButton(box, answer);
+                }
+            });
+            answering.start(5);
+            m.Koniec1->trigger();
+            if (answer == QMessageBox::Discard)
+                QApplication::closeAllWindows(); // what the quit does once the loop runs
+            QCOMPARE(asked, 1);
+            QCOMPARE(m.isVisible(), answer == QMessageBox::Cancel);
+            QCOMPARE(c.isVisible(), answer == QMessageBox::Cancel);
+        }
+    }
+
     // The overlays: off at start; made by "Licz" and hidden with it, drawn by "Rysuj",
     // following every edit while shown.
     void fieldLinesAndEquipotentials()
