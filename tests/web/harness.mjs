@@ -3,6 +3,7 @@
 // drag whose frames the page times.
 import puppeteer from 'puppeteer-core';
 import { createServer } from 'node:http';
+import { execFileSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 import { extname, join } from 'node:path';
 
@@ -102,3 +103,57 @@ export async function drag(page, grab) {
     return { frames: [...s.frames], fromNewest: [...s.framesFromNewest], worker: [...s.workerFrames], input: [...s.inputDelays], shared: s.sharedPictures };
   });
 }
+
+// zorvane-render's files: `render(file, options, output)` runs it with the output
+// option (-o, --npy, --svg) into `scratch` and gives the file's bytes.
+export function renderer(program, scratch) {
+  return (file, options, output = '-o') => {
+    const out = join(scratch, `ref-${Math.random().toString(36).slice(2)}`);
+    execFileSync(program, [...options, output, out, file], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+    return readFileSync(out);
+  };
+}
+// zorvane-render's options for a fragment's settings (the fragment uses the same names).
+export function optionsOf(settings) {
+  const args = [];
+  for (const [name, value] of Object.entries(settings)) {
+    if (name === 'threads' || name === 'positive-test-charge') {
+      if (value === '1') args.push('--' + name);
+    } else args.push('--' + name, value);
+  }
+  return args;
+}
+
+export const canvasPixels = (page) =>
+  page.evaluate(() => Array.from(document.getElementById('picture').getContext('2d').getImageData(0, 0, 500, 500).data));
+// A PNG's pixels, decoded by the browser.
+export const pngPixels = (page, png) =>
+  page.evaluate(async (b64) => {
+    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    return [bitmap.width, bitmap.height, Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data)];
+  }, Buffer.from(png).toString('base64'));
+
+// Every channel within 1, and equal in all but a handful of pixels.
+export function comparePixels(a, b) {
+  let worst = 0;
+  let differing = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    let d = 0;
+    for (let k = 0; k < 3; ++k) d = Math.max(d, Math.abs(a[i + k] - b[i + k]));
+    worst = Math.max(worst, d);
+    if (d) differing++;
+  }
+  return { ok: a.length === b.length && worst <= 1 && differing <= 10, worst, differing };
+}
+// The canvas against a 500 x 500 PNG of zorvane-render's.
+export async function matchesRender(page, png) {
+  const [width, height, reference] = await pngPixels(page, png);
+  const c = comparePixels(await canvasPixels(page), reference);
+  return { ...c, ok: c.ok && width === 500 && height === 500 };
+}
+export const messageText = (page) =>
+  page.evaluate(() => (document.getElementById('message').hidden ? '' : document.getElementById('message-text').textContent));

@@ -5,11 +5,10 @@
 // Prints the speed figures it sees (medians); it checks no times.
 //
 //   node page_test.mjs PAGE_DIR ZORVANE_RENDER EXAMPLES_DIR
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { drag, fragment, launch, median, openPage as open, serve, settle, tenObjects } from './harness.mjs';
+import { canvasPixels, drag, fragment, launch, matchesRender, median, messageText, openPage as open, optionsOf, pngPixels, renderer, serve, settle, tenObjects } from './harness.mjs';
 
 const [pageDir, renderProgram, examplesDir] = process.argv.slice(2).map((p) => resolve(p));
 const scratch = mkdtempSync(join(tmpdir(), 'zorvane-web-'));
@@ -23,59 +22,16 @@ function check(ok, what, detail = '') {
 const server = await serve(pageDir);
 const base = server.url;
 
-// ---- zorvane-render ----
-function render(file, options, output = '-o') {
-  const out = join(scratch, `ref-${Math.random().toString(36).slice(2)}`);
-  execFileSync(renderProgram, [...options, output, out, file], { env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
-  return readFileSync(out);
-}
-// zorvane-render's options for a fragment's settings (the fragment uses the same names).
-function optionsOf(settings) {
-  const args = [];
-  for (const [name, value] of Object.entries(settings)) {
-    if (name === 'threads' || name === 'positive-test-charge') {
-      if (value === '1') args.push('--' + name);
-    } else args.push('--' + name, value);
-  }
-  return args;
-}
+const render = renderer(renderProgram, scratch);
 
 // ---- the browser ----
 const browser = await launch();
 const openPage = (url, languages = ['pl-PL', 'pl']) =>
   open(browser, url, { languages, onError: (e) => check(false, 'no error on the page', e.message) });
-const canvasPixels = (page) =>
-  page.evaluate(() => Array.from(document.getElementById('picture').getContext('2d').getImageData(0, 0, 500, 500).data));
-// A PNG's pixels, decoded by the browser.
-const pngPixels = (page, png) =>
-  page.evaluate(async (b64) => {
-    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
-    const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const context = canvas.getContext('2d');
-    context.drawImage(bitmap, 0, 0);
-    return [bitmap.width, bitmap.height, Array.from(context.getImageData(0, 0, bitmap.width, bitmap.height).data)];
-  }, Buffer.from(png).toString('base64'));
-
-// Every channel within 1, and equal in all but a handful of pixels.
-function comparePixels(a, b) {
-  let worst = 0;
-  let differing = 0;
-  for (let i = 0; i < a.length; i += 4) {
-    let d = 0;
-    for (let k = 0; k < 3; ++k) d = Math.max(d, Math.abs(a[i + k] - b[i + k]));
-    worst = Math.max(worst, d);
-    if (d) differing++;
-  }
-  return { ok: a.length === b.length && worst <= 1 && differing <= 10, worst, differing };
-}
 async function checkAgainstRender(page, file, settings, what) {
-  const [width, height, reference] = await pngPixels(page, render(file, optionsOf(settings)));
-  const c = comparePixels(await canvasPixels(page), reference);
-  check(c.ok && width === 500 && height === 500, what, `largest difference ${c.worst}, pixels differing ${c.differing}`);
+  const c = await matchesRender(page, render(file, optionsOf(settings)));
+  check(c.ok, what, `largest difference ${c.worst}, pixels differing ${c.differing}`);
 }
-const messageText = (page) =>
-  page.evaluate(() => (document.getElementById('message').hidden ? '' : document.getElementById('message-text').textContent));
 const example = (name) => join(examplesDir, name);
 // The windows' English for a Polish text of the "Obiekt" dialog, from the catalogue.
 function englishOf(polish) {
@@ -261,7 +217,7 @@ try {
     await page.click('#skok', { clickCount: 3 });
     await page.keyboard.type('20');
     await settle(page);
-    check(refused.includes('--skok') && (await messageText(page)) === '', 'a thread step out of range is said when left, and the message goes with a good one', refused);
+    check(refused.includes('„Skok nitek”') && !refused.includes('--') && (await messageText(page)) === '', 'a thread step out of range is said by its label when left, and the message goes with a good one', refused);
     await page.close();
   }
 
@@ -311,10 +267,7 @@ try {
     const broken = [
       ['#objects=@@@', 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Pokazuję poprzedni obraz.'],
       [fragment(Buffer.from('a\n12 \n3\n4\n//End\n')), "Adres strony jest uszkodzony: '12 ' is not a valid integer value. Pokazuję poprzedni obraz."],
-      [fragment(readFileSync(example('1.txt')), { lux: '999' }), 'lux'],
-      ['#report=1', 'Adres strony jest uszkodzony: nieznane ustawienie „report”. Pokazuję poprzedni obraz.'],
       ['#objects=%%%', 'Adres strony jest uszkodzony: część „objects” nie jest poprawnym base64url. Pokazuję poprzedni obraz.'],
-      ['#lux=%zz', 'Adres strony jest uszkodzony: wartość ustawienia „lux” ma znak „%” bez poprawnego kodu. Pokazuję poprzedni obraz.'],
     ];
     for (const [hash, message] of broken) {
       await page.evaluate((h) => (location.hash = h), hash);
@@ -323,6 +276,31 @@ try {
       const shown = await messageText(page);
       const after = await canvasPixels(page);
       check(shown.includes(message) && after.every((v, i) => v === before[i]), `a broken address ${hash.slice(0, 30)} says so and changes nothing`, shown);
+    }
+    // A setting the page cannot take is left out, said by its label, and the rest of
+    // the address taken.
+    const droppedSettings = [
+      ['#report=1', 'Adres strony: pominięto ustawienie „report” („1”): strona go nie zna. Obiekty i pozostałe ustawienia są pokazane.'],
+      ['#lux=%zz', 'Adres strony: pominięto ustawienie „Granica naśw. pola” („%zz”): ma znak „%” bez poprawnego kodu. Obiekty i pozostałe ustawienia są pokazane.'],
+    ];
+    for (const [hash, message] of droppedSettings) {
+      await page.evaluate((h) => (location.hash = h), hash);
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+      const shown = await messageText(page);
+      const after = await canvasPixels(page);
+      check(shown === message && after.every((v, i) => v === before[i]), `an address with a setting left out (${hash}) says so and shows the rest`, shown);
+    }
+    {
+      await page.evaluate((h) => (location.hash = h), fragment(readFileSync(example('1.txt')), { lux: '999', threads: '1' }));
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+      const shown = await messageText(page);
+      await checkAgainstRender(page, example('1.txt'), { threads: '1' }, 'an address with a brightness limit out of range shows its objects and other settings');
+      check(shown.includes('„Granica naśw. pola” („999”)') && !shown.includes('--'), 'and names the setting left out by its label', shown);
+      await page.evaluate((h) => (location.hash = h), fragment(readFileSync(example('dipole.txt'))));
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
     }
     // Opened with a broken address: the page without objects, as opened with none, the
     // message, and the address kept for mending.

@@ -2,8 +2,8 @@
 // picture and read when the person opens or changes it.
 import { $, T, state, showMessage, clearMessage } from './shared.js';
 import { call } from './workerclient.js';
-import { makeFragment, parseFragment, toArguments } from './fragment.js';
-import { controlsFromSettings } from './settingsform.js';
+import { defaultSettings, makeFragment, parseFragment, toArguments } from './fragment.js';
+import { controlsFromSettings, settingLabel, settingRule } from './settingsform.js';
 import { onPictureShown, requestPicture } from './picture.js';
 import { showExample } from './files.js';
 
@@ -36,13 +36,11 @@ export async function readFragment(atStart = false) {
     const [key, arg] = parsed.error;
     return broken(T[key] instanceof Function ? T[key](arg) : T[key]);
   }
-  const args = toArguments(parsed.settings);
-  // The settings are checked by zorvane-render's parser before anything changes; the
-  // module takes the page's own settings again with the next picture.
-  if (args === null) return broken(T.badSettingValue('\\n'));
+  // The settings are checked by zorvane-render's parser before anything changes; one
+  // it refuses is left out and said, the others and the objects taken. The module
+  // takes the page's own settings again with the next picture.
   state.appliedOptions = null;
-  const checked = await call('options', { options: args });
-  if (checked.error !== undefined) return broken(T.badSettingValue(checked.error));
+  const { settings, dropped } = await checkedSettings(parsed.settings, parsed.dropped);
   if (parsed.bytes) {
     const loaded = await call('load', { bytes: parsed.bytes.slice() });
     if (loaded.error !== undefined) return broken(loaded.error);
@@ -53,12 +51,34 @@ export async function readFragment(atStart = false) {
     state.undo = [];
     state.redo = [];
   }
-  state.settings = parsed.settings;
+  state.settings = settings;
   controlsFromSettings(state.settings);
   state.writtenFragment = fragment;
-  clearMessage();
+  if (dropped.length) {
+    const label = (name) => (state.settings[name] !== undefined ? settingLabel(name) : name);
+    showMessage(T.settingsDropped(dropped.map((d) => T.droppedSetting(label(d.name), d.value, T[d.why] ?? settingRule(d.name)))));
+  } else clearMessage();
   requestPicture();
   return true;
+}
+
+// The settings the module's parser takes, each setting it refuses back at its default
+// and added to `dropped` ({ name, value, why }).
+async function checkedSettings(settings, dropped) {
+  const takes = async (s) => {
+    const args = toArguments(s);
+    return args !== null && (await call('options', { options: args })).error === undefined;
+  };
+  if (await takes(settings)) return { settings, dropped };
+  const taken = defaultSettings();
+  const out = [...dropped];
+  for (const [name, value] of Object.entries(settings)) {
+    if (value === taken[name]) continue;
+    const trial = { ...taken, [name]: value };
+    if (await takes(trial)) taken[name] = value;
+    else out.push({ name, value, why: taken[name] === undefined ? 'unknownSetting' : null });
+  }
+  return { settings: taken, dropped: out };
 }
 window.addEventListener('hashchange', () => readFragment());
 

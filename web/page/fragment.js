@@ -1,6 +1,6 @@
-// The page address's fragment: the objects file's bytes (base64url) and each setting
-// under the name of the zorvane-render option that sets it, e.g.
-//   #objects=...&threads=1&field-lines=16&equipotentials=auto
+// The page address's fragment: each setting under the name of the zorvane-render
+// option that sets it and the objects file's bytes (base64url) with their check, e.g.
+//   #check=49.8f1c0a2e&threads=1&field-lines=16&equipotentials=auto&objects=...
 // Missing settings take zorvane-render's defaults. The values are read by
 // zorvane-render's own option parser (in the module); this file only moves them
 // between the address, the page's controls and that parser's argument list.
@@ -54,16 +54,32 @@ export function fromBase64Url(text) {
   return bytes;
 }
 
+// CRC-32 (IEEE, as zlib and PNG): a link's check of its objects part.
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+export function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+// "length.crc" of the objects file's bytes.
+const checkOf = (bytes) => `${bytes.length}.${crc32(bytes).toString(16).padStart(8, '0')}`;
+
 // The fragment (without '#') for the objects' bytes (or null) and the settings; only
 // settings that differ from their defaults are written, plus any the page does not
-// know (another version's options), kept as they came.
+// know (another version's options), kept as they came. The objects' check comes
+// first and the objects last, so that a link cut anywhere (as a wrapped mail cuts
+// it) is known by its check.
 // A value as the address shows it: escaped, but for the commas of "300,400" and
 // "dots,names", which an address may hold as they are.
 const escape = (value) => encodeURIComponent(value).replace(/%2C/g, ',');
 
 export function makeFragment(bytes, settings) {
   const parts = [];
-  if (bytes) parts.push('objects=' + toBase64Url(bytes));
+  if (bytes) parts.push('check=' + checkOf(bytes));
   for (const s of SETTINGS) {
     const value = settings[s.name];
     if (value !== undefined && value !== defaults[s.name]) parts.push(s.name + '=' + escape(value));
@@ -71,15 +87,20 @@ export function makeFragment(bytes, settings) {
   for (const [name, value] of Object.entries(settings)) {
     if (!SETTINGS.some((s) => s.name === name)) parts.push(escape(name) + '=' + escape(value));
   }
+  if (bytes) parts.push('objects=' + toBase64Url(bytes));
   return parts.join('&');
 }
 
-// { bytes (Uint8Array or null), settings } or { error } naming what is wrong, as a
-// key of the page's texts and its argument.
+// { bytes (Uint8Array or null), settings, dropped } or { error } naming what is wrong
+// with the objects part, as a key of the page's texts and its argument. `dropped`:
+// the settings left out, each { name, value, why } with `why` a key of the page's
+// texts; the others are taken.
 export function parseFragment(fragment) {
   const text = fragment.startsWith('#') ? fragment.slice(1) : fragment;
   const settings = defaultSettings();
+  const dropped = [];
   let bytes = null;
+  let check = null;
   for (const part of text.split('&')) {
     if (part === '') continue;
     const equals = part.indexOf('=');
@@ -91,21 +112,42 @@ export function parseFragment(fragment) {
       }
     };
     const rawName = equals < 0 ? part : part.slice(0, equals);
+    const rawValue = equals < 0 ? '' : part.slice(equals + 1);
     const name = decoded(rawName);
-    if (name === null) return { error: ['badSetting', rawName] };
-    const value = equals < 0 ? '' : decoded(part.slice(equals + 1));
-    if (value === null) return { error: [name === 'objects' ? 'badObjectsPart' : 'badEscape', name] };
-    if (name === 'objects') {
-      bytes = fromBase64Url(value);
-      if (bytes === null) return { error: ['badObjectsPart'] };
+    if (name === null) {
+      dropped.push({ name: rawName, value: rawValue, why: 'unknownSetting' });
       continue;
     }
-    if (NOT_SETTINGS.has(name) || !/^[a-z][a-z0-9-]*$/.test(name)) return { error: ['badSetting', name] };
+    const value = decoded(rawValue);
+    if (name === 'objects' || name === 'check') {
+      if (value === null) return { error: ['badObjectsPart'] };
+      if (name === 'check') check = value;
+      else bytes = fromBase64Url(value);
+      if (bytes === null && name === 'objects') bytes = false;
+      continue;
+    }
+    if (value === null) {
+      dropped.push({ name, value: rawValue, why: 'badEscape' });
+      continue;
+    }
+    if (NOT_SETTINGS.has(name) || !/^[a-z][a-z0-9-]*$/.test(name)) {
+      dropped.push({ name, value, why: 'unknownSetting' });
+      continue;
+    }
     const known = SETTINGS.find((s) => s.name === name);
-    if (known && known.flag && value !== '0' && value !== '1') return { error: ['badFlag', name] };
+    if (known && known.flag && value !== '0' && value !== '1') {
+      dropped.push({ name, value, why: 'badFlag' });
+      continue;
+    }
     settings[name] = value;
   }
-  return { bytes, settings };
+  // A check without its objects, or objects that are not what it counted: cut.
+  if (check !== null) {
+    const [length] = check.split('.');
+    if (!bytes || checkOf(bytes) !== check) return { error: ['cutLink', [bytes ? bytes.length : 0, Number(length) || 0]] };
+  }
+  if (bytes === false) return { error: ['badObjectsPart'] };
+  return { bytes, settings, dropped };
 }
 
 // zorvane-render's arguments for the settings, one a line, for the module's parser.

@@ -24,6 +24,7 @@ watchControls(
 const { ranges, defaults } = await call('ranges');
 useDefaults(defaults || {});
 state.settings = defaultSettings();
+state.accepted = defaultSettings();
 useRanges(ranges);
 controlsFromSettings(state.settings);
 // A broken address at the start: the page without objects, and the address left as

@@ -1,9 +1,9 @@
 // The picture: one computation at a time in the worker, painted on the canvas with
 // the object list and the multiplier the computation set.
-import { $, T, state, stats, showMessage, clearMessage } from './shared.js';
+import { $, T, separator, state, stats, showMessage, clearMessage } from './shared.js';
 import { call, callsWaiting, giveBack } from './workerclient.js';
 import { toArguments } from './fragment.js';
-import { showMultiplier } from './settingsform.js';
+import { refuseSettings, settingsTaken, showMultiplier } from './settingsform.js';
 
 export const canvas = $('picture');
 export const context = canvas.getContext('2d', { alpha: false });
@@ -16,8 +16,21 @@ const queue = {
   move: null,
   since: null, // when the oldest input the next frame answers came in
   newest: null, // and the newest, whose position the frame shows
-  settingsRefusal: null, // the message shown for settings the module refused
+  pictureError: null, // the message of a picture drawn without what it could not draw
 };
+
+// The settings of `sent` that differ from those of the picture shown.
+const changedSettings = (sent) => Object.keys(sent).filter((k) => sent[k] !== state.accepted[k]);
+// Settings asked for while the module refused those sent stay asked for.
+function refuseSent(sent, keys, why = null) {
+  const refused = keys.filter((k) => state.settings[k] === sent[k]);
+  if (refused.length) refuseSettings(refused, sent, why);
+}
+// The module's reason for an equipotential step it could not draw, in the page's words.
+function stepReason(error) {
+  const smallest = /steps of (\S+) and more/.exec(error);
+  return smallest ? T.stepTooFine(smallest[1].replace('.', separator)) : null;
+}
 const shownListeners = [];
 
 // `listener()` after each picture shown.
@@ -42,22 +55,40 @@ async function pump() {
     queue.move = null;
     queue.since = null;
     queue.newest = null;
-    const args = toArguments(state.settings);
+    const sent = { ...state.settings };
+    const args = toArguments(sent);
     if (args === null) {
       showMessage(T.badFragment(T.badSettingValue('\\n')));
       break;
     }
     const options = args !== state.appliedOptions ? args : undefined;
     const reply = await call('render', { options, move });
+    const changed = changedSettings(sent);
     if (reply.error !== undefined && !reply.rgba) {
-      showMessage(reply.options ? T.badSettingValue(reply.error) : T.moduleFailed + reply.error);
-      queue.settingsRefusal = reply.options ? $('message-text').textContent : null;
+      // Settings the parser refused: the module keeps those of the picture shown,
+      // and the move waits for the next picture.
+      if (!(reply.options && changed.length)) {
+        showMessage(reply.options ? T.badSettingValue(reply.error) : T.moduleFailed + reply.error);
+        continue;
+      }
+      refuseSent(sent, changed);
+      if (move && !queue.move) queue.move = move;
+      queue.wanted = true;
       continue;
     }
-    // Settings taken again: a refusal of earlier ones is over.
-    if (queue.settingsRefusal !== null && $('message-text').textContent === queue.settingsRefusal) clearMessage();
-    queue.settingsRefusal = null;
+    // An equipotential step the module could not draw here (it drew neither overlay):
+    // a newly set one is refused and the picture drawn again with the one in use.
+    if (reply.info.error && changed.includes('equipotentials')) {
+      refuseSent(sent, ['equipotentials'], stepReason(reply.info.error));
+      giveBack(reply.rgba);
+      state.appliedOptions = null;
+      queue.wanted = true;
+      continue;
+    }
+    // New settings taken (not those of the picture shown, drawn again): a refusal is over.
+    if (changed.length) settingsTaken();
     state.appliedOptions = args;
+    state.accepted = sent;
     if (reply.shared) stats.sharedPictures++;
     paint(reply);
     if (since !== null) {
@@ -115,7 +146,15 @@ function paint({ rgba, info }) {
   }
   if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();
   state.count = info.count;
-  if (info.error) showMessage(info.error);
+  // A step in use that the objects moved since make too fine: said until a picture
+  // draws again.
+  if (info.error) {
+    showMessage(T.settingRefused(T.equipotentialStepLabel, state.settings.equipotentials, stepReason(info.error) ?? T.stepRule));
+    queue.pictureError = $('message-text').textContent;
+  } else if (queue.pictureError !== null) {
+    if ($('message-text').textContent === queue.pictureError) clearMessage();
+    queue.pictureError = null;
+  }
   showMultiplier(state.settings, info);
   showMemo(info.memo);
   const showingError = !$('message').hidden && !$('message').classList.contains('info');

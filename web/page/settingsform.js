@@ -1,5 +1,5 @@
 // The settings' controls: the settings they show, and the settings from them.
-import { $, T } from './shared.js';
+import { $, T, state, showMessage } from './shared.js';
 
 export function settingsFromControls(settings) {
   const s = { ...settings };
@@ -69,26 +69,66 @@ export function useRanges(ranges) {
   }
 }
 
-// Each setting's control names the zorvane-render option that sets it (and the
-// address's key for it).
-const OPTION_OF = {
+// The setting each control shows (its key in the address).
+const SETTING_OF = {
   'window-x': 'window', 'window-y': 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
   silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
   'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
   'equipotential-step': 'equipotentials', 'positive-test-charge': 'positive-test-charge',
 };
-for (const [id, option] of Object.entries(OPTION_OF))
-  $(id).title = ($(id).title ? $(id).title + ' ' : '') + `(zorvane-render --${option})`;
+// Each setting's label, as the page shows it, and the control holding its number.
+const LABEL_OF = {
+  window: 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', silatla: 'silatla', kolornamin: 'kolornamin',
+  threads: 'threads', skok: 'skok', markers: 'markers', 'field-lines': 'fieldLineCount',
+  equipotentials: 'equipotentialStepLabel', 'positive-test-charge': 'positiveTestCharge',
+};
+const NUMBER_OF = { window: 'window-x', lux: 'lux', mnoz: 'mnoz', silatla: 'silatla', kolornamin: 'kolornamin', skok: 'skok', 'field-lines': 'field-lines-count' };
+
+export function settingLabel(key) {
+  return LABEL_OF[key] ? T[LABEL_OF[key]] : key;
+}
+// What a setting takes, in words.
+export function settingRule(key) {
+  const input = NUMBER_OF[key] && $(NUMBER_OF[key]);
+  if (key === 'window') return T.windowRule(input.min, input.max);
+  if (key === 'mnoz') return T.wholeNumberOrLargest(input.min, input.max);
+  if (input) return T.wholeNumber(input.min, input.max);
+  if (key === 'equipotentials') return T.stepRule;
+  return T.otherRule;
+}
+
+// Settings the page cannot take: said by their labels, and the controls back at the
+// settings in use (those of the picture shown). `why`: the reason, else each one's rule.
+export function refuseSettings(keys, values, why = null) {
+  const said = keys.map((key) => T.settingRefused(settingLabel(key), values[key] ?? '', why ?? settingRule(key)));
+  for (const key of keys) state.settings[key] = state.accepted[key];
+  controlsFromSettings(state.settings);
+  for (const key of keys) if (NUMBER_OF[key]) $(NUMBER_OF[key]).setAttribute('aria-invalid', 'true');
+  showMessage(said.join(' '));
+  state.settingsMessage = $('message-text').textContent;
+}
+// Settings taken: their refusal is over.
+export function settingsTaken() {
+  for (const el of document.querySelectorAll('.settings [aria-invalid]')) el.removeAttribute('aria-invalid');
+  if (state.settingsMessage !== null && $('message-text').textContent === state.settingsMessage) $('message').hidden = true;
+  state.settingsMessage = null;
+}
 
 // Calls `changed(settings)` with the controls' settings when the person changes one.
 // A typed value is taken as it is typed once it is a whole one (a number within its
 // range: "1" on the way to "12" is not); until then it waits for Enter or the field
-// being left, and a wrong one is said then.
+// being left, and a wrong one (letters, an empty box, a number out of range) is said
+// then, the box going back to the value in use.
 export function watchControls(current, changed) {
   for (const el of document.querySelectorAll('.settings input')) {
     const typed = el.type === 'number' || el.type === 'text';
     const apply = () => {
       showValues();
+      if (el.type === 'number' && (el.value === '' || !el.validity.valid)) {
+        const key = SETTING_OF[el.id];
+        refuseSettings([key], { [key]: el.value });
+        return;
+      }
       const settings = settingsFromControls(current());
       if (JSON.stringify(settings) === JSON.stringify(current())) return;
       changed(settings);

@@ -14,6 +14,8 @@ export const state = {
   bytes: null, // the objects file as last loaded or edited
   fileName: '',
   settings: null, // zorvane-render's defaults once the module gives them
+  accepted: null, // the settings of the picture shown (the module took them)
+  settingsMessage: null, // the message shown for settings the page did not take
   appliedOptions: null, // the arguments the module last took
   undo: [],
   redo: [],
