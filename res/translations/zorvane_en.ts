@@ -64,10 +64,6 @@
 <context>
     <name>zorvane::ui::PictureEditor</name>
     <message>
-        <source>Przesuń obiekt</source>
-        <translation>Move object</translation>
-    </message>
-    <message>
         <source>Dodaj obiekt...</source>
         <translation>Add object...</translation>
     </message>
@@ -82,14 +78,6 @@
     <message>
         <source>obiekt %1</source>
         <translation>object %1</translation>
-    </message>
-    <message>
-        <source>Dodaj obiekt</source>
-        <translation>Add object</translation>
-    </message>
-    <message>
-        <source>Edytuj obiekt</source>
-        <translation>Edit object</translation>
     </message>
 </context>
 <context>

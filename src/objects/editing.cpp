@@ -2,6 +2,8 @@
 
 #include "objects/loader.h"
 #include "platform/integer.h"
+#include "platform/ioerror.h"
+#include "platform/textcodec.h"
 
 #include <algorithm>
 #include <cassert>
@@ -92,6 +94,29 @@ platform::Status objectFromFields(std::string_view name, std::string_view x, std
     result.y = numbers[1].value;
     result.c = static_cast<float>(numbers[2].value);
     object = result;
+    return platform::Status::success();
+}
+
+platform::Status proposeObject(const ObjectTable& table, std::int32_t x, std::int32_t y, NewObject& proposal)
+{
+    const std::size_t count = table.inUse().size();
+    if (count == static_cast<std::size_t>(kMaxObjects))
+        return platform::Status::failure(std::string(kTooManyObjects));
+    proposal = NewObject{.object = {.x = x, .y = y, .c = 10, .nazwa = {}}, .number = count + 1};
+    return platform::Status::success();
+}
+
+platform::Status objectFromDialog(const Tobiekt* original, std::string_view name, std::string_view x,
+                                  std::string_view y, std::string_view c, Tobiekt& object)
+{
+    const bool nameKept = original != nullptr && platform::displayText(original->nazwa.view()) == name;
+    const std::string bytes = nameKept ? std::string(original->nazwa.view()) : std::string(name);
+    if (!nameKept) {
+        if (std::optional<std::string> why = nameProblem(bytes))
+            return platform::Status::failure(platform::displayText(*why));
+    }
+    if (platform::Status s = objectFromFields(bytes, x, y, c, object); !s.ok())
+        return platform::Status::failure(platform::displayText(platform::errorBoxText(s.message())));
     return platform::Status::success();
 }
 

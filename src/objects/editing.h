@@ -12,8 +12,10 @@
 // Edits of the object table made on the picture: add, change (a move is a change of
 // x and y) and delete. Each keeps the table a valid one for the objects file: at most
 // 500 records, and every record one that saving and loading again gives back. The
-// windows wrap each edit in an undoable command; the edits themselves know nothing
-// of undo, so undoing is the opposite edit with the record the command kept.
+// edits themselves know nothing of undo: the history (session/history.h) keeps each
+// with the records it needs, and undoing is the opposite edit. Also here, for every
+// front end alike: what the dialog "Obiekt" offers for a new object and how it reads
+// its fields.
 namespace zorvane::objects {
 
 // The pointer's reach around an object's position, in pixels.
@@ -51,5 +53,24 @@ std::optional<std::string> nameProblem(std::string_view name);
 // file's conversion message for the first field that is not an integer.
 platform::Status objectFromFields(std::string_view name, std::string_view x, std::string_view y,
                                   std::string_view c, Tobiekt& object);
+
+// What the dialog "Obiekt" offers for an object added at the cell (x, y): that cell,
+// strength 10, and no name of its own: the front end names it "obiekt <number>" in
+// its language. A full table refuses with kTooManyObjects before any dialog opens.
+struct NewObject {
+    Tobiekt object;
+    std::size_t number = 0; // the place it would take in the table, from 1
+};
+platform::Status proposeObject(const ObjectTable& table, std::int32_t x, std::int32_t y, NewObject& proposal);
+
+// The dialog's OK: the object its fields give, the name as the person sees it
+// (UTF-8) and x, y, c as typed; or why the objects file cannot hold it, as the
+// dialog shows it (UTF-8): nameProblem's reason, or the error box's text of the
+// file's conversion message. `original` is the object being changed (nullptr for a
+// new one): a name left as the dialog showed it (platform::displayText of its bytes)
+// keeps the original's bytes, since an 8-bit name shown through its code page would
+// otherwise come back as other (UTF-8) bytes. Nothing is changed on a refusal.
+platform::Status objectFromDialog(const Tobiekt* original, std::string_view name, std::string_view x,
+                                  std::string_view y, std::string_view c, Tobiekt& object);
 
 } // namespace zorvane::objects

@@ -241,4 +241,65 @@ platform::Status Session::liveUpdate(bool dragging)
     return drawn;
 }
 
+void Session::edited(bool dragging)
+{
+    (void)liveUpdate(dragging);
+    if (m_edited)
+        m_edited();
+}
+
+platform::Status Session::edit(const Edit& edit, bool joins)
+{
+    const std::uint64_t revision = m_history.revision();
+    platform::Status made = m_history.make(m_model->table, edit, joins);
+    if (m_history.revision() != revision)
+        edited(false);
+    return made;
+}
+
+void Session::undo()
+{
+    if (m_history.undo(m_model->table))
+        edited(false);
+}
+
+void Session::redo()
+{
+    if (m_history.redo(m_model->table))
+        edited(false);
+}
+
+void Session::beginMove(std::size_t index, bool joins)
+{
+    m_history.beginMove(m_model->table, index, joins);
+}
+
+bool Session::moveTo(Cell cell)
+{
+    if (!m_history.moveTo(m_model->table, cell.x, cell.y))
+        return false;
+    edited(true);
+    return true;
+}
+
+bool Session::finishMove(std::optional<Cell> last)
+{
+    if (!m_history.moving())
+        return false;
+    if (last)
+        (void)m_history.moveTo(m_model->table, last->x, last->y);
+    const std::uint64_t revision = m_history.revision();
+    m_history.finishMove(m_model->table);
+    edited(false);
+    return m_history.revision() != revision;
+}
+
+void Session::cancelMove()
+{
+    if (!m_history.moving())
+        return;
+    m_history.cancelMove(m_model->table);
+    edited(false);
+}
+
 } // namespace zorvane::session

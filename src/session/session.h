@@ -13,19 +13,22 @@
 #include "render/threads.h"
 #include "session/backgroundoverlays.h"
 #include "session/controlranges.h"
+#include "session/history.h"
 #include "session/model.h"
 #include "session/overlaycache.h"
+#include "session/readout.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The windows' run as one object without windows: the model, the values of the
-// controls that the commands read, the overlays between commands, and the picture
-// brought up to date after an edit. The windows write a control's value here when
+// controls that the commands read, the overlays between commands, the edits of the
+// objects with their history, and the picture brought up to date after each. The windows write a control's value here when
 // it changes and read the field from here; the picture editor and the main window
 // talk to it, never to each other through the configuration window.
 namespace zorvane::session {
@@ -164,9 +167,35 @@ public:
     // last drawn, leaves the equipotentials out.
     platform::Status liveUpdate(bool dragging);
 
+    // The objects' edits and their history (history.h). Each call that changes the
+    // objects brings the picture up to date (liveUpdate; as a drag's frame for the
+    // steps of a move) and then calls onEdited's function.
+    const History& history() const { return m_history; }
+    platform::Status edit(const Edit& edit, bool joins = false);
+    void undo();
+    void redo();
+    // A move of object `index` shown as it goes (History::beginMove): moveTo() shows
+    // the object at the cell as a drag's frame; finishMove() ends it, with the object
+    // at `last` when given, as one step.
+    // moveTo() is false when the object stands at the cell already, finishMove()
+    // when the move made no step.
+    void beginMove(std::size_t index, bool joins = false);
+    bool moveTo(Cell cell);
+    bool finishMove(std::optional<Cell> last = std::nullopt);
+    void cancelMove();
+    // Other objects altogether (a file loaded, the table emptied), and the objects
+    // written to their file: the history starts again, or stands at the saved point.
+    // Neither draws nor calls onEdited's function.
+    void objectsReplaced() { m_history.clear(); }
+    void objectsSaved() { m_history.saved(); }
+    void onEdited(std::function<void()> edited) { m_edited = std::move(edited); }
+
 private:
+    void edited(bool dragging);
     std::unique_ptr<Model> m_model;
     ControlValues m_values;
+    History m_history;
+    std::function<void()> m_edited;
     PictureView* m_view = nullptr;
     platform::Controls* m_controls = nullptr;
     OverlayCache m_overlays;

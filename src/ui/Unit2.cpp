@@ -325,10 +325,12 @@ void Tconf::buildMenu()
                      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     connect(Zapisz1, &QAction::triggered, m_document.get(), &ObjectsDocument::save);
     connect(Zapiszjako1, &QAction::triggered, m_document.get(), &ObjectsDocument::saveAs);
-    connect(Cofnij1, &QAction::triggered, &m_document->history(), &QUndoStack::undo);
-    connect(Ponow1, &QAction::triggered, &m_document->history(), &QUndoStack::redo);
-    connect(&m_document->history(), &QUndoStack::canUndoChanged, Cofnij1, &QAction::setEnabled);
-    connect(&m_document->history(), &QUndoStack::canRedoChanged, Ponow1, &QAction::setEnabled);
+    connect(Cofnij1, &QAction::triggered, this, [this] { m_session.undo(); });
+    connect(Ponow1, &QAction::triggered, this, [this] { m_session.redo(); });
+    connect(m_document.get(), &ObjectsDocument::changed, this, [this] {
+        Cofnij1->setEnabled(m_session.history().canUndo());
+        Ponow1->setEnabled(m_session.history().canRedo());
+    });
     Cofnij1->setEnabled(false);
     Ponow1->setEnabled(false);
 
@@ -492,7 +494,7 @@ void Tconf::showTitle()
     // The test charge the directions are shown for; unsaved edits marked the Qt way
     // ("[*]"), the window's own caption unchanged while there are none.
     const QString title = tr(positiveTestCharge() ? kConfTitlePositive : kConfTitle);
-    const bool modified = !m_document->history().isClean();
+    const bool modified = m_document->modified();
     setWindowTitle(modified ? title + QStringLiteral("[*]") : title);
     setWindowModified(modified);
 }

@@ -1,7 +1,6 @@
 #include "ui/objectdialog.h"
 
 #include "objects/editing.h"
-#include "platform/ioerror.h"
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
@@ -43,8 +42,7 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     setWindowTitle(tr("Obiekt"));
     // A small fixed form: a close button, nothing to minimise or maximise.
     setWindowFlags(kCloseOnlyDialog);
-    m_shownName = QString::fromStdString(platform::displayText(object.nazwa.view()));
-    nazwa = new QLineEdit(m_shownName, this);
+    nazwa = new QLineEdit(QString::fromStdString(platform::displayText(object.nazwa.view())), this);
     nazwa->setObjectName(QStringLiteral("nazwa"));
     x = new QLineEdit(QString::number(object.x), this);
     x->setObjectName(QStringLiteral("x"));
@@ -75,20 +73,12 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
 
 void ObjectDialog::accept()
 {
-    // Unchanged, the name keeps its bytes: an 8-bit name shown through its code page
-    // would otherwise come back as different (UTF-8) bytes.
-    const bool nameKept = nazwa->text() == m_shownName;
-    const std::string name = nameKept ? std::string(m_original.nazwa.view()) : nazwa->text().toStdString();
-    std::optional<std::string> why = nameKept ? std::nullopt : objects::nameProblem(name);
     objects::Tobiekt object;
-    if (!why) {
-        const platform::Status s = objects::objectFromFields(name, x->text().toStdString(), y->text().toStdString(),
-                                                             c->text().toStdString(), object);
-        if (!s.ok())
-            why = platform::errorBoxText(s.message());
-    }
-    if (why) {
-        problem->setText(shownProblem(QString::fromStdString(platform::displayText(*why))));
+    const platform::Status s = objects::objectFromDialog(&m_original, nazwa->text().toStdString(),
+                                                         x->text().toStdString(), y->text().toStdString(),
+                                                         c->text().toStdString(), object);
+    if (!s.ok()) {
+        problem->setText(shownProblem(QString::fromStdString(s.message())));
         problem->show();
         return;
     }

@@ -11,9 +11,9 @@
 namespace zorvane::ui {
 
 // "Obiekt": the name, X, Y and C of one object, for adding and editing on the
-// picture. It accepts only what the objects file can hold (objects::nameProblem, the
-// file's integer syntax in the 32-bit range) and says why otherwise, staying open. A
-// name left as shown keeps the object's stored bytes, also when they are not UTF-8.
+// picture. It accepts only what the objects file can hold and says why otherwise,
+// staying open; a name left as shown keeps the object's stored bytes, also when they
+// are not UTF-8 (objects::objectFromDialog, the page's dialog's rule too).
 class ObjectDialog : public QDialog {
     Q_OBJECT
 public:
@@ -32,7 +32,6 @@ public:
 
 private:
     objects::Tobiekt m_original;
-    QString m_shownName;
     std::optional<objects::Tobiekt> m_result;
 };
 

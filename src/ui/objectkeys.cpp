@@ -65,8 +65,8 @@ void SelectionMarker::paintEvent(QPaintEvent*)
     painter.drawRect(inner.adjusted(-1, -1, 0, 0));
 }
 
-ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& editor)
-    : m_model(model), m_main(main_w), m_editor(editor)
+ObjectKeys::ObjectKeys(session::Session& session, Tmain_w& main_w, PictureEditor& editor)
+    : m_session(session), m_main(main_w), m_editor(editor)
 {
     QWidget* picture = m_main.obiekty_i;
     m_marker = new SelectionMarker(picture->parentWidget());
@@ -79,7 +79,7 @@ ObjectKeys::ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& ed
     for (QObject* watched : std::initializer_list<QObject*>{&m_main, m_main.bndx, m_main.bndy, m_main.synchr,
                                                             m_main.fl_s, picture})
         watched->installEventFilter(this);
-    connect(&m_editor, &PictureEditor::refreshed, this, &ObjectKeys::followTable);
+    connect(&m_editor.document(), &ObjectsDocument::changed, this, &ObjectKeys::followTable);
     describeAsImage(picture, [this] { return pictureDescription(); });
     connect(&m_editor.document(), &ObjectsDocument::replaced, this, [this] {
         m_move.reset();
@@ -91,7 +91,7 @@ QString ObjectKeys::pictureDescription() const
 {
     QStringList parts{tr("Obiekty: %1.").arg(count())};
     if (m_selected) {
-        const objects::Tobiekt& o = m_model.table.obiekty[*m_selected];
+        const objects::Tobiekt& o = m_session.model().table.obiekty[*m_selected];
         parts << tr("Zaznaczony: %1, komórka %2, %3, C %4.")
                      .arg(QString::fromStdString(platform::displayText(o.nazwa.view())))
                      .arg(o.x)
@@ -110,7 +110,7 @@ QString ObjectKeys::pictureDescription() const
 
 std::size_t ObjectKeys::count() const
 {
-    return m_model.table.inUse().size();
+    return m_session.model().table.inUse().size();
 }
 
 void ObjectKeys::select(std::optional<std::size_t> index)
@@ -124,7 +124,7 @@ session::Cell ObjectKeys::selectedCell() const
 {
     if (!m_selected)
         return {kPictureSize / 2, kPictureSize / 2};
-    const objects::Tobiekt& o = m_model.table.obiekty[*m_selected];
+    const objects::Tobiekt& o = m_session.model().table.obiekty[*m_selected];
     return {o.x, o.y};
 }
 
@@ -268,14 +268,13 @@ void ObjectKeys::step(int dx, int dy, bool newPress, bool continues)
     if (newPress)
         finishMove();
     m_releasedKey = 0;
-    if (!m_move) {
-        m_move = KeyMove{.index = *m_selected, .original = m_model.table.obiekty[*m_selected]};
-        m_continues = continues;
+    // An undo in the middle of the move has made it a step already.
+    if (!m_move || m_session.history().movingIndex() != m_move) {
+        m_move = *m_selected;
+        m_session.beginMove(*m_move, continues);
     }
-    objects::Tobiekt moved = m_model.table.obiekty[m_move->index];
-    moved.x = stepped(moved.x, dx);
-    moved.y = stepped(moved.y, dy);
-    m_editor.previewMove(m_move->index, moved);
+    const objects::Tobiekt& o = m_session.model().table.obiekty[*m_move];
+    (void)m_session.moveTo({stepped(o.x, dx), stepped(o.y, dy)});
     showSelection();
 }
 
@@ -283,9 +282,8 @@ void ObjectKeys::finishMove()
 {
     if (!m_move)
         return;
-    const KeyMove move = *m_move;
     m_move.reset();
-    m_editor.commitMove(move.index, move.original, m_continues);
+    (void)m_session.finishMove();
     showSelection();
 }
 

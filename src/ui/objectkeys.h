@@ -1,8 +1,8 @@
 #pragma once
 
 #include "objects/objecttable.h"
-#include "session/model.h"
 #include "session/readout.h"
+#include "session/session.h"
 
 #include <QObject>
 #include <QWidget>
@@ -49,7 +49,7 @@ class ObjectKeys : public QObject {
 public:
     static constexpr int kFarStep = 10;
 
-    ObjectKeys(session::Model& model, Tmain_w& main_w, PictureEditor& editor);
+    ObjectKeys(session::Session& session, Tmain_w& main_w, PictureEditor& editor);
 
     std::optional<std::size_t> selected() const { return m_selected; }
     void select(std::optional<std::size_t> index);
@@ -72,23 +72,18 @@ private:
     session::Cell selectedCell() const;
     std::size_t count() const;
 
-    session::Model& m_model;
+    session::Session& m_session;
     Tmain_w& m_main;
     PictureEditor& m_editor;
     SelectionMarker* m_marker;
     std::optional<std::size_t> m_selected;
-    // A move by a held arrow key: the object as it stood at the press.
-    struct KeyMove {
-        std::size_t index = 0;
-        objects::Tobiekt original;
-    };
-    std::optional<KeyMove> m_move;
+    // A move by a held arrow key under way, of this object (the session's move).
+    std::optional<std::size_t> m_move;
     // The arrow released last, with the time of its release: the window system may
     // report a held key's repeat as a release and a press at one time; the move that
     // press begins joins the step before it.
     int m_releasedKey = 0;
     quint64 m_releasedAt = 0;
-    bool m_continues = false; // the move under way joins the last step
 };
 
 } // namespace zorvane::ui

@@ -12,7 +12,16 @@ namespace zorvane::ui {
 ObjectsDocument::ObjectsDocument(session::Session& session, QWidget& dialogParent, QFileDialog& saveDialog)
     : m_session(session), m_dialogParent(dialogParent), m_saveDialog(saveDialog)
 {
-    connect(&m_history, &QUndoStack::cleanChanged, this, [this](bool clean) { emit modifiedChanged(!clean); });
+    m_session.onEdited([this] { followHistory(); });
+}
+
+void ObjectsDocument::followHistory()
+{
+    if (modified() != m_modified) {
+        m_modified = modified();
+        emit modifiedChanged(m_modified);
+    }
+    emit changed();
 }
 
 void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineEnd)
@@ -21,18 +30,18 @@ void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineE
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     m_fileName = error ? fileName : absolute.string();
     m_lineEnd = lineEnd;
-    m_history.clear();
-    m_history.setClean();
+    m_session.objectsReplaced();
     emit replaced();
+    followHistory();
 }
 
 void ObjectsDocument::cleared()
 {
     m_fileName.clear();
     m_lineEnd = objects::LineEnd::Lf;
-    m_history.clear();
-    m_history.setClean();
+    m_session.objectsReplaced();
     emit replaced();
+    followHistory();
 }
 
 bool ObjectsDocument::save()
@@ -62,13 +71,14 @@ bool ObjectsDocument::saveTo(const std::string& fileName)
         return false;
     }
     m_fileName = fileName;
-    m_history.setClean();
+    m_session.objectsSaved();
+    followHistory();
     return true;
 }
 
 bool ObjectsDocument::maybeSave()
 {
-    if (m_history.isClean())
+    if (!modified())
         return true;
     QMessageBox box(QMessageBox::Warning, kApplicationTitle, tr("Zapisać zmiany w pliku obiektów?"),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_dialogParent);

@@ -5,7 +5,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QUndoStack>
 
 #include <string>
 
@@ -14,19 +13,17 @@ class QWidget;
 
 namespace zorvane::ui {
 
-// The objects as a document: the file they came from and its line ends, the
-// history of their edits, whether they differ from the file (the history's clean
-// state), saving them, and asking before unsaved edits are lost. The edits
-// themselves are the picture editor's (pictureeditor.h), which puts each on this
-// history.
+// The objects as a document: the file they came from and its line ends, saving
+// them, and asking before unsaved edits are lost; whether there are any is the
+// session's history's (session/history.h), which this follows for the windows. The
+// edits themselves are made through the session, by the picture editor
+// (pictureeditor.h), the keys (objectkeys.h) and "Edycja".
 class ObjectsDocument : public QObject {
     Q_OBJECT
 public:
     // Dialogs show over `dialogParent`; a name to save under is asked with
     // `saveDialog`, the one save dialog that also serves the pictures and the data.
     ObjectsDocument(session::Session& session, QWidget& dialogParent, QFileDialog& saveDialog);
-
-    QUndoStack& history() { return m_history; }
 
     // After a successful load of `fileName` (as typed): a new document, no history.
     void loaded(const std::string& fileName, objects::LineEnd lineEnd);
@@ -42,10 +39,14 @@ public:
     // unsaved edits asks whether to save them. False when the user cancels, or the
     // save they asked for failed.
     bool maybeSave();
+    bool modified() const { return m_session.history().modified(); }
 
 signals:
     // Other objects altogether: a file was loaded, or "Nowy" emptied the table.
     void replaced();
+    // The objects or their history changed: an edit, an undo or a redo, a step of a
+    // move, a load, a save.
+    void changed();
     // The objects now differ from their file, or no longer do.
     void modifiedChanged(bool modified);
     // Saved under a name the user chose.
@@ -53,11 +54,13 @@ signals:
 
 private:
     bool saveTo(const std::string& fileName);
+    // Tells the windows what changed, after the session's history did.
+    void followHistory();
 
     session::Session& m_session;
     QWidget& m_dialogParent;
     QFileDialog& m_saveDialog;
-    QUndoStack m_history;
+    bool m_modified = false;
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
 };

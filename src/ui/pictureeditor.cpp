@@ -1,7 +1,6 @@
 #include "ui/pictureeditor.h"
 
 #include "objects/editing.h"
-#include "objects/loader.h"
 #include "ui/Unit1.h"
 #include "ui/dialogs.h"
 #include "ui/mnemonics.h"
@@ -16,38 +15,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
-#include <QUndoCommand>
-
-#include <functional>
 
 namespace zorvane::ui {
-
-// One edit as an undoable step: what redo and undo do to the table, after which the
-// picture follows.
-class TableCommand final : public QUndoCommand {
-public:
-    TableCommand(PictureEditor& editor, const QString& text, std::function<void(objects::ObjectTable&)> redo,
-                 std::function<void(objects::ObjectTable&)> undo)
-        : QUndoCommand(text), m_editor(editor), m_redo(std::move(redo)), m_undo(std::move(undo))
-    {
-    }
-
-    void redo() override
-    {
-        m_redo(m_editor.m_session.model().table);
-        m_editor.refresh(false);
-    }
-    void undo() override
-    {
-        m_undo(m_editor.m_session.model().table);
-        m_editor.refresh(false);
-    }
-
-private:
-    PictureEditor& m_editor;
-    std::function<void(objects::ObjectTable&)> m_redo;
-    std::function<void(objects::ObjectTable&)> m_undo;
-};
 
 PictureEditor::PictureEditor(session::Session& session, Tmain_w& main_w, ObjectsDocument& document,
                              QWidget& errorParent)
@@ -102,10 +71,7 @@ bool PictureEditor::mousePress(const QMouseEvent& event)
     const std::optional<std::size_t> index = objects::objectAt(m_session.model().table, cell.x, cell.y);
     if (!index)
         return false;
-    m_drag = Drag{.index = *index,
-                  .original = m_session.model().table.obiekty[*index],
-                  .pressedAt = event.position().toPoint(),
-                  .target = cell};
+    m_drag = Drag{.index = *index, .pressedAt = event.position().toPoint(), .target = cell};
     return false; // the press may still begin a double click
 }
 
@@ -128,6 +94,7 @@ bool PictureEditor::mouseMove(const QMouseEvent& event)
             return true;
         m_drag->started = true;
         m_session.dragBegins();
+        m_session.beginMove(m_drag->index);
         m_main.obiekty_i->setCursor(Qt::ClosedHandCursor);
         qApp->installEventFilter(this);
     }
@@ -159,14 +126,13 @@ void PictureEditor::frame()
     if (!dragging())
         return;
     m_drag->frameScheduled = false;
-    objects::Tobiekt moved = m_session.model().table.obiekty[m_drag->index];
-    if (moved.x == m_drag->target.x && moved.y == m_drag->target.y)
+    // An undo in the middle of the drag has made it a step and undone it.
+    if (!m_session.history().moving()) {
+        endDrag(true);
         return;
-    moved.x = m_drag->target.x;
-    moved.y = m_drag->target.y;
-    objects::replaceObject(m_session.model().table, m_drag->index, moved);
-    refresh(true);
-    m_main.obrazMouseMove(m_drag->target.x, m_drag->target.y);
+    }
+    if (m_session.moveTo(m_drag->target))
+        m_main.obrazMouseMove(m_drag->target.x, m_drag->target.y);
 }
 
 void PictureEditor::endDrag(bool keep)
@@ -175,21 +141,10 @@ void PictureEditor::endDrag(bool keep)
     m_drag.reset();
     qApp->removeEventFilter(this);
     m_main.obiekty_i->setCursor(Qt::OpenHandCursor);
-    objects::Tobiekt moved = drag.original;
-    moved.x = drag.target.x;
-    moved.y = drag.target.y;
-    if (!keep || (moved.x == drag.original.x && moved.y == drag.original.y)) {
-        objects::replaceObject(m_session.model().table, drag.index, drag.original);
-        refresh(false);
-        return;
-    }
-    const std::size_t index = drag.index;
-    const objects::Tobiekt original = drag.original;
-    m_document.history().push(new TableCommand(
-        *this, tr("Przesuń obiekt"),
-        [index, moved](objects::ObjectTable& t) { objects::replaceObject(t, index, moved); },
-        [index, original](objects::ObjectTable& t) { objects::replaceObject(t, index, original); }));
-    m_main.obrazMouseMove(drag.target.x, drag.target.y);
+    if (!keep)
+        m_session.cancelMove();
+    else if (m_session.finishMove(drag.target))
+        m_main.obrazMouseMove(drag.target.x, drag.target.y);
 }
 
 void PictureEditor::contextMenu(QPoint global, session::Cell cell)
@@ -217,104 +172,35 @@ void PictureEditor::contextMenu(QPoint global, session::Cell cell)
 
 void PictureEditor::addAt(session::Cell cell)
 {
-    if (m_session.model().table.inUse().size() == static_cast<std::size_t>(objects::kMaxObjects)) {
-        showErrorBox(&m_errorParent, std::string(objects::kTooManyObjects));
+    objects::NewObject proposal;
+    if (platform::Status s = objects::proposeObject(m_session.model().table, cell.x, cell.y, proposal); !s.ok()) {
+        showErrorBox(&m_errorParent, s.message());
         return;
     }
-    objects::Tobiekt proposal;
-    proposal.nazwa.assign(tr("obiekt %1").arg(m_session.model().table.inUse().size() + 1).toStdString());
-    proposal.x = cell.x;
-    proposal.y = cell.y;
-    proposal.c = 10;
-    ObjectDialog dialog(proposal, &m_main);
+    proposal.object.nazwa.assign(tr("obiekt %1").arg(proposal.number).toStdString());
+    ObjectDialog dialog(proposal.object, &m_main);
     if (dialog.exec() != QDialog::Accepted || !dialog.result())
         return;
-    const objects::Tobiekt added = *dialog.result();
-    m_document.history().push(new TableCommand(
-        *this, tr("Dodaj obiekt"), [added](objects::ObjectTable& t) { (void)objects::addObject(t, added); },
-        [](objects::ObjectTable& t) { objects::removeObject(t, t.inUse().size() - 1); }));
+    edit(session::addEdit(m_session.model().table, *dialog.result()));
 }
 
 void PictureEditor::editAt(std::size_t index)
 {
-    const objects::Tobiekt before = m_session.model().table.obiekty[index];
-    ObjectDialog dialog(before, &m_main);
+    ObjectDialog dialog(m_session.model().table.obiekty[index], &m_main);
     if (dialog.exec() != QDialog::Accepted || !dialog.result())
         return;
-    const objects::Tobiekt after = *dialog.result();
-    if (after == before)
-        return;
-    m_document.history().push(new TableCommand(
-        *this, tr("Edytuj obiekt"),
-        [index, after](objects::ObjectTable& t) { objects::replaceObject(t, index, after); },
-        [index, before](objects::ObjectTable& t) { objects::replaceObject(t, index, before); }));
+    edit(session::changeEdit(m_session.model().table, index, *dialog.result()));
 }
 
 void PictureEditor::removeAt(std::size_t index)
 {
-    const objects::Tobiekt removed = m_session.model().table.obiekty[index];
-    m_document.history().push(new TableCommand(
-        *this, tr("Usuń obiekt"), [index](objects::ObjectTable& t) { objects::removeObject(t, index); },
-        [index, removed](objects::ObjectTable& t) { objects::insertObject(t, index, removed); }));
+    edit(session::deleteEdit(m_session.model().table, index));
 }
 
-void PictureEditor::refresh(bool dragging)
+void PictureEditor::edit(const session::Edit& edit)
 {
-    (void)m_session.liveUpdate(dragging);
-    emit refreshed();
-}
-
-void PictureEditor::previewMove(std::size_t index, const objects::Tobiekt& moved)
-{
-    objects::replaceObject(m_session.model().table, index, moved);
-    refresh(true);
-}
-
-// A move by keys as an undoable step; a move that continues it (a held key's
-// repeats) merges into it.
-class MoveCommand final : public QUndoCommand {
-public:
-    MoveCommand(PictureEditor& editor, std::size_t index, const objects::Tobiekt& original,
-                const objects::Tobiekt& moved, bool continues)
-        : QUndoCommand(PictureEditor::tr("Przesuń obiekt")), m_editor(editor), m_index(index), m_original(original),
-          m_moved(moved), m_continues(continues)
-    {
-    }
-
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand* other) override
-    {
-        const auto* next = static_cast<const MoveCommand*>(other);
-        if (!next->m_continues || next->m_index != m_index)
-            return false;
-        m_moved = next->m_moved;
-        return true;
-    }
-    void redo() override { apply(m_moved); }
-    void undo() override { apply(m_original); }
-
-private:
-    void apply(const objects::Tobiekt& object)
-    {
-        objects::replaceObject(m_editor.m_session.model().table, m_index, object);
-        m_editor.refresh(false);
-    }
-
-    PictureEditor& m_editor;
-    std::size_t m_index;
-    objects::Tobiekt m_original;
-    objects::Tobiekt m_moved;
-    bool m_continues;
-};
-
-void PictureEditor::commitMove(std::size_t index, const objects::Tobiekt& original, bool continues)
-{
-    const objects::Tobiekt moved = m_session.model().table.obiekty[index];
-    if (moved.x == original.x && moved.y == original.y) {
-        refresh(false);
-        return;
-    }
-    m_document.history().push(new MoveCommand(*this, index, original, moved, continues));
+    if (platform::Status s = m_session.edit(edit); !s.ok())
+        showErrorBox(&m_errorParent, s.message());
 }
 
 } // namespace zorvane::ui

@@ -19,9 +19,9 @@ class Tmain_w;
 
 // The picture as an editor of the objects: drag an object with the left button
 // (Esc puts it back), add, edit and delete with the right button's menu; every edit
-// is one undoable step on the document's history, and the picture, the memo and the
-// slider ranges follow it at once (Session::liveUpdate). The file the objects
-// belong to, and saving them, are the document's (objectsdocument.h).
+// is one step of the session's history (a whole drag one step), and the picture, the
+// memo and the slider ranges follow it at once (Session::liveUpdate). The file the
+// objects belong to, and saving them, are the document's (objectsdocument.h).
 class PictureEditor : public QObject {
     Q_OBJECT
 public:
@@ -38,15 +38,6 @@ public:
     void addAt(session::Cell cell);
     void editAt(std::size_t index);
     void removeAt(std::size_t index);
-    // A move made in steps (a held key): each step is shown at once as a drag's
-    // frame is, and the whole move becomes one undoable step when committed; a move
-    // that `continues` the last committed one of the same object joins its step.
-    void previewMove(std::size_t index, const objects::Tobiekt& moved);
-    void commitMove(std::size_t index, const objects::Tobiekt& original, bool continues);
-
-signals:
-    // The picture follows the table (after every edit, undo, redo and drag frame).
-    void refreshed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,7 +45,6 @@ protected:
 private:
     struct Drag {
         std::size_t index = 0;
-        objects::Tobiekt original;
         QPoint pressedAt;
         bool started = false;
         session::Cell target;
@@ -66,8 +56,7 @@ private:
     bool mouseRelease(const QMouseEvent& event);
     void frame();
     void endDrag(bool keep);
-    // Brings the picture and the memo up to date with the table.
-    void refresh(bool dragging);
+    void edit(const session::Edit& edit);
     // The picture pixel under the pointer, held to the picture: from the position in
     // the window, which keeps the screen pixel, as the readout takes it.
     session::Cell cellAt(const QMouseEvent& event) const;
@@ -78,9 +67,6 @@ private:
     QWidget& m_errorParent;
     std::optional<Drag> m_drag;
     std::optional<QPointF> m_pressedAt; // in the window, of the last press on the picture
-
-    friend class TableCommand;
-    friend class MoveCommand;
 };
 
 } // namespace zorvane::ui

@@ -1,10 +1,11 @@
 #include "ui/undokeys.h"
 
+#include "session/history.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QUndoStack>
 #include <QWidget>
 
 namespace zorvane::ui {
@@ -23,9 +24,8 @@ QLineEdit* fieldOf(QObject* object)
 }
 } // namespace
 
-UndoKeys::UndoKeys(QUndoStack& history, std::initializer_list<QWidget*> windows) : m_history(history)
+UndoKeys::UndoKeys(const session::History& history, std::initializer_list<QWidget*> windows) : m_history(history)
 {
-    connect(&m_history, &QUndoStack::indexChanged, this, [this] { ++m_edits; });
     for (QWidget* window : windows) {
         for (QLineEdit* field : window->findChildren<QLineEdit*>())
             watch(field);
@@ -40,7 +40,7 @@ UndoKeys::~UndoKeys()
 
 void UndoKeys::watch(QLineEdit* field)
 {
-    connect(field, &QLineEdit::textEdited, this, [this, field] { field->setProperty(kTypedAt, QVariant::fromValue(m_edits)); });
+    connect(field, &QLineEdit::textEdited, this, [this, field] { field->setProperty(kTypedAt, QVariant::fromValue(m_history.revision())); });
 }
 
 bool UndoKeys::eventFilter(QObject* watched, QEvent* event)
@@ -57,7 +57,7 @@ bool UndoKeys::eventFilter(QObject* watched, QEvent* event)
     if (field == nullptr || !(undo ? m_history.canUndo() : m_history.canRedo()))
         return false;
     const QVariant typedAt = field->property(kTypedAt);
-    const bool typedSinceLastEdit = typedAt.isValid() && typedAt.value<std::uint64_t>() == m_edits;
+    const bool typedSinceLastEdit = typedAt.isValid() && typedAt.value<std::uint64_t>() == m_history.revision();
     if (typedSinceLastEdit && (undo ? field->isUndoAvailable() : field->isRedoAvailable()))
         return false; // the field's own undo
     // Not accepted, the override lets the shortcut run: the objects' history.

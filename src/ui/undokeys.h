@@ -6,8 +6,11 @@
 #include <initializer_list>
 
 class QLineEdit;
-class QUndoStack;
 class QWidget;
+
+namespace zorvane::session {
+class History;
+}
 
 namespace zorvane::ui {
 
@@ -19,7 +22,7 @@ namespace zorvane::ui {
 class UndoKeys : public QObject {
     Q_OBJECT
 public:
-    UndoKeys(QUndoStack& history, std::initializer_list<QWidget*> windows);
+    UndoKeys(const session::History& history, std::initializer_list<QWidget*> windows);
     ~UndoKeys() override;
 
 protected:
@@ -28,8 +31,7 @@ protected:
 private:
     void watch(QLineEdit* field);
 
-    QUndoStack& m_history;
-    std::uint64_t m_edits = 1; // counts the objects' edits, undos and redos
+    const session::History& m_history;
 };
 
 } // namespace zorvane::ui

@@ -311,24 +311,17 @@ EMSCRIPTEN_KEEPALIVE int zw_set_object(int index, const char* name, const char* 
     const auto count = table.inUse().size();
     const bool adding = index < 0 || static_cast<std::size_t>(index) >= count;
     const objects::Tobiekt* original = adding ? nullptr : &table.obiekty[static_cast<std::size_t>(index)];
-    const bool nameKept = original != nullptr && platform::displayText(original->nazwa.view()) == name;
-    const std::string bytes = nameKept ? std::string(original->nazwa.view()) : std::string(name);
-    std::optional<std::string> why = nameKept ? std::nullopt : objects::nameProblem(bytes);
     objects::Tobiekt object;
-    if (!why) {
-        const platform::Status s = objects::objectFromFields(bytes, x, y, c, object);
+    platform::Status s = objects::objectFromDialog(original, name, x, y, c, object);
+    if (s.ok() && adding) {
+        s = objects::addObject(table, object);
         if (!s.ok())
-            why = platform::errorBoxText(s.message());
-    }
-    if (!why && adding) {
-        const platform::Status s = objects::addObject(table, object);
-        if (!s.ok())
-            why = platform::errorBoxText(s.message());
-    } else if (!why) {
+            s = platform::Status::failure(platform::errorBoxText(s.message()));
+    } else if (s.ok()) {
         objects::replaceObject(table, static_cast<std::size_t>(index), object);
     }
-    if (why) {
-        give(platform::displayText(*why));
+    if (!s.ok()) {
+        give(s.message());
         return 1;
     }
     return 0;

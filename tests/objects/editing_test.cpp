@@ -101,6 +101,58 @@ TEST(ObjectFromFields, TakesTheFilesIntegerSyntaxAndNamesTheBadField)
     EXPECT_EQ(o.nazwa.view(), kept.nazwa.view());
 }
 
+// The dialog "Obiekt" as both front ends read it: the fields' checks, and a name left
+// as shown keeping the original's bytes (also when they are no UTF-8).
+TEST(ObjectFromDialog, ReadsTheFieldsAndKeepsAnUnchangedNamesBytes)
+{
+    const Tobiekt eightBit = object("\xB3\xF3\xBF", 1, 2, 3); // Windows-1250, shown as "łóż"
+    const Tobiekt endName = object("//End ", 1, 2, 3);
+    struct Case {
+        const Tobiekt* original;
+        std::string name, x, y, c;
+        std::string bytes;   // the name's bytes taken, when taken
+        std::string problem; // otherwise
+    };
+    for (const Case& c : {
+             Case{nullptr, "\xC5\x81\xC3\xB3\x64\xC5\xBA", "40", "60", "-5", "\xC5\x81\xC3\xB3\x64\xC5\xBA", ""},
+             Case{&eightBit, "\xC5\x82\xC3\xB3\xC5\xBC", "1", "4", "3", "\xB3\xF3\xBF", ""}, // left as shown
+             Case{&eightBit, "\xC5\x82\xC3\xB3\xC5\xBC!", "1", "4", "3", "\xC5\x82\xC3\xB3\xC5\xBC!", ""},
+             Case{nullptr, "\xC5\x82\xC3\xB3\xC5\xBC", "1", "4", "3", "\xC5\x82\xC3\xB3\xC5\xBC", ""},
+             Case{nullptr, "a", "12 ", "1", "1", "", "'12 ' is not a valid integer value."},
+             Case{nullptr, "a", "1", "1", "abc", "", "'abc' is not a valid integer value."},
+             Case{nullptr, "//End", "12", "1", "1", "",
+                  "Nazwa nie może brzmieć \"//End\": ten wiersz kończy plik obiektów."},
+             Case{nullptr, std::string(256, 'x'), "1", "1", "1", "", "Nazwa może mieć najwyżej 255 bajtów (ta ma 256)."},
+             // A name the file could not hold now is kept when left as it came.
+             Case{&endName, "//End ", "1", "1", "1", "//End ", ""},
+         }) {
+        Tobiekt taken = object("untouched", 9, 9, 9);
+        const platform::Status s = objectFromDialog(c.original, c.name, c.x, c.y, c.c, taken);
+        if (c.problem.empty()) {
+            ASSERT_TRUE(s.ok()) << s.message();
+            EXPECT_EQ(taken.nazwa.view(), c.bytes);
+        } else {
+            EXPECT_EQ(s.message(), c.problem);
+            EXPECT_EQ(taken, object("untouched", 9, 9, 9));
+        }
+    }
+}
+
+TEST(ProposeObject, OffersTheCellStrength10AndTheNextNumberUntilTheTableIsFull)
+{
+    auto table = std::make_unique<ObjectTable>();
+    NewObject proposal;
+    ASSERT_TRUE(proposeObject(*table, 40, 60, proposal).ok());
+    EXPECT_EQ(proposal.object, object("", 40, 60, 10));
+    EXPECT_EQ(proposal.number, 1u);
+    while (table->inUse().size() < static_cast<std::size_t>(kMaxObjects) - 1)
+        ASSERT_TRUE(addObject(*table, object("o", 1, 1, 1)).ok());
+    ASSERT_TRUE(proposeObject(*table, -3, 2147483647, proposal).ok());
+    EXPECT_EQ(proposal.number, 500u);
+    ASSERT_TRUE(addObject(*table, proposal.object).ok());
+    EXPECT_EQ(proposeObject(*table, 0, 0, proposal).message(), kTooManyObjects);
+}
+
 TEST(SavedStrength, WritesTheIntegerThatReadsBackAsTheSameFloat)
 {
     for (const std::int32_t c : {0, 1, -1, 16777217, 2147483647, -2147483647 - 1, 123456789}) {

@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(w().model().field.pole[349][240].z, 10.0f);
         QVERIFY(m.windowTitle().startsWith(QStringLiteral("x, y: 349, 240 ")));
         QVERIFY(c.Memo->toPlainText().contains(QStringLiteral("X: 349 Y: 240")));
-        QCOMPARE(w().document().history().count(), 2);
+        QCOMPARE(w().session().history().count(), 2);
 
         // A held key: its repeats are one step.
         QTest::keyPress(m.obiekty_i, Qt::Key_Right);
@@ -282,7 +282,7 @@ private slots:
         }
         QTest::keyRelease(m.obiekty_i, Qt::Key_Right);
         QCOMPARE(object(1).x, 356);
-        QCOMPARE(w().document().history().count(), 3);
+        QCOMPARE(w().session().history().count(), 3);
         c.Cofnij1->trigger();
         QCOMPARE(object(1).x, 349);
         QCOMPARE(object(1).y, 240);

@@ -216,8 +216,9 @@ private:
         walk(&box, out);
 
         // An unsaved edit, then the prompt before it is lost (cancelled).
-        w().model().table.obiekty[0].x = 151;
-        w().document().history().resetClean();
+        // Moved and moved back: two steps past the saved point, the listing as loaded.
+        for (const int x : {151, 150})
+            (void)w().session().edit(zorvane::session::moveEdit(w().model().table, 0, x, 250));
         whenOpen([&out](QWidget* prompt) {
             walk(prompt, out);
             if (auto* message = qobject_cast<QMessageBox*>(prompt))
