@@ -18,4 +18,8 @@ cmake --build --preset web
     PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
   fi
 )
-node tests/web/page_test.mjs build/web build/dev/src/cli/zorvane-render examples
+status=0
+node tests/web/page_test.mjs build/web build/dev/src/cli/zorvane-render examples || status=1
+# The page as a class meets it: refusals, cut links, odd files, keys, touch, layouts.
+node tests/web/classroom_test.mjs build/web build/dev/src/cli/zorvane-render examples || status=1
+exit $status

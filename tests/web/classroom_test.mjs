@@ -3,7 +3,7 @@
 // offline. Each case was seen failing on the page before its mend.
 //
 //   node classroom_test.mjs PAGE_DIR ZORVANE_RENDER EXAMPLES_DIR
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { fragment, launch, matchesRender, messageText, openPage as open, optionsOf, renderer, serve, settle } from './harness.mjs';
@@ -111,11 +111,206 @@ test('cut link', async () => {
   await page.close();
 });
 
+// A file given to the page as a person drops it on the page.
+const dropFile = (page, name, bytes) =>
+  page.evaluate((n, b64) => {
+    const data = new DataTransfer();
+    data.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], n));
+    document.body.dispatchEvent(new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true }));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, name, Buffer.from(bytes).toString('base64'));
+const png = Buffer.from('89504e470d0a1a0a0000000d49484452000000010000000108060000001f15c4890000000d4944415478da63f8ffff3f0005fe02fea7d6a4570000000049454e44ae426082', 'hex');
+
+test('files that are not objects files', async () => {
+  const file = example('dipole.txt');
+  const page = await openPage(base + fragment(readFileSync(file)));
+  const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]), Buffer.from('a\r\n1\r\n2\r\n3\r\n//End\r\n', 'utf16le')]);
+  const binary = Buffer.alloc(3000, 0x9d);
+  for (let k = 0; k < binary.length; k += 7) binary[k] = k % 251;
+  for (const [name, bytes, what] of [
+    ['obraz.png', png, 'a PNG'],
+    ['tekst16.txt', utf16, 'a UTF-16 file'],
+    ['dane.bin', binary, 'a binary file'],
+  ]) {
+    await dropFile(page, name, bytes);
+    await pause(300);
+    await settle(page);
+    const said = await messageText(page);
+    const asked = await page.evaluate(() => Boolean(document.getElementById('empty-dialog')?.open));
+    await checkAgainstRender(page, file, {}, `${what} dropped leaves the objects shown`);
+    check(said.startsWith(`Nie wczytano pliku „${name}”`) && !/[\u0000-\u001f\ufffd]{3}/.test(said) && said.length < 200 && !asked && (await memo(page)).length === 2,
+      `${what} is said in one readable line`, said);
+  }
+  // An empty file: asked first; "Zostaw obiekty" keeps them, "Pokaż pusty" shows none.
+  for (const [answer, count] of [['keep', 2], ['replace', 0]]) {
+    await dropFile(page, 'pusty.txt', Buffer.alloc(0));
+    await page.waitForSelector('#empty-dialog[open]', { timeout: 5000 }).catch(() => {});
+    const asked = await page.evaluate(() => { const d = document.getElementById('empty-dialog'); return d?.open ? d.textContent.replace(/\s+/g, ' ').trim() : ''; });
+    if (asked) await page.click(`#empty-dialog button[value=${answer}]`);
+    await pause(200);
+    await settle(page);
+    check(asked.includes('pusty.txt') && (await memo(page)).length === count, `an empty file asks first, and ${answer} gives ${count} objects`, asked);
+  }
+  await page.close();
+});
+
+test('big file', async () => {
+  const page = await openPage(base + fragment(readFileSync(example('dipole.txt'))));
+  const started = Date.now();
+  await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File([new Uint8Array(200 * 1024 * 1024).fill(0x31)], 'duzy.txt'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  });
+  await settle(page);
+  const said = await messageText(page);
+  check(said.startsWith('Nie wczytano pliku „duzy.txt”') && said.includes('kB') && (await memo(page)).length === 2, 'a 200 MB file is refused at once, its size said', `${said} (${Date.now() - started} ms)`);
+  await page.close();
+});
+
+test('English names', async () => {
+  const page = await openPage(base + fragment(readFileSync(example('1.txt'))), ['en-GB', 'en']);
+  await page.click('#add');
+  const name = await page.$eval('#object-name', (e) => e.value);
+  check(name === 'object 3', 'a new object on the English page has an English name', name);
+  await page.click('#object-cancel');
+  const folder = join(scratch, 'downloads-en');
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await page.click('#save-npy');
+  let files = [];
+  for (let k = 0; k < 50 && !files.includes('objects.npy'); ++k) {
+    await pause(100);
+    files = existsSync(folder) ? readdirSync(folder) : [];
+  }
+  check(files.includes('objects.npy'), 'the English page downloads objects.npy', files.join());
+  await page.close();
+});
+
+const readoutText = (page) => page.$eval('#readout', (e) => e.textContent.trim());
+test('readout', async () => {
+  const page = await openPage(base + fragment(readFileSync(example('1.txt'))));
+  const box = await (await page.$('#picture')).boundingBox();
+  await page.mouse.move(box.x + 100.5, box.y + 100.5);
+  await pause(200);
+  await settle(page);
+  const before = await readoutText(page);
+  // An object deleted with the pointer still: the readout there follows the picture.
+  await page.evaluate(() => {
+    document.getElementById('memo').selectedIndex = 1;
+    document.getElementById('remove-selected').click();
+  });
+  await pause(300);
+  await settle(page);
+  const after = await readoutText(page);
+  check(before.startsWith('x, y: 100, 100') && after.startsWith('x, y: 100, 100') && before !== after, 'the readout follows the picture under a still pointer', `${before} -> ${after}`);
+  await page.click('#undo');
+  await settle(page);
+  // During a drag it follows the pointer.
+  await page.mouse.move(box.x + 150.5, box.y + 250.5);
+  await page.mouse.down();
+  for (let k = 1; k <= 10; ++k) await page.mouse.move(box.x + 150.5 + 3 * k, box.y + 250.5);
+  await pause(200);
+  await settle(page);
+  const dragging = await readoutText(page);
+  await page.mouse.up();
+  await settle(page);
+  check(dragging.startsWith('x, y: 180, 250'), 'the readout follows a drag', dragging);
+  // Off the picture it goes.
+  await page.mouse.move(box.x + box.width + 50, box.y + 50);
+  await pause(200);
+  await settle(page);
+  check((await readoutText(page)) === '', 'the readout goes when the pointer leaves the picture', await readoutText(page));
+  await page.close();
+});
+
+// The accessibility tree as Chromium gives it to screen readers.
+async function axTree(page) {
+  const session = await page.createCDPSession();
+  const { nodes } = await session.send('Accessibility.getFullAXTree');
+  await session.detach();
+  return nodes.filter((n) => !n.ignored).map((n) => ({
+    role: n.role?.value, name: n.name?.value ?? '',
+    live: n.properties?.find((p) => p.name === 'live')?.value?.value,
+  }));
+}
+test('accessibility tree', async () => {
+  for (const languages of [['pl'], ['en']]) {
+    const page = await openPage(base + fragment(readFileSync(example('1.txt'))), languages);
+    const nodes = await axTree(page);
+    const controls = nodes.filter((n) => ['slider', 'spinbutton', 'checkbox', 'textbox', 'button', 'listbox', 'combobox'].includes(n.role));
+    const unnamed = controls.filter((n) => !n.name.trim());
+    const optionNamed = nodes.filter((n) => /zorvane-render|--[a-z]/.test(n.name));
+    const image = nodes.find((n) => n.role === 'image' && /obiekt|object/i.test(n.name));
+    const list = nodes.find((n) => n.role === 'listbox');
+    const live = nodes.filter((n) => n.live === 'polite');
+    check(unnamed.length === 0 && optionNamed.length === 0, `every control is named in plain words (${languages})`,
+      [...unnamed, ...optionNamed].map((n) => `${n.role} "${n.name}"`).join(', '));
+    check(image && list && list.name && live.length > 0, `the picture is a described image, the object list named, the readout polite (${languages})`,
+      `${image?.name} / ${list?.name} / ${live.length}`);
+    await page.close();
+  }
+});
+
+test('keyboard on the picture', async () => {
+  const original = readFileSync(example('1.txt'));
+  const page = await openPage(base + fragment(original));
+  await page.focus('#picture');
+  await page.keyboard.press('n');
+  for (let k = 0; k < 3; ++k) await page.keyboard.press('ArrowRight');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('ArrowUp');
+  await page.keyboard.up('Shift');
+  await pause(200);
+  await settle(page);
+  const moved = Buffer.from(original.toString('latin1').replace('plus\n150\n250\n', 'plus\n153\n240\n'), 'latin1');
+  const file = join(scratch, 'keys.txt');
+  writeFileSync(file, moved);
+  await checkAgainstRender(page, file, {}, 'N, the arrows and Shift+arrows move the object as the windows do');
+  const label = await page.$eval('#picture', (c) => c.getAttribute('aria-label'));
+  check(label.includes('plus') && label.includes('153'), 'the picture\'s description names the selected object', label);
+  await page.keyboard.press('Delete');
+  await pause(200);
+  await settle(page);
+  check((await memo(page)).length === 1, 'Delete on the picture removes the selected object');
+  await page.focus('#memo');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Delete');
+  await pause(200);
+  await settle(page);
+  check((await memo(page)).length === 0, 'Delete in the object list removes the selected object');
+  await page.close();
+});
+
+test('unsaved edits and another link', async () => {
+  const page = await openPage(base + fragment(readFileSync(example('1.txt'))));
+  const title0 = await page.title();
+  await page.select('#memo', '0');
+  await page.click('#remove-selected');
+  await settle(page);
+  const title1 = await page.title();
+  await page.evaluate((h) => (location.hash = h), fragment(readFileSync(example('dipole.txt'))));
+  await page.waitForSelector('#save-dialog[open]', { timeout: 5000 }).catch(() => {});
+  const asked = await page.$eval('#save-dialog', (d) => d.open);
+  if (asked) await page.click('#save-dialog button[value=cancel]');
+  await pause(200);
+  await settle(page);
+  const kept = await memo(page);
+  check(title0 === 'Zorvane' && title1 !== title0 && title1.includes('*'), 'the title shows unsaved edits', `${title0} -> ${title1}`);
+  check(asked && kept.length === 1 && (await hashOf(page)).includes('bWludXMK'), 'another link asks first, and Anuluj keeps the edits and their address', kept.join());
+  await page.close();
+});
+
 try {
   for (const [name, body] of cases) {
     if (only && !only.test(name)) continue;
     console.log(`-- ${name}`);
-    await body();
+    try {
+      await body();
+    } catch (e) {
+      check(false, `${name} runs to its end`, e.message);
+      for (const open of await browser.pages()) await open.close();
+    }
   }
 } finally {
   await browser.close();

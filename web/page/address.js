@@ -5,7 +5,7 @@ import { call } from './workerclient.js';
 import { defaultSettings, makeFragment, parseFragment, toArguments } from './fragment.js';
 import { controlsFromSettings, settingLabel, settingRule } from './settingsform.js';
 import { onPictureShown, requestPicture } from './picture.js';
-import { showExample } from './files.js';
+import { maySave, showExample } from './files.js';
 
 // `always`: even where the address was left as it came (a broken one, kept for
 // mending), so that a copied address holds what the page shows.
@@ -41,6 +41,12 @@ export async function readFragment(atStart = false) {
   // takes the page's own settings again with the next picture.
   state.appliedOptions = null;
   const { settings, dropped } = await checkedSettings(parsed.settings, parsed.dropped);
+  // Other objects in place of edited ones: asked first, as for a file; kept, the
+  // address goes back to what the page shows.
+  if (parsed.bytes && !(await maySave())) {
+    history.replaceState(null, '', state.writtenFragment ? '#' + state.writtenFragment : location.pathname + location.search);
+    return false;
+  }
   if (parsed.bytes) {
     const loaded = await call('load', { bytes: parsed.bytes.slice() });
     if (loaded.error !== undefined) return broken(loaded.error);

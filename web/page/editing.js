@@ -72,7 +72,7 @@ $('object-cancel').onclick = (e) => {
 };
 
 export function addAt(x, y) {
-  openDialog(-1, { name: `obiekt ${state.count + 1}`, x: String(x), y: String(y), c: '10' });
+  openDialog(-1, { name: T.newObject(state.count + 1), x: String(x), y: String(y), c: '10' });
 }
 export async function editAt(index) {
   const { object } = await call('object', { index });

@@ -2,14 +2,54 @@
 // unsaved edits, and the downloads.
 import { $, T, state, showMessage, clearMessage } from './shared.js';
 import { call } from './workerclient.js';
-import { context, idle, requestPicture } from './picture.js';
+import { context, idle, onPictureShown, requestPicture } from './picture.js';
 
-// `example`: one of the list's, which the list then shows.
-async function loadBytes(bytes, name, example = false) {
+// No objects file is larger: 500 objects, each of four lines of at most 255 bytes
+// and a line end, then "//End".
+export const kLargestObjectsFile = 500 * 4 * 257 + 7;
+
+// What the reader's message quotes of a line, cut short and with its control
+// characters shown, so that a binary file's message stays one readable line.
+function readable(why) {
+  const quoted = /^'([\s\S]*)'( is not [^']*)$/.exec(why);
+  const clean = (text) => text.replace(/[\u0000-\u001f\u007f]/g, '\ufffd');
+  if (!quoted) return clean(why);
+  const line = clean(quoted[1]);
+  return `'${line.length > 40 ? line.slice(0, 40) + '…' : line}'${quoted[2]}`;
+}
+// What kind of text the bytes are not, where they are not text an objects file holds.
+function notText(bytes) {
+  const head = bytes.subarray(0, 4096);
+  if ((head[0] === 0xff && head[1] === 0xfe) || (head[0] === 0xfe && head[1] === 0xff)) return 'utf16';
+  let zeros = 0;
+  for (const b of head) if (b === 0) zeros++;
+  if (!zeros) return null;
+  // UTF-16 text: every other byte of its Latin letters, digits and line ends is 0.
+  return zeros * 3 >= head.length ? 'utf16' : 'binary';
+}
+
+// Reads `source` (a File, or an example's bytes) as the objects file `name`, after
+// asking about unsaved edits; a file that cannot be one, or gives no objects while
+// objects are shown (after a question), leaves the page as it was. `example`: one of
+// the list's, which the list then shows.
+async function loadBytes(source, name, example = false) {
+  if (source instanceof Blob && source.size > kLargestObjectsFile) {
+    showMessage(T.badFile(name, T.tooLarge(source.size, kLargestObjectsFile)));
+    return false;
+  }
   if (!(await maySave())) return false;
-  const loaded = await call('load', { bytes: bytes.slice() });
-  if (loaded.error !== undefined) {
-    showMessage(T.badFile(name, loaded.error));
+  const loaded = source instanceof Blob ? await call('read', { file: source }) : await call('load', { bytes: source.slice() });
+  const bytes = source instanceof Blob ? loaded.bytes : source;
+  if (loaded.unread) {
+    showMessage(T.badFile(name, T.readFailed));
+    return false;
+  }
+  const kind = (loaded.error !== undefined || loaded.empty) && bytes.length ? notText(bytes) : null;
+  const refused = kind ? T.notObjectsFile[kind] : loaded.error !== undefined ? readable(loaded.error) : null;
+  if (refused !== null || (loaded.empty && state.count > 0 && !(await replaceWithNone(name)))) {
+    if (refused !== null) showMessage(T.badFile(name, refused));
+    // The module read the file: it takes the objects shown again.
+    if (loaded.error === undefined) await call('load', { bytes: (state.bytes ?? new Uint8Array()).slice() });
     return false;
   }
   clearMessage();
@@ -21,6 +61,17 @@ async function loadBytes(bytes, name, example = false) {
   showExample(example ? name : '');
   requestPicture();
   return true;
+}
+
+// A file with no objects in place of the objects shown: asked first.
+const emptyDialog = $('empty-dialog');
+function replaceWithNone(name) {
+  $('empty-question').textContent = T.emptyFile(name, state.count);
+  return new Promise((resolve) => {
+    emptyDialog.returnValue = 'keep';
+    emptyDialog.addEventListener('close', () => resolve(emptyDialog.returnValue === 'replace'), { once: true });
+    emptyDialog.showModal();
+  });
 }
 // The examples' list names the example shown, or none.
 let shownExample = '';
@@ -39,9 +90,10 @@ function sameBytes(a, b) {
 // As the windows ask before other objects replace edited ones: "Zachowaj" downloads
 // the objects file first, "Odrzuć" goes on without it, "Anuluj" (or Esc) keeps
 // everything as it is. Whether to go on.
+export const unsaved = () => !sameBytes(state.bytes, state.cleanBytes);
 const saveDialog = $('save-dialog');
-function maySave() {
-  if (sameBytes(state.bytes, state.cleanBytes)) return Promise.resolve(true);
+export function maySave() {
+  if (!unsaved()) return Promise.resolve(true);
   return new Promise((resolve) => {
     saveDialog.returnValue = 'cancel';
     saveDialog.addEventListener(
@@ -57,14 +109,7 @@ function maySave() {
 }
 
 async function loadFile(file) {
-  let bytes;
-  try {
-    bytes = new Uint8Array(await file.arrayBuffer());
-  } catch {
-    showMessage(T.badFile(file.name, T.readFailed));
-    return;
-  }
-  await loadBytes(bytes, file.name);
+  await loadBytes(file, file.name);
 }
 
 $('open').onclick = () => $('file').click();
@@ -111,7 +156,7 @@ function download(blob, name) {
   setTimeout(() => URL.revokeObjectURL(url), 10000);
 }
 function baseName() {
-  return (state.fileName || 'obiekty.txt').replace(/\.[^.]*$/, '') || 'obiekty';
+  return (state.fileName || T.fileName).replace(/\.[^.]*$/, '') || T.fileName.replace(/\.[^.]*$/, '');
 }
 // Whether the file went to the browser's downloads.
 async function save(make) {
@@ -131,8 +176,9 @@ function fromWorker(reply) {
 async function saveObjects() {
   const bytes = state.bytes;
   const saved = await save(async () =>
-    download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || 'obiekty.txt'));
+    download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || T.fileName));
   if (saved) state.cleanBytes = bytes;
+  showUnsaved();
   return saved;
 }
 $('save-objects').onclick = saveObjects;
@@ -147,3 +193,12 @@ $('save-png').onclick = () =>
     const rgba = context.getImageData(0, 0, 500, 500).data.buffer;
     download(new Blob([fromWorker(await call('png', { rgba }, [rgba]))], { type: 'image/png' }), baseName() + '.png');
   });
+
+// The tab's title says when there are unsaved edits, and leaving the page then asks.
+function showUnsaved() {
+  document.title = unsaved() ? T.unsavedTitle : T.title;
+}
+onPictureShown(showUnsaved);
+window.addEventListener('beforeunload', (e) => {
+  if (unsaved()) e.preventDefault();
+});

@@ -11,6 +11,7 @@ import { controlsFromSettings, useRanges, watchControls } from './settingsform.j
 import { idle, requestPicture } from './picture.js';
 import { readFragment } from './address.js';
 import './pointer.js';
+import './keys.js';
 
 watchControls(
   () => state.settings,

@@ -2,7 +2,7 @@
 // picture's menu.
 import { $, separator, kDecimals, state, stats } from './shared.js';
 import { call } from './workerclient.js';
-import { canvas, idle, requestPicture } from './picture.js';
+import { canvas, idle, onPictureShown, requestPicture } from './picture.js';
 import { addAt, editAt, edited, removeAt } from './editing.js';
 
 // The picture's pixel under the pointer, held to the picture (a drag goes on outside).
@@ -14,8 +14,11 @@ function cellOf(e) {
 }
 
 // ---- the readout ------------------------------------------------------------------
-const readoutQueue = { busy: false, next: null };
-async function readout(cell) {
+// At the cell under the pointer (also during a drag), or the selected object's; it
+// follows each new picture, and goes when the pointer leaves the picture.
+const readoutQueue = { busy: false, next: null, cell: null };
+export async function readout(cell) {
+  readoutQueue.cell = cell;
   readoutQueue.next = cell;
   if (readoutQueue.busy) return;
   readoutQueue.busy = true;
@@ -23,10 +26,22 @@ async function readout(cell) {
     const c = readoutQueue.next;
     readoutQueue.next = null;
     const reply = await call('readout', { x: c.x + 0.5, y: c.y + 0.5, decimals: kDecimals, separator });
-    $('readout').textContent = reply.caption || '\u00a0';
+    // Not if the pointer left meanwhile.
+    if (readoutQueue.cell) $('readout').textContent = reply.caption || '\u00a0';
   }
   readoutQueue.busy = false;
 }
+export function clearReadout() {
+  readoutQueue.cell = null;
+  readoutQueue.next = null;
+  $('readout').textContent = '\u00a0';
+}
+onPictureShown(() => {
+  if (readoutQueue.cell) readout(readoutQueue.cell);
+});
+canvas.addEventListener('pointerleave', (e) => {
+  if (press.holder === null && e.pointerType === 'mouse') clearReadout();
+});
 
 // ---- the menu (right button): add at the cell, edit or delete the object there ----
 const menu = $('menu');
@@ -105,6 +120,7 @@ function dragTo(e) {
   stats.inputDelays.push(performance.now() - e.timeStamp);
   const cell = cellOf(e);
   state.dragging.moved = true;
+  readoutQueue.cell = cell;
   requestPicture({ index: state.dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
 }
 function dragMove(e) {

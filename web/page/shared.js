@@ -46,3 +46,4 @@ document.documentElement.lang = language;
 for (const el of document.querySelectorAll('[data-text]')) el.textContent = T[el.dataset.text];
 for (const el of document.querySelectorAll('[data-title]')) el.title = T[el.dataset.title];
 for (const el of document.querySelectorAll('[data-placeholder]')) el.placeholder = T[el.dataset.placeholder];
+for (const el of document.querySelectorAll('[data-label]')) el.setAttribute('aria-label', T[el.dataset.label]);

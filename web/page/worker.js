@@ -106,10 +106,25 @@ function render(M) {
 }
 
 const handlers = {
-  // { bytes } -> { ok } or { error }: the objects file's reader.
+  // { bytes } -> { ok, empty } or { error }: the objects file's reader; `empty`: it
+  // gave no objects.
   load(M, { bytes }) {
     const failed = withBytes(M, bytes, (p, n) => M._zw_load(p, n));
-    return { result: failed ? { error: text(M) } : { ok: true } };
+    if (failed) return { result: { error: text(M) } };
+    M._zw_object(0);
+    return { result: { ok: true, empty: text(M) === 'null' } };
+  },
+  // { file } (a picked or dropped File) -> its bytes, read here rather than on the
+  // page's thread, and then as `load` answers; { unread } when it cannot be read.
+  async read(M, { file }) {
+    let bytes;
+    try {
+      bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+      return { result: { unread: true } };
+    }
+    const { result } = handlers.load(M, { bytes });
+    return { result: { ...result, bytes }, transfer: [bytes.buffer] };
   },
   // { options, move } -> the picture: the settings (zorvane-render's arguments),
   // then a drag's position, then the computation and the drawing.
