@@ -10,6 +10,7 @@
 #include "field/fieldkernel.h"
 #include "field/inversecubetable.h"
 #include "nullcontrols.h"
+#include "pool/pool.h"
 #include "workloads.h"
 
 #include <benchmark/benchmark.h>
@@ -51,9 +52,12 @@ void computeWorkload(benchmark::State& state)
 void fastPath(benchmark::State& state, std::int64_t target, bool shared)
 {
     field::forceKernelTarget(target);
-    field::shareComputeWithHelper(shared);
+    pool::Pool& threads = pool::shared();
+    const int before = threads.threads();
+    if (!shared)
+        threads.setThreads(1);
     computeWorkload<false>(state);
-    field::shareComputeWithHelper(true);
+    threads.setThreads(before);
     field::forceKernelTarget(0);
 }
 

@@ -3,6 +3,7 @@
 #include "field/computeengine.h"
 #include "field/contribution.h"
 #include "platform/rounding.h"
+#include "pool/pool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,10 +108,10 @@ void finish(FieldState& f, float smallest, const ComputeSettings& settings, Cont
     controls.setFocus(Control::Rysuj);
 }
 
+// The program's one: its table is built once, and the pool holds it.
 ComputeEngine& engine()
 {
-    static ComputeEngine instance;
-    return instance;
+    return pool::shared().once<ComputeEngine>();
 }
 
 } // namespace
@@ -118,16 +119,12 @@ ComputeEngine& engine()
 void prepareCompute()
 {
     engine();
+    pool::shared().prepare();
 }
 
 std::uint64_t lastRedoneCells()
 {
     return engine().redoneCells();
-}
-
-void shareComputeWithHelper(bool share)
-{
-    engine().setSharing(share);
 }
 
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings, Controls& controls)

@@ -9,8 +9,8 @@
 //
 //   compute()                   the steps around the sums: captions, bars, nat_max,
 //                               nat_min, skala and the slider ranges (compute.cpp)
-//   -> ComputeEngine::compute() the window's columns, shared between this thread and
-//                               one helper; combines the columns' largest and smallest z
+//   -> ComputeEngine::compute() the window's columns, shared among the threads of the
+//                               program's pool; combines the columns' largest and smallest z
 //                               (computeengine.h)
 //   -> computeColumn()          one column, vectorised: every object added to every
 //                               cell, each sum rounded to float32 (fieldkernel.h)
@@ -42,21 +42,18 @@ struct ComputeSettings {
 // The sums are bit-identical to computeReference() in all but a very rare cell, and
 // always within 4 float ulps of the sum of the contributions' magnitudes. p1 climbs
 // to 100 while the contributions are added (only when there are objects), then p2
-// from 0 to 100 while the magnitudes are scanned. Uses this thread and one helper.
+// from 0 to 100 while the magnitudes are scanned. Shares the columns with the
+// program's pool (pool/pool.h); may run on several threads at once.
 void compute(FieldState& field, const objects::ObjectTable& table, const ComputeSettings& settings,
              platform::Controls& controls);
 
-// Builds the 1 / r^3 table and starts the helper thread that compute() uses; the program
-// calls it at start so that the first "Licz" does not pay for them. Safe to call
-// more than once.
+// Builds the 1 / r^3 table and starts the pool's threads that compute() shares its
+// columns with; the program calls it at start so that the first "Licz" does not pay
+// for them. Safe to call more than once.
 void prepareCompute();
 
 // How many cells the last compute() recomputed in long double (for the benchmarks).
 std::uint64_t lastRedoneCells();
-
-// For the benchmarks: whether compute() shares a large window's columns with the
-// helper thread (the default) or computes them all on the calling thread.
-void shareComputeWithHelper(bool share);
 
 // A computation split between processes that share no memory (the page's two Web
 // Workers, each with its own module): each computes some of the window's columns

@@ -8,11 +8,9 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <span>
-#include <thread>
 #include <vector>
 
 namespace zorvane::field {
@@ -23,17 +21,15 @@ struct Window {
     std::int32_t lastRow = 0;
 };
 
-// Owns what the fast computation keeps for the program's life: the 1 / r^3 table
-// and one helper thread, so that a computation neither allocates nor starts a
-// thread. The calling thread and the helper take the window's columns one at a time
-// from a shared counter, so a busier processor does fewer; results do not depend on
-// who computed a column. A computation ends when every column is done: the calling
-// thread never waits for a helper that has not started (it finds nothing left to
-// take, as the counter names the computation it belongs to).
+// What the fast computation keeps for the program's life: the 1 / r^3 table, and the
+// columns another process computed ahead (the page's workers). A computation keeps
+// nothing of its own here, so computations may run at once on any threads. Its
+// columns are shared among the threads of the program's pool, each taking the next
+// column from a shared counter, so a busier processor does fewer; results do not
+// depend on who computed a column.
 class ComputeEngine {
 public:
-    ComputeEngine();
-    ~ComputeEngine();
+    ComputeEngine() = default;
     ComputeEngine(const ComputeEngine&) = delete;
     ComputeEngine& operator=(const ComputeEngine&) = delete;
 
@@ -46,10 +42,6 @@ public:
     // extremes are combined, column by column.
     MagnitudeRange compute(Pole& pole, std::span<const objects::Tobiekt> objects, Window window,
                            platform::Progress& added, platform::Progress& scanned);
-
-    // Whether a large window's columns are shared with the helper (the default) or
-    // all computed on the calling thread. Not for use while a computation runs.
-    void setSharing(bool share) { m_sharing = share; }
 
     // Columns computed or received ahead of a computation (computeColumnsAhead and
     // takeColumnsAhead in compute.h); the next compute() with the same objects and
@@ -67,24 +59,25 @@ public:
     };
     AheadView ahead() const;
 
-    // Cells the last computation recomputed in long double (see fieldkernel.h).
-    std::uint64_t redoneCells() const { return m_scratch[0].redoneCells + m_scratch[1].redoneCells; }
+    // Cells the last computation to finish recomputed in long double (see fieldkernel.h).
+    std::uint64_t redoneCells() const { return m_redoneCells.load(std::memory_order_relaxed); }
 
 private:
-    void work();
-    // Computes columns taken from the counter while it names `computation` and has
-    // columns left.
-    void claimColumns(std::uint32_t computation, ColumnScratch& scratch, platform::Progress* progress);
-    void listObjectCells(std::span<const objects::Tobiekt> objects, Window window);
-    // Sets m_objects, the object cells and m_job for a computation.
-    void prepareJob(std::span<const objects::Tobiekt> objects, Window window);
-    // Whether the kept columns belong to this job's objects and window; if not, they
-    // are dropped and the job's computation becomes theirs.
-    bool aheadMatches(std::size_t count, Window window) const;
-    void keepAheadFor(std::size_t count, Window window, std::int32_t first, std::int32_t last);
+    // What one computation works from.
+    struct Job {
+        std::array<KernelObject, objects::kMaxObjects> objects{};
+        std::array<ObjectCell, objects::kMaxObjects> objectCells{}; // by column, then in object order
+        std::array<std::int32_t, kGridSize + 1> cellStart{};
+        std::array<MagnitudeRange, kGridSize> extremes{};
+        ColumnJob columns;
+    };
+    void prepareJob(Job& job, std::span<const objects::Tobiekt> objects, Window window) const;
+    // Whether the kept columns belong to this job's objects and window (under m_aheadMutex).
+    bool aheadMatches(const Job& job, std::size_t count, Window window) const;
+    void keepAheadFor(const Job& job, std::size_t count, Window window, std::int32_t first, std::int32_t last);
     void dropAhead();
     // The window's largest and smallest z from the columns', `scanned` climbing.
-    MagnitudeRange combineExtremes(std::int32_t lastColumn, platform::Progress& scanned) const;
+    static MagnitudeRange combineExtremes(const Job& job, std::int32_t lastColumn, platform::Progress& scanned);
 
     // Columns computed ahead: 0..kLastCell, kGridSize cells each (allocated at first use).
     struct Ahead {
@@ -97,28 +90,10 @@ private:
         std::int32_t first = 0; // the last range computed or taken
         std::int32_t last = -1;
     } m_ahead;
+    mutable std::mutex m_aheadMutex;
 
     InverseCubeTable m_inverseCubes;
-    std::array<KernelObject, objects::kMaxObjects> m_objects{};
-    std::array<ObjectCell, objects::kMaxObjects> m_objectCells{}; // by column, then in object order
-    std::array<std::int32_t, kGridSize + 1> m_cellStart{};
-    ColumnJob m_job;
-    Pole* m_pole = nullptr;
-    std::array<ColumnScratch, 2> m_scratch{};
-    std::array<MagnitudeRange, kGridSize> m_extremes{};
-
-    // The counter the columns are taken from: the computation's number (bits 32..63),
-    // its column count (16..31) and the next column (0..15).
-    alignas(64) std::atomic<std::uint64_t> m_claim{0};
-    alignas(64) std::atomic<std::int32_t> m_finishedColumns{0};
-    std::uint32_t m_computations = 0; // numbers the computations (the calling thread's)
-
-    alignas(64) std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::uint32_t m_shared = 0; // the last computation shared with the helper (under m_mutex)
-    bool m_stop = false;        // under m_mutex
-    bool m_sharing = true;
-    std::thread m_helper; // last: starts once everything above exists
+    std::atomic<std::uint64_t> m_redoneCells{0};
 };
 
 } // namespace zorvane::field

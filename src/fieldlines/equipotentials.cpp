@@ -1,7 +1,7 @@
 #include "fieldlines/equipotentials.h"
 
 #include "fieldlines/gridkernel.h"
-#include "fieldlines/kept.h"
+#include "pool/pool.h"
 
 #include <algorithm>
 #include <array>
@@ -16,15 +16,6 @@
 #include <limits>
 #include <string>
 #include <version>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <system_error>
-#include <thread>
-
-#ifndef ZORVANE_NO_THREADS
-#define ZORVANE_NO_THREADS 0
-#endif
 
 namespace zorvane::fieldlines {
 
@@ -68,89 +59,6 @@ double smallestStep(double width)
         step += unit;
     return step;
 }
-
-// One helper thread for all the parts of one tracing, each part's two halves taken
-// from a shared counter by this thread and the helper, as detail::runBoth takes
-// them (when the helper is slow to start, this thread does both): a thread's start
-// costs more than most parts, so it is paid once per tracing, not once per part.
-class Helper {
-public:
-    Helper()
-    {
-        if (!ZORVANE_NO_THREADS) {
-            try {
-                std::thread([shared = m_shared] { serve(*shared); }).detach();
-            } catch (const std::system_error&) {
-                // No thread to be had: this one does both halves of every part.
-            }
-        }
-    }
-    ~Helper()
-    {
-        {
-            const std::lock_guard lock(m_shared->mutex);
-            m_shared->quit = true;
-        }
-        m_shared->wake.notify_all();
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    // Returns when both are done.
-    void run(const std::function<void()>& first, const std::function<void()>& second)
-    {
-        Shared& s = *m_shared;
-        {
-            const std::lock_guard lock(s.mutex);
-            s.tasks = {&first, &second};
-            s.done = 0;
-            s.next = 0; // after the tasks: a helper still taking from the last part finds these
-            ++s.part;
-        }
-        s.wake.notify_all();
-        take(s);
-        std::unique_lock lock(s.mutex);
-        s.finished.wait(lock, [&] { return s.done == 2; });
-    }
-
-private:
-    struct Shared {
-        std::atomic<int> next{2};
-        std::mutex mutex;
-        std::condition_variable wake;
-        std::condition_variable finished;
-        std::array<const std::function<void()>*, 2> tasks{};
-        int done = 0;
-        std::uint64_t part = 0;
-        bool quit = false;
-    };
-    static void take(Shared& s)
-    {
-        for (int k = s.next++; k < 2; k = s.next++) {
-            (*s.tasks[static_cast<std::size_t>(k)])();
-            {
-                const std::lock_guard lock(s.mutex);
-                ++s.done;
-            }
-            s.finished.notify_all();
-        }
-    }
-    static void serve(Shared& s)
-    {
-        std::uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock lock(s.mutex);
-                s.wake.wait(lock, [&] { return s.quit || s.part != seen; });
-                if (s.quit)
-                    return;
-                seen = s.part;
-            }
-            take(s);
-        }
-    }
-    std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
-};
 
 // Per grid point, what the objects near it rule out.
 constexpr std::uint8_t kNearPoint = 1;     // the point lies nearer than kLevelRangeDistance to an object
@@ -232,7 +140,7 @@ void columnsRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& fl
                   double& high, std::vector<double>* samples)
 {
     const Window& w = grid.window();
-    // Held here, not through the references: the other half writes next to them.
+    // Held here, not through the references: other pieces write next to them.
     double least = std::numeric_limits<double>::infinity();
     double most = -least;
     if (samples)
@@ -257,25 +165,41 @@ void columnsRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& fl
     high = most;
 }
 
+// Columns per piece of the level range's pass: a multiple of 4, so that the
+// lattice's columns fall alike in every piece.
+constexpr int kRangeColumns = 32;
+
 // The range of Phi over the window's points not flagged kNearPoint: low > high when
 // there is none; and when `samples` is given, the automatic levels' sample (see
-// columnsRange), in the order of the columns. This thread and a helper take half the
-// columns each; the halves' ranges are put together as one pass would have found
-// them (the first of equal extremes, which may differ in the sign of a zero).
-void levelRange(Helper& helper, const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double& low,
-                double& high, std::vector<double>* samples, std::vector<double>* secondSamples)
+// columnsRange), in the order of the columns. The columns are shared in pieces among
+// the pool's threads, and the pieces' ranges put together as one pass would have
+// found them (the first of equal extremes, which may differ in the sign of a zero).
+void levelRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& flags, double& low, double& high,
+                std::vector<double>* samples, std::vector<std::vector<double>>& pieceSamples)
 {
     const Window& w = grid.window();
-    // Even, so that the lattice's columns are the same in both halves.
-    const int middle = (w.bndx + 1) / 8 * 4;
-    std::array<double, 2> lows{};
-    std::array<double, 2> highs{};
-    helper.run([&] { columnsRange(grid, flags, 0, middle, lows[0], highs[0], samples); },
-              [&] { columnsRange(grid, flags, middle, w.bndx + 1, lows[1], highs[1], samples ? secondSamples : nullptr); });
-    low = lows[1] < lows[0] ? lows[1] : lows[0];
-    high = highs[1] > highs[0] ? highs[1] : highs[0];
-    if (samples)
-        samples->insert(samples->end(), secondSamples->begin(), secondSamples->end());
+    const int columns = w.bndx + 1;
+    const int pieces = (columns + kRangeColumns - 1) / kRangeColumns;
+    std::vector<double> lows(static_cast<std::size_t>(pieces));
+    std::vector<double> highs(static_cast<std::size_t>(pieces));
+    if (pieceSamples.size() < static_cast<std::size_t>(pieces))
+        pieceSamples.resize(static_cast<std::size_t>(pieces));
+    pool::forEach(pieces, [&](int k) {
+        const auto u = static_cast<std::size_t>(k);
+        columnsRange(grid, flags, k * kRangeColumns, std::min((k + 1) * kRangeColumns, columns), lows[u], highs[u],
+                     samples ? &pieceSamples[u] : nullptr);
+    });
+    low = lows[0];
+    high = highs[0];
+    for (std::size_t k = 1; k < lows.size(); ++k) {
+        low = lows[k] < low ? lows[k] : low;
+        high = highs[k] > high ? highs[k] : high;
+    }
+    if (samples) {
+        samples->clear();
+        for (std::size_t k = 0; k < lows.size(); ++k)
+            samples->insert(samples->end(), pieceSamples[k].begin(), pieceSamples[k].end());
+    }
     if (!(low <= high)) {
         low = 1;
         high = 0;
@@ -360,14 +284,23 @@ Point edgeVertex(const PotentialGrid& grid, EdgeId e, double level)
 // A piece of a level line inside one square, from one edge to another.
 struct Segment {
     Point to;                // the vertex where it leaves the square (its start's is made when a line starts here)
-    std::int32_t next = -1;  // the segment that continues it (see kSecondHalf), -1 for none
+    std::int32_t next = -1;  // the segment that continues it (see kBandShift), -1 for none
     EdgeId from = 0;
 };
 
-// The squares are made in two halves of the columns, each its own segments per
-// level; a segment is named by its index in its half's list of its level, with this
-// bit set for the second half's.
-constexpr std::int32_t kSecondHalf = std::int32_t{1} << 30;
+// The squares are made in bands of kBandColumns columns, each band its own segments
+// per level, shared among the pool's threads; a segment is named by its index in its
+// band's list of its level, with the band's number above bit kBandShift. The bands
+// are fixed by the window alone, so the lines do not depend on the threads.
+constexpr int kBandColumns = 16; // a multiple of kBlock
+constexpr int kBandShift = 24;
+constexpr std::int32_t kLocalMask = (std::int32_t{1} << kBandShift) - 1;
+constexpr int kMostBands = 64;
+static_assert((field::kLastCell + kBandColumns - 1) / kBandColumns <= kMostBands);
+std::int32_t bandTag(int band)
+{
+    return static_cast<std::int32_t>(band) << kBandShift;
+}
 
 // The segments that meet a column's right edges (the vertical edges (i + 1, j)-(i + 1,
 // j + 1)), for the next column's squares, whose left edges they are: per row the
@@ -399,8 +332,8 @@ struct EdgeSlots {
     }
 };
 
-// One half's working memory.
-struct Half {
+// One band's working memory.
+struct Band {
     std::vector<std::int32_t> bands;  // its columns' bands, from column firstBand on
     int firstBand = 0;
     std::vector<std::int32_t> stride; // per block of its columns, from block firstBlock on
@@ -408,7 +341,7 @@ struct Half {
     std::vector<std::uint8_t> changes;                // per square of a column: its corners' bands differ
     std::vector<std::vector<Segment>> segments;       // per level
     std::array<EdgeSlots, 2> right;                   // the column before's right edges and this one's
-    EdgeSlots left;                                   // the first column's left edges (a second half's)
+    EdgeSlots left;                                   // the first column's left edges (but the first band's)
     std::vector<std::int32_t> top;                    // the square's top edge, as the square above left it
     std::vector<std::int32_t> bottom;                 // its bottom edge, for the square below
     const std::int32_t* bandColumn(int i) const
@@ -426,9 +359,9 @@ struct Joiner {
 struct Workspace {
     std::vector<std::uint8_t> flags;
     std::vector<double> samples;
-    std::vector<double> secondSamples;
-    std::array<Half, 2> halves;
-    std::array<Joiner, 2> joiners;
+    std::vector<std::vector<double>> pieceSamples; // per piece of the level range
+    std::vector<double> scratch;
+    std::vector<Band> bands;
 };
 
 // Two significant digits, as the nearest double to that decimal.
@@ -582,7 +515,7 @@ bool selectByBuckets(const std::vector<double>& values, const std::size_t* ranks
 
 // The automatic levels (see traceEquipotentials), from the values of the cells of a
 // lattice of every fourth column and row that set the range.
-std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, std::vector<double>& scratch,
+std::vector<double> spreadLevels(std::vector<double>& values, std::vector<double>& scratch,
                                  double low, double high)
 {
     std::vector<double> levels;
@@ -598,13 +531,12 @@ std::vector<double> spreadLevels(Helper& helper, std::vector<double>& values, st
     const auto distinct = static_cast<std::size_t>(std::unique(ranks.begin(), ranks.end()) - ranks.begin());
     std::array<double, kAutomaticLevels> selected{};
     if (!selectByBuckets(values, ranks.data(), distinct, scratch, selected.data())) {
-        // The middle rank splits the rest into two sides apart: this thread and a
-        // helper take one each.
+        // The middle rank splits the rest into two sides apart, selected side by side.
         const std::size_t middle = distinct / 2;
         const std::size_t rank = ranks[middle];
         std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(rank), values.end());
-        helper.run([&] { selectRanks(values, 0, rank, ranks.data(), middle); },
-                  [&] { selectRanks(values, rank + 1, values.size(), ranks.data() + middle + 1, distinct - middle - 1); });
+        pool::both([&] { selectRanks(values, 0, rank, ranks.data(), middle); },
+                   [&] { selectRanks(values, rank + 1, values.size(), ranks.data() + middle + 1, distinct - middle - 1); });
         for (std::size_t t = 0; t < distinct; ++t)
             selected[t] = values[ranks[t]];
     }
@@ -706,9 +638,9 @@ void bandColumn(const Levels& l, int i, std::int32_t* column)
 // The squares of columns from..to - 1 (their corners' columns from..to): their
 // bands, with a step the blocks' strides, and their segments by level, each linked
 // to those of the squares before it in this half that continue it or that it
-// continues. `second`: this is the second half (its ids carry kSecondHalf, and its
-// first column's left edges are left for the join of the halves).
-void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
+// continues. `band`: the band's number (its ids carry it; but for the first band,
+// its first column's left edges are left for the join of the bands).
+void squareColumns(const Levels& l, int from, int to, int band, Band& h)
 {
     const Window& w = l.grid.window();
     for (std::vector<Segment>& s : h.segments)
@@ -716,7 +648,7 @@ void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
     h.right[0].reset();
     h.right[1].reset();
     h.left.reset();
-    // Every level's list, even for an empty half: the joins read both halves'.
+    // Every level's list, even for an empty band: the joins read every band's.
     if (h.segments.size() < static_cast<std::size_t>(l.count))
         h.segments.resize(static_cast<std::size_t>(l.count));
     if (from >= to)
@@ -753,7 +685,7 @@ void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
             }
         }
     }
-    const std::int32_t tag = second ? kSecondHalf : 0;
+    const std::int32_t tag = bandTag(band);
     const int rows = w.bndy; // squares per column
     h.changes.resize(static_cast<std::size_t>(rows) + 8);
 
@@ -766,8 +698,8 @@ void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
         EdgeSlots& before = h.right[static_cast<std::size_t>(i & 1) ^ 1u];
         EdgeSlots& after = h.right[static_cast<std::size_t>(i & 1)];
         after.slots.clear();
-        // A second half's first column meets the first half's last on its left.
-        const bool leftForJoin = second && i == from;
+        // A band's first column meets the band before's last on its left.
+        const bool leftForJoin = band > 0 && i == from;
         // Most squares lie between two levels: their four bands are equal.
         std::uint8_t* changes = h.changes.data();
         for (int j = 0; j < rows; ++j)
@@ -902,33 +834,35 @@ void squareColumns(const Levels& l, int from, int to, bool second, Half& h)
     }
 }
 
-// Links the segments of the first half's last column to those of the second half's
-// first column that meet them on the edges between.
-void joinHalves(const Levels& l, int middle, std::array<Half, 2>& halves)
+// Links the segments of band b - 1's last column to those of band b's first
+// column (column `from`) that meet them on the edges between.
+void joinBands(const Levels& l, int from, int b, std::vector<Band>& bands)
 {
     const Window& w = l.grid.window();
-    const EdgeSlots& first = halves[0].right[static_cast<std::size_t>((middle - 1) & 1)];
-    const EdgeSlots& second = halves[1].left;
-    const std::int32_t* bands = halves[1].bandColumn(middle);
+    Band& before = bands[static_cast<std::size_t>(b - 1)];
+    Band& after = bands[static_cast<std::size_t>(b)];
+    const EdgeSlots& first = before.right[static_cast<std::size_t>((from - 1) & 1)];
+    const EdgeSlots& second = after.left;
+    const std::int32_t* columnBands = after.bandColumn(from);
     for (int j = 0; j < w.bndy; ++j) {
-        const std::int32_t* a = first.written(j, middle - 1);
-        const std::int32_t* b = second.written(j, middle);
-        if (!a || !b)
+        const std::int32_t* x0 = first.written(j, from - 1);
+        const std::int32_t* y0 = second.written(j, from);
+        if (!x0 || !y0)
             continue;
-        const std::int32_t low = std::min(bands[j], bands[j + 1]);
-        const std::int32_t high = std::max(bands[j], bands[j + 1]);
-        // Walked downward by the first half's square: rising (where its segment
+        const std::int32_t low = std::min(columnBands[j], columnBands[j + 1]);
+        const std::int32_t high = std::max(columnBands[j], columnBands[j + 1]);
+        // Walked downward by the band before's square: rising (where its segment
         // starts) when the lower corner's band is the higher.
-        const bool firstStarts = bands[j + 1] > bands[j];
+        const bool firstStarts = columnBands[j + 1] > columnBands[j];
         for (std::int32_t index = low; index < high; ++index) {
-            const std::int32_t x = a[index - low];
-            const std::int32_t y = b[index - low];
+            const std::int32_t x = x0[index - low];
+            const std::int32_t y = y0[index - low];
             if (x < 0 || y < 0)
                 continue;
             if (firstStarts)
-                halves[1].segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(y)].next = x;
+                after.segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(y)].next = bandTag(b - 1) | x;
             else
-                halves[0].segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(x)].next = kSecondHalf | y;
+                before.segments[static_cast<std::size_t>(index)][static_cast<std::size_t>(x)].next = bandTag(b) | y;
         }
     }
 }
@@ -936,28 +870,38 @@ void joinHalves(const Levels& l, int middle, std::array<Half, 2>& halves)
 // One level's segments joined into polylines: open chains first (from a segment no
 // other continues), then the closed loops, each from its first segment in the
 // order the squares made them; with each line's length.
-void joinLevel(const PotentialGrid& grid, const std::vector<Segment>& firstHalf, const std::vector<Segment>& secondHalf,
-               double level, Joiner& joiner, std::vector<Equipotential>& out, std::vector<double>& lengths)
+void joinLevel(const PotentialGrid& grid, const std::vector<Band>& bands, std::size_t levelIndex, double level,
+               Joiner& joiner, std::vector<Equipotential>& out, std::vector<double>& lengths)
 {
-    const auto n0 = static_cast<std::int32_t>(firstHalf.size());
-    const auto n = static_cast<std::size_t>(n0) + secondHalf.size();
+    std::array<std::int32_t, kMostBands + 1> offsets{};
+    for (std::size_t b = 0; b < bands.size(); ++b)
+        offsets[b + 1] = offsets[b] + static_cast<std::int32_t>(bands[b].segments[levelIndex].size());
+    const auto n = static_cast<std::size_t>(offsets[bands.size()]);
     if (n == 0)
         return;
-    const auto at = [&](std::int32_t k) -> const Segment& {
-        return k < n0 ? firstHalf[static_cast<std::size_t>(k)] : secondHalf[static_cast<std::size_t>(k - n0)];
+    // Segments named as their bands name them; in the order of the bands, the order
+    // of one pass over the columns.
+    const auto at = [&](std::int32_t id) -> const Segment& {
+        return bands[static_cast<std::size_t>(id >> kBandShift)].segments[levelIndex][static_cast<std::size_t>(id & kLocalMask)];
     };
-    const auto next = [&](std::int32_t k) {
-        const std::int32_t id = at(k).next;
-        return id < 0 ? -1 : (id & kSecondHalf) != 0 ? n0 + (id & ~kSecondHalf) : id;
+    const auto indexOf = [&](std::int32_t id) {
+        return static_cast<std::size_t>(offsets[static_cast<std::size_t>(id >> kBandShift)] + (id & kLocalMask));
+    };
+    const auto forEachSegment = [&](auto visit) {
+        for (std::size_t b = 0; b < bands.size(); ++b) {
+            const auto count = static_cast<std::int32_t>(bands[b].segments[levelIndex].size());
+            for (std::int32_t k = 0; k < count; ++k)
+                visit(bandTag(static_cast<int>(b)) | k);
+        }
     };
     constexpr std::uint8_t kContinues = 1; // some segment ends where it starts
     constexpr std::uint8_t kUsed = 2;
     std::vector<std::uint8_t>& marks = joiner.marks;
     marks.assign(n, 0);
-    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
-        if (const std::int32_t after = next(k); after >= 0)
-            marks[static_cast<std::size_t>(after)] |= kContinues;
-    }
+    forEachSegment([&](std::int32_t id) {
+        if (const std::int32_t after = at(id).next; after >= 0)
+            marks[indexOf(after)] |= kContinues;
+    });
     std::vector<Point>& points = joiner.points;
     // The line's length, summed as polylineLength sums it.
     double total = 0;
@@ -971,23 +915,23 @@ void joinLevel(const PotentialGrid& grid, const std::vector<Segment>& firstHalf,
         points.clear();
         points.push_back(edgeVertex(grid, at(start).from, level));
         total = 0;
-        for (std::int32_t k = start; k >= 0 && (marks[static_cast<std::size_t>(k)] & kUsed) == 0; k = next(k)) {
-            marks[static_cast<std::size_t>(k)] |= kUsed;
-            append(at(k).to);
+        for (std::int32_t id = start; id >= 0 && (marks[indexOf(id)] & kUsed) == 0; id = at(id).next) {
+            marks[indexOf(id)] |= kUsed;
+            append(at(id).to);
         }
         if (points.size() >= 2) {
             out.push_back({level, std::vector<Point>(points.begin(), points.end())});
             lengths.push_back(total);
         }
     };
-    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
-        if ((marks[static_cast<std::size_t>(k)] & kContinues) == 0)
-            follow(k);
-    }
-    for (std::int32_t k = 0; k < static_cast<std::int32_t>(n); ++k) {
-        if ((marks[static_cast<std::size_t>(k)] & kUsed) == 0)
-            follow(k);
-    }
+    forEachSegment([&](std::int32_t id) {
+        if ((marks[indexOf(id)] & kContinues) == 0)
+            follow(id);
+    });
+    forEachSegment([&](std::int32_t id) {
+        if ((marks[indexOf(id)] & kUsed) == 0)
+            follow(id);
+    });
 }
 
 // One label per level, on its longest polyline (see traceEquipotentials); the lines'
@@ -1077,12 +1021,11 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
     const Window& w = grid.window();
     // Working memory kept between calls (on whichever thread): fresh megabytes per
     // call cost more in page faults than the work they hold.
-    const detail::Borrowed<Workspace> workspace;
+    const pool::Borrowed<Workspace> workspace;
     std::vector<std::uint8_t>& flags = workspace->flags;
     objectFlags(sources, w, flags);
-    Helper helper;
-    levelRange(helper, grid, flags, result.low, result.high, settings.step ? nullptr : &workspace->samples,
-               &workspace->secondSamples);
+    levelRange(grid, flags, result.low, result.high, settings.step ? nullptr : &workspace->samples,
+               workspace->pieceSamples);
     if (!(result.low < result.high)) {
         out = std::move(result);
         return platform::Status::success();
@@ -1115,8 +1058,7 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
             ++kLast;
         result.step = step;
     } else {
-        // The second half's sample is in the first's now: its room serves as scratch.
-        chosen = spreadLevels(helper, workspace->samples, workspace->secondSamples, result.low, result.high);
+        chosen = spreadLevels(workspace->samples, workspace->scratch, result.low, result.high);
         result.levels = chosen;
         kFirst = 0;
         kLast = static_cast<std::int64_t>(chosen.size()) - 1;
@@ -1135,28 +1077,29 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
                         .count = static_cast<std::int32_t>(kLast - kFirst + 1), // <= kMaxEquipotentialLevels
                         .chosen = chosen,
                         .blocksY = (w.bndy + kBlock - 1) / kBlock};
-    // Columns of squares are independent but for the edges between them: this thread
-    // and a helper take half each, and the segments that meet across the middle are
-    // linked after.
-    std::array<Half, 2>& halves = workspace->halves;
-    const int middle = w.bndx / 2;
-    helper.run([&] { squareColumns(levels, 0, middle, false, halves[0]); },
-              [&] { squareColumns(levels, middle, w.bndx, true, halves[1]); });
-    if (middle > 0 && middle < w.bndx)
-        joinHalves(levels, middle, halves);
+    // Columns of squares are independent but for the edges between them: bands of
+    // them are shared among the pool's threads, and the segments that meet across
+    // the bands' edges are linked after.
+    const int bandCount = std::max(1, (w.bndx + kBandColumns - 1) / kBandColumns);
+    std::vector<Band>& bands = workspace->bands;
+    if (bands.size() != static_cast<std::size_t>(bandCount))
+        bands.resize(static_cast<std::size_t>(bandCount));
+    pool::forEach(bandCount, [&](int b) {
+        squareColumns(levels, b * kBandColumns, std::min((b + 1) * kBandColumns, static_cast<int>(w.bndx)), b,
+                      bands[static_cast<std::size_t>(b)]);
+    });
+    for (int b = 1; b < bandCount; ++b)
+        joinBands(levels, b * kBandColumns, b, bands);
 
-    // Levels are joined independently: this thread and a helper take the next level
-    // each; the lines are put together in level order.
+    // Levels are joined independently, shared among the pool's threads; the lines are
+    // put together in level order.
     const auto levelCount = static_cast<std::size_t>(levels.count);
     std::vector<std::vector<Equipotential>> joined(levelCount);
     std::vector<std::vector<double>> lengths(levelCount);
-    std::atomic<std::size_t> nextLevel{0};
-    const auto joinLevels = [&](Joiner& joiner) {
-        for (std::size_t k = nextLevel++; k < levelCount; k = nextLevel++)
-            joinLevel(grid, halves[0].segments[k], halves[1].segments[k], levels.value(static_cast<std::int32_t>(k)),
-                      joiner, joined[k], lengths[k]);
-    };
-    helper.run([&] { joinLevels(workspace->joiners[0]); }, [&] { joinLevels(workspace->joiners[1]); });
+    pool::forEachWith<Joiner>(static_cast<int>(levelCount), [&](int k, Joiner& joiner) {
+        const auto u = static_cast<std::size_t>(k);
+        joinLevel(grid, bands, u, levels.value(k), joiner, joined[u], lengths[u]);
+    });
     std::vector<double> lengthOf;
     for (std::size_t k = 0; k < levelCount; ++k) {
         result.lines.insert(result.lines.end(), std::make_move_iterator(joined[k].begin()),

@@ -3,6 +3,7 @@
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/gridkernel.h"
 #include "platform/rounding.h"
+#include "pool/pool.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <thread>
 
 namespace zorvane::fieldlines {
 
@@ -467,7 +467,7 @@ void cutWhereCrowded(Tracer::Line& line, const Room& room, std::int32_t since)
 }
 
 // Traces the jobs as one thread would, in their order, each line stopping where it
-// would crowd into those before it, on this thread and a helper. A thread takes the
+// would crowd into those before it, on the threads of the pool. A thread takes the
 // next job while earlier ones may still be under way, so its line may miss some of
 // the lines before it; when the line's turn comes to be kept, all of those are in
 // the room, and the line is cut at the first point the room then refuses. That is
@@ -478,8 +478,10 @@ template <typename Keep>
 void traceInOrder(const std::vector<LineJob>& jobs, const Tracer& tracer, Room& room, StopCheck stop, Keep keep)
 {
     // How far a thread may run ahead of the lines kept: a line traced past many
-    // that are still under way may run on far where it will be cut.
-    constexpr std::size_t kAhead = 16;
+    // that are still under way may run on far where it will be cut; but each thread
+    // needs a line of its own.
+    pool::Pool& threads = pool::shared();
+    const std::size_t ahead = std::max<std::size_t>(16, 2 * static_cast<std::size_t>(threads.threads()));
     struct Slot {
         Tracer::Line line;
         std::int32_t roomHeld = 0; // the lines the room held when its trace began
@@ -511,7 +513,7 @@ void traceInOrder(const std::vector<LineJob>& jobs, const Tracer& tracer, Room& 
                 std::unique_lock lock(keeping);
                 keepReady();
                 // The thread with the job next to be kept never waits here.
-                moved.wait(lock, [&] { return j <= kept.load(std::memory_order_relaxed) + kAhead; });
+                moved.wait(lock, [&] { return j <= kept.load(std::memory_order_relaxed) + ahead; });
             }
             Slot& slot = slots[j];
             if (!stop.stopRequested()) {
@@ -524,7 +526,7 @@ void traceInOrder(const std::vector<LineJob>& jobs, const Tracer& tracer, Room& 
         const std::lock_guard lock(keeping);
         keepReady();
     };
-    detail::runBoth(work, work);
+    threads.team(static_cast<int>(std::min<std::size_t>(jobs.size(), pool::kMostThreads)) - 1, work);
 }
 
 // Angles for `owed` more lines around a source whose present lines leave it at

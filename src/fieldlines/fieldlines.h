@@ -84,8 +84,10 @@ inline constexpr double kShortestArrowLine = 16;
 // arrowheads placed before lies, within the line's share; longer lines are given
 // theirs first. None where no such point exists.
 //
-// With many sources the field away from them comes from a grid (see fieldmodel.h);
-// this uses this thread and, to fill that grid, one helper.
+// With many sources the field away from them comes from a grid (see fieldmodel.h).
+// The grid's sums and the tracing are shared among the pool's threads, the lines
+// traced ahead and each cut where the lines before it would have stopped it, so the
+// lines are those of one thread tracing them in turn.
 //
 // Once `stop` is requested it returns soon (within a line's tracing) with the lines
 // traced so far, which are of no use: a caller that can stop it discards them.

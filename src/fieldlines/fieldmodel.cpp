@@ -1,8 +1,8 @@
 #include "fieldlines/fieldmodel.h"
 
 #include "fieldlines/gridkernel.h"
-#include "fieldlines/kept.h"
 #include "fieldlines/potentialgrid.h"
+#include "pool/pool.h"
 
 #include <algorithm>
 #include <array>
@@ -126,7 +126,7 @@ FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGr
     const auto all = sources.sources();
     if (!usesGrid(all.size()))
         return;
-    m_storage = detail::Kept<Storage>::take();
+    m_storage = pool::shared().take<Storage>();
     Storage& st = *m_storage;
     int columns = 0;
     gridShape(window, kGridFirst, m_blocksX, m_blocksY, columns, m_gridPoints);
@@ -193,7 +193,7 @@ FieldModel::FieldModel(const Sources& sources, const Window& window, PotentialGr
 
 FieldModel::~FieldModel()
 {
-    detail::Kept<Storage>::give(std::move(m_storage));
+    pool::shared().give(std::move(m_storage));
 }
 
 void FieldModel::forceDirect(bool direct)

@@ -3,7 +3,6 @@
 #include "fieldlines/sources.h"
 
 #include <cstddef>
-#include <functional>
 #include <cstdint>
 #include <span>
 
@@ -87,25 +86,16 @@ namespace zorvane::fieldlines::detail {
 
 // Phi (as sumColumn) at the points (i, j), firstColumn <= i <= lastColumn and
 // firstRow <= j <= lastRow (all in kFirstPoint..kLastPoint), into phi[(i -
-// firstColumn) * columnStride + (j - firstRow)]. Large jobs run on this thread and
-// one helper, each taking the next column from a shared counter; the values do not
-// depend on which thread summed a column.
+// firstColumn) * columnStride + (j - firstRow)]. Large jobs are shared among the
+// pool's threads, each taking the next column from a shared counter; the values do
+// not depend on which thread summed a column.
 void sumGrid(std::span<const Source> sources, std::int32_t firstColumn, std::int32_t lastColumn,
              std::int32_t firstRow, std::int32_t lastRow, double* phi, std::size_t columnStride);
 
 // The field at the points (firstColumn + 2 s, firstRow + 2 k), s = 0 .. columns - 1,
 // k = 0 .. rows - 1 (all in kFirstPoint..kLastPoint), into fx[s * columnStride + k]
-// and fy[...], on this thread and for large jobs one helper, as sumGrid.
+// and fy[...], shared as sumGrid shares its columns.
 void sumFieldEveryOtherPoint(std::span<const Source> sources, std::int32_t firstColumn, int columns,
                              std::int32_t firstRow, int rows, double* fx, double* fy, std::size_t columnStride);
-
-// Runs both on this thread and one helper, each taking the next from a shared
-// counter: when the helper is slow to start (a busy machine) this thread does
-// both. Returns when both are done.
-void runBoth(const std::function<void()>& first, const std::function<void()>& second);
-
-// Whether runBoth and sumGrid may start a helper (they may unless told otherwise).
-// No result depends on it: the tests compare the two.
-void allowHelpers(bool allowed);
 
 } // namespace zorvane::fieldlines::detail

@@ -3,7 +3,7 @@
 #include "fieldlines/draggrids.h"
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/gridkernel.h"
-#include "fieldlines/kept.h"
+#include "pool/pool.h"
 
 #include <optional>
 
@@ -30,7 +30,7 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
         // compute() writes every cell, so a grid kept from an earlier call serves,
         // sparing 2 MB of fresh memory per computation.
         if (!grid && settings.equipotentials) {
-            kept = detail::Kept<PotentialGrid>::take();
+            kept = pool::shared().take<PotentialGrid>();
             grid = kept.get();
             levelsGrid = grid;
         }
@@ -52,12 +52,12 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
             result.fieldLines = traceFieldLines(*model, window, settings.lines, stop);
     };
     if (settings.equipotentials && settings.fieldLines) {
-        detail::runBoth(lines, equipotentials);
+        pool::both(lines, equipotentials);
     } else {
         equipotentials();
         lines();
     }
-    detail::Kept<PotentialGrid>::give(std::move(kept));
+    pool::shared().give(std::move(kept));
     if (!levels.ok())
         return levels;
     if (stop.stopRequested())

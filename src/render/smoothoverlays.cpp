@@ -1,6 +1,7 @@
 #include "render/smoothoverlays.h"
 
 #include "field/fieldstate.h"
+#include "pool/pool.h"
 #include "render/compose.h"
 #include "render/overlaydrawing.h"
 
@@ -21,6 +22,12 @@ OverlayLayer::OverlayLayer(int width, int height)
 void OverlayLayer::clear()
 {
     std::fill(m_pixels.begin(), m_pixels.end(), 0u);
+}
+
+void OverlayLayer::clearRows(int first, int last)
+{
+    const auto width = static_cast<std::ptrdiff_t>(m_width);
+    std::fill(m_pixels.begin() + first * width, m_pixels.begin() + (last + 1) * width, 0u);
 }
 
 void OverlayLayer::paint(int x, int y, ColourValue colour, double alpha)
@@ -97,16 +104,21 @@ void coverWith(const Surface& layer, Surface& picture)
     }
 }
 
-Coverage::Coverage(int width, int height)
-    : m_width(width), m_height(height), m_values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f)
+Coverage::Coverage(int width, int height) : Coverage(width, height, 0, height - 1) {}
+
+Coverage::Coverage(int width, int height, int firstRow, int lastRow)
+    : m_width(width), m_height(height), m_firstRow(std::max(firstRow, 0)), m_lastRow(std::min(lastRow, height - 1)),
+      m_values(static_cast<std::size_t>(width) * static_cast<std::size_t>(std::max(m_lastRow - m_firstRow + 1, 0)),
+               0.0f)
 {
 }
 
 void Coverage::set(int x, int y, double value)
 {
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height)
+    if (x < 0 || y < m_firstRow || x >= m_width || y > m_lastRow)
         return;
-    put(static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x), value);
+    put(static_cast<std::size_t>(y - m_firstRow) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x),
+        value);
 }
 
 void Coverage::put(std::size_t k, double value)
@@ -129,11 +141,11 @@ void Coverage::segment(Point a, Point b)
     const int right = static_cast<int>(std::ceil(std::max(a.x, b.x)));
     const int top = static_cast<int>(std::floor(std::min(a.y, b.y)));
     const int bottom = static_cast<int>(std::ceil(std::max(a.y, b.y)));
-    if (right < 0 || bottom < 0 || left >= m_width || top >= m_height)
+    if (right < 0 || bottom < m_firstRow || left >= m_width || top > m_lastRow)
         return;
     const int lastX = std::min(right, m_width - 1);
-    for (int y = std::max(top, 0); y <= std::min(bottom, m_height - 1); ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width);
+    for (int y = std::max(top, m_firstRow); y <= std::min(bottom, m_lastRow); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y - m_firstRow) * static_cast<std::size_t>(m_width);
         for (int x = std::max(left, 0); x <= lastX; ++x) {
             const Point p{static_cast<double>(x), static_cast<double>(y)};
             // A pixel a pixel or more from the segment's line is as far from the
@@ -156,8 +168,17 @@ void Coverage::polyline(std::span<const Point> points)
 {
     if (points.size() == 1)
         segment(points[0], points[0]);
-    for (std::size_t k = 1; k < points.size(); ++k)
-        segment(points[k - 1], points[k]);
+    // A segment covers rows floor(its top) .. ceil(its bottom) at most: those that lie
+    // wholly outside the rows held are passed over at the cost of a comparison.
+    const double above = m_firstRow - 1;
+    const double below = m_lastRow + 1;
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const Point a = points[k - 1];
+        const Point b = points[k];
+        if ((a.y < above && b.y < above) || (a.y > below && b.y > below))
+            continue;
+        segment(a, b);
+    }
 }
 
 void Coverage::triangle(const std::array<Point, 3>& c)
@@ -177,6 +198,8 @@ void Coverage::triangle(const std::array<Point, 3>& c)
         const Vec2 e = c[(edge + 1) % 3] - a;
         return orientation * (e.x * (p.y - a.y) - e.y * (p.x - a.x)) / lengths[edge];
     };
+    if (std::ceil(bottom) + 1 < m_firstRow || std::floor(top) - 1 > m_lastRow)
+        return;
     for (auto x = static_cast<int>(std::floor(left)) - 1; x <= static_cast<int>(std::ceil(right)) + 1; ++x) {
         for (auto y = static_cast<int>(std::floor(top)) - 1; y <= static_cast<int>(std::ceil(bottom)) + 1; ++y) {
             const Point p{static_cast<double>(x), static_cast<double>(y)};
@@ -189,14 +212,15 @@ void Coverage::triangle(const std::array<Point, 3>& c)
 void Coverage::paintInto(OverlayLayer& layer, ColourValue colour)
 {
     // Of the layer's size (as every drawing here makes it), a pixel's index is the
-    // layer's too: no division to find its place.
+    // layer's too, past the rows before those held: no division to find its place.
     const bool sameSize = layer.width() == m_width && layer.height() == m_height;
+    const std::size_t origin = static_cast<std::size_t>(m_firstRow) * static_cast<std::size_t>(m_width);
     for (const std::uint32_t k : m_touched) {
         if (sameSize) {
-            layer.paintAt(k, colour, m_values[k]);
+            layer.paintAt(origin + k, colour, m_values[k]);
         } else {
             const auto x = static_cast<int>(k % static_cast<std::uint32_t>(m_width));
-            const auto y = static_cast<int>(k / static_cast<std::uint32_t>(m_width));
+            const auto y = static_cast<int>(k / static_cast<std::uint32_t>(m_width)) + m_firstRow;
             layer.paint(x, y, colour, m_values[k]);
         }
         m_values[k] = 0;
@@ -268,30 +292,53 @@ void levelTextCoverage(std::string_view text, Point centre, Coverage& glyphs, Co
     }
 }
 
+namespace {
+
+// Rows per band of a smooth drawing.
+constexpr int kBandRows = 16;
+
+// draw(firstRow, lastRow) for the layer's bands of rows, shared among the pool's
+// threads, each band cleared first.
+template <typename Draw>
+void inBands(OverlayLayer& layer, Draw draw)
+{
+    const int bands = (layer.height() + kBandRows - 1) / kBandRows;
+    pool::forEach(bands, [&](int b) {
+        const int first = b * kBandRows;
+        const int last = std::min(first + kBandRows, layer.height()) - 1;
+        layer.clearRows(first, last);
+        draw(first, last);
+    });
+}
+
+} // namespace
+
 void drawFieldLinesSmooth(OverlayLayer& layer, std::span<const fieldlines::FieldLine> lines)
 {
-    layer.clear();
-    Coverage coverage(layer.width(), layer.height());
-    for (const fieldlines::FieldLine& line : lines) {
-        coverage.polyline(line.points);
-        for (const fieldlines::Arrow& arrow : line.arrows)
-            coverage.triangle(arrowHead(arrow));
-    }
-    coverage.paintInto(layer, kFieldLineColour);
+    inBands(layer, [&](int first, int last) {
+        Coverage coverage(layer.width(), layer.height(), first, last);
+        for (const fieldlines::FieldLine& line : lines) {
+            coverage.polyline(line.points);
+            for (const fieldlines::Arrow& arrow : line.arrows)
+                coverage.triangle(arrowHead(arrow));
+        }
+        coverage.paintInto(layer, kFieldLineColour);
+    });
 }
 
 void drawEquipotentialsSmooth(OverlayLayer& layer, const fieldlines::Equipotentials& levels)
 {
-    layer.clear();
-    Coverage coverage(layer.width(), layer.height());
-    for (const fieldlines::Equipotential& line : levels.lines)
-        coverage.polyline(line.points);
-    coverage.paintInto(layer, kEquipotentialColour);
-    Coverage halo(layer.width(), layer.height());
-    for (const fieldlines::LevelLabel& label : levels.labels)
-        levelTextCoverage(label.text, label.at, coverage, halo);
-    halo.paintInto(layer, kWhite);
-    coverage.paintInto(layer, kEquipotentialColour);
+    inBands(layer, [&](int first, int last) {
+        Coverage coverage(layer.width(), layer.height(), first, last);
+        for (const fieldlines::Equipotential& line : levels.lines)
+            coverage.polyline(line.points);
+        coverage.paintInto(layer, kEquipotentialColour);
+        Coverage halo(layer.width(), layer.height(), first, last);
+        for (const fieldlines::LevelLabel& label : levels.labels)
+            levelTextCoverage(label.text, label.at, coverage, halo);
+        halo.paintInto(layer, kWhite);
+        coverage.paintInto(layer, kEquipotentialColour);
+    });
 }
 
 } // namespace zorvane::render

@@ -23,6 +23,8 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     void clear();
+    // Clears rows first..last.
+    void clearRows(int first, int last);
     // Paints `colour` at opacity `alpha` (0..1) over what the pixel holds; outside
     // the layer nothing.
     void paint(int x, int y, ColourValue colour, double alpha);
@@ -49,10 +51,13 @@ void composeOver(const OverlayLayer& layer, Surface& picture);
 void coverWith(const Surface& layer, Surface& picture);
 
 // How much of each pixel a drawing covers (0..1), the greater where two parts of
-// one drawing meet, so that joins and crossings do not darken.
+// one drawing meet, so that joins and crossings do not darken. One may hold only
+// the rows firstRow..lastRow of the picture (a band): what falls outside them is
+// left out.
 class Coverage {
 public:
     Coverage(int width, int height);
+    Coverage(int width, int height, int firstRow, int lastRow);
     // A line one pixel wide along the segment: 1 - the distance from the pixel's
     // centre (its grid point) to the segment, where positive.
     void segment(fieldlines::Point a, fieldlines::Point b);
@@ -68,6 +73,8 @@ private:
 
     int m_width;
     int m_height;
+    int m_firstRow;
+    int m_lastRow;
     std::vector<float> m_values;
     std::vector<std::uint32_t> m_touched;
 };
@@ -78,7 +85,8 @@ private:
 void levelTextCoverage(std::string_view text, fieldlines::Point centre, Coverage& glyphs, Coverage& halo);
 
 // The field lines smooth: every line and its arrowheads in kFieldLineColour.
-// Clears the layer first.
+// Clears the layer first. The layer is drawn in bands of rows shared among the
+// pool's threads; each pixel is the same whichever band or thread drew it.
 void drawFieldLinesSmooth(OverlayLayer& layer, std::span<const fieldlines::FieldLine> lines);
 // The equipotentials smooth: every line in kEquipotentialColour, then each level's
 // label, black on a white halo. Clears the layer first.

@@ -4,7 +4,6 @@
 #include "render/overlaydrawing.h"
 
 #include <algorithm>
-#include <thread>
 #include <utility>
 
 namespace zorvane::session {
@@ -42,19 +41,14 @@ void BackgroundOverlays::make(const OverlayJob& job, OverlayResult& result, std:
         return;
     if (job.reversed)
         fieldlines::reverseFieldLines(result.overlays.fieldLines);
-    // The two layers drawn side by side, as the two overlays were made.
-    std::thread helper;
     if (result.made.equipotentials) {
         result.levelsLayer.emplace(field::kPictureSize, field::kPictureSize);
-        helper = std::thread(
-            [&] { render::drawEquipotentialsSmooth(*result.levelsLayer, result.overlays.equipotentials); });
+        render::drawEquipotentialsSmooth(*result.levelsLayer, result.overlays.equipotentials);
     }
     if (result.made.fieldLines) {
         result.linesLayer.emplace(field::kPictureSize, field::kPictureSize);
         render::drawFieldLinesSmooth(*result.linesLayer, result.overlays.fieldLines);
     }
-    if (helper.joinable())
-        helper.join();
 }
 
 BackgroundOverlays::BackgroundOverlays(std::function<void()> ready, int niceness)

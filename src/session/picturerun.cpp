@@ -3,14 +3,9 @@
 #include "field/compute.h"
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/sources.h"
+#include "pool/pool.h"
 #include "render/fieldimage.h"
 
-#include <system_error>
-#include <thread>
-
-#ifndef ZORVANE_NO_THREADS
-#define ZORVANE_NO_THREADS 0
-#endif
 
 namespace zorvane::session {
 
@@ -34,22 +29,13 @@ platform::Status drawPicture(Model& model, const PictureSettings& settings, cons
             targets.potential->compute(fieldlines::Sources(model.table.inUse()), window);
         }
     };
-    // They need nothing of the field's grid: made beside it, a script's run waits
-    // for the longer of the two rather than for both.
-    std::thread beside;
-    if (!ZORVANE_NO_THREADS && (overlaysAsked || targets.potential != nullptr)) {
-        try {
-            beside = std::thread(computeTheRest);
-        } catch (const std::system_error&) {
-            // No thread to be had: made after the field below.
-        }
-    }
-    field::compute(model.field, model.table,
-                   {.bndx = settings.bndx, .bndy = settings.bndy, .kolornamin = settings.kolornamin}, controls);
-    if (beside.joinable())
-        beside.join();
-    else
-        computeTheRest();
+    // They need nothing of the field's grid: made beside it, on the pool's threads.
+    pool::beside(
+        [&] {
+            field::compute(model.field, model.table,
+                           {.bndx = settings.bndx, .bndy = settings.bndy, .kolornamin = settings.kolornamin}, controls);
+        },
+        computeTheRest);
     if (settings.mnozMax)
         (void)mnoz.setPosition(mnoz.maximum());
     if (targets.obraz != nullptr)

@@ -5,6 +5,7 @@
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/gridkernel.h"
 #include "physics.h"
+#include "pool/pool.h"
 
 #include <gtest/gtest.h>
 
@@ -439,9 +440,9 @@ TEST(FieldLines, TheHelperThreadChangesNoLine)
         std::int32_t n;
     } cases[] = {{*random500, 16}, {equal, 64}, {*ring, 32}};
     for (const auto& c : cases) {
-        detail::allowHelpers(false);
+        pool::shared().setThreads(1);
         const std::vector<FieldLine> alone = trace(c.table, c.n);
-        detail::allowHelpers(true);
+        pool::shared().setThreads(2);
         for (int run = 0; run < 3; ++run) {
             const std::vector<FieldLine> shared = trace(c.table, c.n);
             ASSERT_EQ(shared.size(), alone.size());
