@@ -428,10 +428,11 @@ TEST(FieldLines, TheWorstCaseIsBoundedByThePicture)
     RecordProperty("points", std::to_string(points));
 }
 
-// Lines are traced ahead on a helper thread and cut where the lines before them,
-// still under way then, would have stopped them: the result is one thread's.
-TEST(FieldLines, TheHelperThreadChangesNoLine)
+// Lines are traced ahead on the pool's other threads and cut where the lines before
+// them, still under way then, would have stopped them: the result is one thread's.
+TEST(FieldLines, TracingAheadOnOtherThreadsChangesNoLine)
 {
+    const int threadsBefore = pool::shared().threads();
     const objects::ObjectTable equal = equalObjects();
     const auto random500 = testing::loadExample("random500.txt");
     const auto ring = testing::loadExample("ring.txt");
@@ -442,18 +443,19 @@ TEST(FieldLines, TheHelperThreadChangesNoLine)
     for (const auto& c : cases) {
         pool::shared().setThreads(1);
         const std::vector<FieldLine> alone = trace(c.table, c.n);
-        pool::shared().setThreads(2);
-        for (int run = 0; run < 3; ++run) {
+        for (const int threads : {2, 2, 2, 3, 8, 15}) {
+            pool::shared().setThreads(threads);
             const std::vector<FieldLine> shared = trace(c.table, c.n);
-            ASSERT_EQ(shared.size(), alone.size());
+            ASSERT_EQ(shared.size(), alone.size()) << threads << " threads";
             for (std::size_t k = 0; k < alone.size(); ++k) {
-                ASSERT_EQ(shared[k].points, alone[k].points) << "line " << k;
+                ASSERT_EQ(shared[k].points, alone[k].points) << "line " << k << ", " << threads << " threads";
                 ASSERT_EQ(shared[k].arrows.size(), alone[k].arrows.size()) << "line " << k;
                 for (std::size_t a = 0; a < alone[k].arrows.size(); ++a)
                     EXPECT_TRUE(shared[k].arrows[a].at == alone[k].arrows[a].at) << "line " << k;
             }
         }
     }
+    pool::shared().setThreads(threadsBefore);
 }
 
 TEST(FieldLines, ReversedLinesRunTheOtherWay)
