@@ -2,6 +2,7 @@
 
 #include "field/fieldstate.h"
 #include "platform/integer.h"
+#include "pool/pool.h"
 #include "session/equipotentialstep.h"
 
 #include <array>
@@ -146,6 +147,15 @@ std::string equipotentials(std::string_view option, const std::string& value, Re
     return {};
 }
 
+std::string jobs(std::string_view option, const std::string& value, RenderOptions& o)
+{
+    std::int32_t n = 0;
+    if (!parseInt(value, n) || n < 1 || n > pool::kMostThreads)
+        return badValue(value, option, "a whole number in 1.." + std::to_string(pool::kMostThreads));
+    o.jobs = n;
+    return {};
+}
+
 template <OutputName RenderOptions::*Member>
 std::string outputName(std::string_view option, const std::string& value, RenderOptions& o)
 {
@@ -184,6 +194,7 @@ constexpr std::array kOptions{
     Option{"", "svg", true, outputName<&RenderOptions::svg>},
     Option{"", "potential-npy", true, outputName<&RenderOptions::potentialNpy>},
     Option{"", "report", false, flag<&RenderOptions::report>},
+    Option{"", "jobs", true, jobs},
     Option{"h", "help", false, nothing},
     Option{"", "version", false, nothing},
 };
@@ -396,6 +407,8 @@ std::string usageText()
            "                       NaN at the objects' cells and outside the window\n"
            "  --report             print the listing, the computed numbers and slider ranges\n"
            "                       (with several files, each after a line with the file's name)\n"
+           "  --jobs N             use N threads, 1.." + std::to_string(pool::kMostThreads) + " (every processor the run may\n"
+           "                       use, or ZORVANE_THREADS); the outputs are the same with any N\n"
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"

@@ -41,6 +41,9 @@ struct RenderOptions {
     OutputName svg;
     OutputName potentialNpy;
     bool report = false;
+    // --jobs: the threads the run may use, the run's own included; 0: as the
+    // program's pool takes them (ZORVANE_THREADS, else every processor it may run on).
+    std::int32_t jobs = 0;
 
     bool overlaysAsked() const { return overlays.fieldLines || overlays.equipotentials; }
     // What the picture is drawn from.

@@ -13,6 +13,7 @@
 #include "platform/safewrite.h"
 #include "platform/textcodec.h"
 #include "platform/version.h"
+#include "pool/pool.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
 #include "render/threads.h"
@@ -497,7 +498,15 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out, std:
     case ParsedArguments::Kind::Run:
         break;
     }
-    return Run(parsed.options, out, err).all();
+    if (parsed.options.jobs == 0)
+        return Run(parsed.options, out, err).all();
+    // For this run only: the tests and the benchmarks run many in one process.
+    pool::Pool& threads = pool::shared();
+    const int before = threads.threads();
+    threads.setThreads(parsed.options.jobs);
+    const int status = Run(parsed.options, out, err).all();
+    threads.setThreads(before);
+    return status;
 }
 
 } // namespace zorvane::cli

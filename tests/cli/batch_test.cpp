@@ -178,5 +178,39 @@ TEST(Batch, FailingFilesAreReportedAndTheOthersStillRun)
     EXPECT_TRUE(fs::is_directory(scratch.dir() / "out" / "blocked.png"));
 }
 
+// However many threads share a run's files, each output byte, the report blocks and
+// the messages, in the files' order, are those of one thread.
+TEST(Batch, EveryThreadCountWritesTheSameFilesAndMessages)
+{
+    const ScratchDir scratch;
+    const std::string missing = scratch.path("missing.txt");
+    const std::string bad = scratch.write("bad.txt", "a\n12 \n3\n4\n//End\n");
+    const std::vector<std::string> files = {kRandom, missing, kDipole, kOne, bad, kRandom, kDipole};
+    const std::vector<std::string> outputs = {"-o", "png", "--npy", "npy", "--svg", "svg", "--potential-npy", "phi"};
+    Outcome first;
+    for (const int jobs : {1, 2, 3, 8}) {
+        const fs::path folder = scratch.dir() / ("jobs" + std::to_string(jobs));
+        fs::create_directory(folder);
+        std::vector<std::string> args = {"--jobs", std::to_string(jobs), "--report", "--threads",
+                                         "--field-lines", "8", "--equipotentials", "auto"};
+        for (std::size_t o = 0; o < outputs.size(); o += 2)
+            args.insert(args.end(), {outputs[o], (folder / ("{n}." + outputs[o + 1])).string()});
+        args.insert(args.end(), files.begin(), files.end());
+        const Outcome run = runInProcess(args);
+        EXPECT_EQ(run.status, kLoadFailed) << jobs;
+        if (jobs == 1) {
+            first = run;
+            EXPECT_EQ(run.err, missing + ": File not found.\n" + bad + ": '12 ' is not a valid integer value.\n");
+            continue;
+        }
+        EXPECT_EQ(run.out, first.out) << jobs;
+        EXPECT_EQ(run.err, first.err) << jobs;
+        EXPECT_EQ(listing(folder), listing(scratch.dir() / "jobs1")) << jobs;
+        for (const std::string& name : listing(folder))
+            EXPECT_TRUE(readAll((folder / name).string()) == readAll((scratch.dir() / "jobs1" / name).string()))
+                << jobs << " " << name;
+    }
+}
+
 } // namespace
 } // namespace zorvane::cli
