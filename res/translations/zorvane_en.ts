@@ -400,5 +400,9 @@
         <source>Postęp: kolumny</source>
         <translation>Progress: columns</translation>
     </message>
+    <message>
+        <source>Wskaźnik jest na obiekcie „%1” (C: %2)</source>
+        <translation>The pointer is on the object “%1” (C: %2)</translation>
+    </message>
 </context>
 </TS>

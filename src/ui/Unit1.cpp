@@ -2,6 +2,7 @@
 
 #include "objects/editing.h"
 #include "platform/natformat.h"
+#include "platform/textcodec.h"
 #include "ui/Unit2.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
@@ -234,6 +235,7 @@ void Tmain_w::obiekty_iDblClick()
 
 void Tmain_w::obrazMouseMove(int X, int Y)
 {
+    m_readoutCell = session::Cell{X, Y};
     // The navigator points along the force on the test charge the switch names.
     const float sign = m_session.values().positiveTestCharge ? -1.0f : 1.0f;
     const session::CellValues values{.natezenie = m_session.natezenie(X, Y),
@@ -248,6 +250,12 @@ void Tmain_w::obrazMouseMove(int X, int Y)
         nav->move(nav_base->x() + r.nav.left, nav_base->y() + r.nav.top);
     if (sonda_v->isChecked())
         sonda_l->setText(probeText(X, Y));
+}
+
+void Tmain_w::readoutAgain()
+{
+    if (m_readoutCell)
+        obrazMouseMove(m_readoutCell->x, m_readoutCell->y);
 }
 
 void Tmain_w::sonda_vClick()
@@ -301,6 +309,14 @@ QString Tmain_w::probeText(int X, int Y)
     // and the potential (double); the components along -F with the positive test
     // charge.
     const float sign = m_session.values().positiveTestCharge ? -1.0f : 1.0f;
+    // The grid gives an object's own cell the object's |C| as |F|, which is no
+    // field strength: the line says where the pointer is instead.
+    for (const objects::Tobiekt& object : m_session.model().table.inUse()) {
+        if (object.x == X && object.y == Y)
+            return tr("Wskaźnik jest na obiekcie „%1” (C: %2)")
+                .arg(QString::fromStdString(platform::displayText(object.nazwa.view())))
+                .arg(objects::savedStrength(object.c));
+    }
     const QLocale locale;
     const auto number = [&](double v) {
         return std::isnan(v) ? tr("brak") : locale.toString(v, 'g', 5);

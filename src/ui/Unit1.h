@@ -95,6 +95,9 @@ public:
     void obrazMouseMove(int X, int Y);
     // The probe's line for the cell (X, Y).
     QString probeText(int X, int Y);
+    // The title's readout and the probe's line read again for the cell they show,
+    // after the objects or the field changed under a pointer that kept still.
+    void readoutAgain();
 
     // The picture's pixel that the screen pixel under the pointer shows, when that
     // screen pixel shows the markers layer (not a navigator shape, nor the window
@@ -128,6 +131,8 @@ private:
     void sonda_vClick();
     // The point a click fixed for the potential difference.
     std::optional<session::Cell> m_probeFixed;
+    // The cell the title's readout was last shown for.
+    std::optional<session::Cell> m_readoutCell;
     void buildControls();
     void buildMenu();
     // The pointer events over the picture, from the markers layer and, for screen

@@ -21,6 +21,7 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     m_session->attach(*m_main, m_conf->controls());
     m_editor = std::make_unique<PictureEditor>(*m_session, *m_main, m_conf->document(), *m_conf);
     m_conf->setDragging([this] { return m_editor && m_editor->dragging(); });
+    QObject::connect(&m_conf->document(), &ObjectsDocument::changed, m_main.get(), &Tmain_w::readoutAgain);
     m_keys = std::make_unique<ObjectKeys>(*m_session, *m_main, *m_editor);
     m_undoKeys = std::make_unique<UndoKeys>(m_session->history(),
                                             std::initializer_list<QWidget*>{m_main.get(), m_conf.get()});

@@ -762,6 +762,36 @@ private slots:
         QVERIFY(!m.statusBar()->isVisible());
     }
 
+    // The probe over an object's own cell says the pointer is on it (the grid's |F|
+    // there is the object's |C|); after an add or a delete under a pointer that keeps
+    // still, the title and the probe line show the field as it is now.
+    void theProbeAndTheTitleFollowTheObjects()
+    {
+        auto& m = w().main_w();
+        loadExample(true);
+        m.sonda_v->trigger();
+        QTest::mouseMove(window(), inWindow({150, 250}));
+        QCOMPARE(m.sonda_l->text(), QStringLiteral("Wskaźnik jest na obiekcie „plus” (C: 10)"));
+        QTest::mouseMove(window(), inWindow({40, 60}));
+        const QString title = m.windowTitle();
+        const QString probe = m.sonda_l->text();
+        QVERIFY(probe.contains(QStringLiteral("|F|")));
+
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj obiekt...")); });
+        whenOpen([](QWidget* dialog) { static_cast<QDialog*>(dialog)->accept(); });
+        rightClick(picture(), {40, 60});
+        QTRY_COMPARE(w().model().table.liczba_ob, 3);
+        QCOMPARE(m.sonda_l->text(), QStringLiteral("Wskaźnik jest na obiekcie „obiekt 3” (C: 10)"));
+        QVERIFY(m.windowTitle() != title);
+        QVERIFY(m.windowTitle().startsWith(QStringLiteral("x, y: 40, 60 ")));
+
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Usuń obiekt")); });
+        rightClick(picture(), {40, 60});
+        QTRY_COMPARE(w().model().table.liczba_ob, 2);
+        QCOMPARE(m.windowTitle(), title);
+        QCOMPARE(m.sonda_l->text(), probe);
+    }
+
     // The settings window's title names the test charge the directions are shown
     // for, with or without unsaved edits.
     void theSettingsTitleNamesTheTestCharge()
