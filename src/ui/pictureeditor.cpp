@@ -18,6 +18,13 @@
 
 namespace zorvane::ui {
 
+namespace {
+// A press on an object becomes a drag once the pointer has moved this many pixels
+// (across plus down), so that an object can be placed a cell or two away; the
+// platform's drag distance (10 pixels) moved nothing below it.
+constexpr int kDragStartDistance = 3;
+} // namespace
+
 PictureEditor::PictureEditor(session::Session& session, Tmain_w& main_w, ObjectsDocument& document,
                              QWidget& errorParent)
     : m_session(session), m_main(main_w), m_document(document), m_errorParent(errorParent)
@@ -90,7 +97,7 @@ bool PictureEditor::mouseMove(const QMouseEvent& event)
         return false; // the readout goes on
     }
     if (!m_drag->started) {
-        if ((event.position().toPoint() - m_drag->pressedAt).manhattanLength() < QApplication::startDragDistance())
+        if ((event.position().toPoint() - m_drag->pressedAt).manhattanLength() < kDragStartDistance)
             return true;
         m_drag->started = true;
         m_session.dragBegins();

@@ -298,6 +298,31 @@ private slots:
         QVERIFY(!c.Cofnij1->isEnabled());
     }
 
+    // A drag starts once the pointer has moved 3 pixels from the press, so that an
+    // object can be placed a few cells away; less is a click.
+    void aDragStartsAtThreePixels()
+    {
+        loadExample(true);
+        struct Case {
+            QPoint to;
+            int x, y;
+        };
+        for (const Case& k : {Case{{152, 250}, 150, 250}, Case{{151, 251}, 150, 250}, Case{{153, 250}, 153, 250},
+                              Case{{152, 251}, 152, 251}}) {
+            QTest::mouseMove(window(), inWindow({object(0).x, object(0).y}));
+            QTest::mousePress(window(), Qt::LeftButton, {}, inWindow({object(0).x, object(0).y}));
+            QTest::mouseMove(window(), inWindow(k.to));
+            QCoreApplication::processEvents();
+            QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(k.to));
+            QCoreApplication::processEvents();
+            QCOMPARE(object(0).x, k.x);
+            QCOMPARE(object(0).y, k.y);
+            if (object(0).x != 150 || object(0).y != 250)
+                w().session().undo(); // each case from the object's own cell
+            QCOMPARE(object(0).x, 150);
+        }
+    }
+
     void beforeAComputationOnlyTheMarkersMove()
     {
         loadExample(false);
