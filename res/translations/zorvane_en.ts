@@ -60,6 +60,18 @@
         <source>Zapisać zmiany w pliku obiektów?</source>
         <translation>Save the changes to the objects file?</translation>
     </message>
+    <message>
+        <source>Plik zmienił się na dysku, odkąd go wczytano lub zapisano: zapisał go inny program lub okno. Zastąpić go obiektami z tego okna (tamte zmiany przepadną), zapisać je pod inną nazwą, czy anulować zapis?</source>
+        <translation>The file has changed on disk since it was loaded or saved here: another program or window wrote it. Replace it with this window&apos;s objects (its changes will be lost), save them under another name, or cancel the save?</translation>
+    </message>
+    <message>
+        <source>Zastąp</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Zapisz jako...</source>
+        <translation>Save as...</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::PictureEditor</name>

@@ -26,4 +26,22 @@ platform::Status saveObjectsFile(const std::string& fileName, const ObjectTable&
     return platform::writeFileSafely(fileName, objectsFileText(table, lineEnd));
 }
 
+SaveResult saveObjectsText(const std::string& fileName, std::string_view text,
+                           const std::optional<platform::FileStamp>& known)
+{
+    SaveResult result;
+    if (known) {
+        std::optional<platform::FileStamp> now;
+        if (platform::stampFile(fileName, now).ok() && now && !platform::sameContent(*known, *now)) {
+            result.changedOnDisk = true;
+            return result;
+        }
+    }
+    result.status = platform::writeFileSafely(fileName, text);
+    if (!result.status.ok())
+        return result;
+    result.stamp = platform::stampWritten(fileName, text);
+    return result;
+}
+
 } // namespace zorvane::objects

@@ -27,6 +27,15 @@ FileStamp stampOf(std::string_view bytes)
     return {.size = bytes.size(), .modifiedNs = 0, .hash = hash.value()};
 }
 
+FileStamp stampWritten(const std::string& path, std::string_view bytes)
+{
+    FileStamp stamp = stampOf(bytes);
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0)
+        stamp.modifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool sameContent(const FileStamp& known, const FileStamp& now)
 {
     if (known.size != now.size)

@@ -36,6 +36,9 @@ inline constexpr std::uint64_t kMostHashed = 64ULL << 20;
 
 // The stamp of bytes about to be written: the time is filled in once written.
 FileStamp stampOf(std::string_view bytes);
+// The stamp of `bytes` just written to `path`, with the file's time as it now
+// stands (0 when it cannot be read; the hash decides in any case).
+FileStamp stampWritten(const std::string& path, std::string_view bytes);
 
 // Whether the file now stamped `now` still holds what `known` stamped: the same size
 // and, where both have one, the same hash; the time decides only where a hash is

@@ -420,11 +420,14 @@ void Tconf::ladujClick()
         return;
     const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
-    if (platform::Status s = objects::load(m_session.model().table, fileName, Auto1->isChecked(), m_controls, &lineEnd); !s.ok()) {
+    platform::FileStamp stamp;
+    if (platform::Status s =
+            objects::load(m_session.model().table, fileName, Auto1->isChecked(), m_controls, &lineEnd, &stamp);
+        !s.ok()) {
         showErrorBox(this, s.message());
         return;
     }
-    m_document->loaded(fileName, lineEnd);
+    m_document->loaded(fileName, lineEnd, stamp);
     useFolder(QFileInfo(plik_t->text()).absolutePath());
     cancelOverlays();
     m_session.overlays().loaded();

@@ -4,6 +4,7 @@
 #include "ui/dialogs.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <filesystem>
 
@@ -24,8 +25,9 @@ void ObjectsDocument::followHistory()
     emit changed();
 }
 
-void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineEnd)
+void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineEnd, const platform::FileStamp& stamp)
 {
+    m_stamp = stamp;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     m_fileName = error ? fileName : absolute.string();
@@ -38,6 +40,7 @@ void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineE
 void ObjectsDocument::cleared()
 {
     m_fileName.clear();
+    m_stamp.reset();
     m_lineEnd = objects::LineEnd::Lf;
     m_session.objectsReplaced();
     emit replaced();
@@ -48,7 +51,7 @@ bool ObjectsDocument::save()
 {
     if (m_fileName.empty())
         return saveAs();
-    return saveTo(m_fileName);
+    return saveTo(m_fileName, true);
 }
 
 bool ObjectsDocument::saveAs()
@@ -58,22 +61,58 @@ bool ObjectsDocument::saveAs()
                                                                         : QString::fromLocal8Bit(m_fileName.c_str()));
     if (chosen.isEmpty())
         return false;
-    if (!saveTo(chosen.toLocal8Bit().toStdString()))
+    // The dialog asked before replacing a file of that name.
+    if (!saveTo(chosen.toLocal8Bit().toStdString(), false))
         return false;
     emit savedAs(chosen);
     return true;
 }
 
-bool ObjectsDocument::saveTo(const std::string& fileName)
+bool ObjectsDocument::saveTo(const std::string& fileName, bool checked)
 {
-    if (platform::Status s = objects::saveObjectsFile(fileName, m_session.model().table, m_lineEnd); !s.ok()) {
-        showErrorBox(&m_dialogParent, s.message());
+    const std::string text = objects::objectsFileText(m_session.model().table, m_lineEnd);
+    const objects::SaveResult result =
+        objects::saveObjectsText(fileName, text, checked ? m_stamp : std::optional<platform::FileStamp>());
+    if (result.changedOnDisk) {
+        switch (askChangedOnDisk()) {
+        case Changed::replace: return saveTo(fileName, false);
+        case Changed::saveAs: return saveAs();
+        case Changed::cancel: return false;
+        }
+    }
+    if (!result.status.ok()) {
+        showErrorBox(&m_dialogParent, result.status.message());
         return false;
     }
     m_fileName = fileName;
+    m_stamp = result.stamp;
     m_session.objectsSaved();
     followHistory();
     return true;
+}
+
+ObjectsDocument::Changed ObjectsDocument::askChangedOnDisk()
+{
+    QMessageBox box(QMessageBox::Warning, kApplicationTitle,
+                    tr("Plik zmienił się na dysku, odkąd go wczytano lub zapisano: zapisał go inny program "
+                       "lub okno. Zastąpić go obiektami z tego okna (tamte zmiany przepadną), zapisać je pod "
+                       "inną nazwą, czy anulować zapis?"),
+                    QMessageBox::NoButton, &m_dialogParent);
+    box.setObjectName(QStringLiteral("changedOnDisk"));
+    box.setInformativeText(QString::fromLocal8Bit(m_fileName.c_str()));
+    QPushButton* replace = box.addButton(tr("Zastąp"), QMessageBox::DestructiveRole);
+    QPushButton* saveAs = box.addButton(tr("Zapisz jako..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Nothing is lost by a key pressed in haste.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.setWindowFlags(kCloseOnlyDialog);
+    (void)box.exec();
+    if (box.clickedButton() == replace)
+        return Changed::replace;
+    if (box.clickedButton() == saveAs)
+        return Changed::saveAs;
+    return Changed::cancel;
 }
 
 bool ObjectsDocument::maybeSave()

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string>
 
 class QFileDialog;
@@ -25,8 +26,9 @@ public:
     // `saveDialog`, the one save dialog that also serves the pictures and the data.
     ObjectsDocument(session::Session& session, QWidget& dialogParent, QFileDialog& saveDialog);
 
-    // After a successful load of `fileName` (as typed): a new document, no history.
-    void loaded(const std::string& fileName, objects::LineEnd lineEnd);
+    // After a successful load of `fileName` (as typed): a new document, no history;
+    // `stamp` is what the file held, which a save checks before replacing it.
+    void loaded(const std::string& fileName, objects::LineEnd lineEnd, const platform::FileStamp& stamp);
     // "Nowy": no file, no history, nothing unsaved.
     void cleared();
 
@@ -53,7 +55,11 @@ signals:
     void savedAs(const QString& fileName);
 
 private:
-    bool saveTo(const std::string& fileName);
+    // `checked`: only while the file still holds what was loaded or last saved,
+    // else the user is asked (replace, save under another name, or cancel).
+    bool saveTo(const std::string& fileName, bool checked);
+    enum class Changed { replace, saveAs, cancel };
+    Changed askChangedOnDisk();
     // Tells the windows what changed, after the session's history did.
     void followHistory();
 
@@ -63,6 +69,8 @@ private:
     bool m_modified = false;
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
+    // What m_fileName held when loaded or last saved; none: nothing to keep.
+    std::optional<platform::FileStamp> m_stamp;
 };
 
 } // namespace zorvane::ui

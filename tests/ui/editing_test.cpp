@@ -58,6 +58,17 @@ void whenOpen(std::function<void(QWidget*)> answer, int tries = 200)
     });
 }
 
+// Runs `answer` on the next file dialog once it is open, past any box still closing.
+void whenFileDialogOpen(std::function<void(QFileDialog*)> answer, int tries = 200)
+{
+    QTimer::singleShot(5, [answer, tries] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            answer(dialog);
+        else if (tries > 0)
+            whenFileDialogOpen(answer, tries - 1);
+    });
+}
+
 void chooseMenuItem(QWidget* popup, const QString& caption)
 {
     auto* menu = qobject_cast<QMenu*>(popup);
@@ -451,6 +462,91 @@ private slots:
         QCOMPARE(saved.readAll(), QByteArray("plus\r\n160\r\n250\r\n10\r\n//End\r\n"));
         QCOMPARE(c.windowTitle(), QStringLiteral("Konfiguracja (próbny ujemny)"));
         QVERIFY(w().document().maybeSave()); // nothing unsaved: no question
+    }
+
+    // Another program wrote the file since it was loaded: the save asks before it
+    // replaces it; cancel leaves both, "Zapisz jako..." saves elsewhere, "Zastąp"
+    // replaces it; saved once, the next save checks against what it wrote.
+    void aSaveAsksBeforeReplacingAFileChangedOnDisk()
+    {
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        auto& c = w().conf();
+        const QByteArray theirs = kExample.chopped(6) + "theirs\n1\n2\n3\n//End\n";
+        const auto writeTheirs = [&] {
+            QFile file(QStringLiteral("1.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(theirs);
+        };
+        const auto fileHolds = [](const QByteArray& bytes) {
+            QFile file(QStringLiteral("1.txt"));
+            return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+        };
+        writeTheirs();
+        const auto answer = [](const QString& caption, std::function<void()> then = {}) {
+            whenOpen([caption, then](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                QVERIFY(message != nullptr);
+                QCOMPARE(message->objectName(), QStringLiteral("changedOnDisk"));
+                QVERIFY2(message->text().startsWith(QStringLiteral("Plik zmienił się na dysku")),
+                         qPrintable(message->text()));
+                QCOMPARE(message->defaultButton(), message->button(QMessageBox::Cancel));
+                if (caption.isEmpty()) {
+                    message->button(QMessageBox::Cancel)->click();
+                    return;
+                }
+                for (QAbstractButton* button : message->buttons())
+                    if (button->text() == caption) {
+                        if (then)
+                            then(); // for the dialog the button opens
+                        button->click();
+                        return;
+                    }
+                QStringList texts;
+                for (QAbstractButton* button : message->buttons())
+                    texts << button->text();
+                QFAIL(qPrintable("no button " + caption + " among " + texts.join(QLatin1Char(','))));
+            });
+        };
+        answer({}); // cancel
+        c.Zapisz1->trigger();
+        QVERIFY(fileHolds(theirs));
+        QVERIFY(c.isWindowModified());
+
+        // "Zapisz jako..." asks for a name, offering the file's own.
+        QString offered;
+        answer(QStringLiteral("Zapisz jako..."), [&offered] {
+            whenFileDialogOpen([&offered](QFileDialog* d) {
+                offered = d->selectedFiles().value(0);
+                d->reject();
+            });
+        });
+        c.Zapisz1->trigger();
+        QCOMPARE(offered, QDir::current().absoluteFilePath(QStringLiteral("1.txt")));
+        QVERIFY(fileHolds(theirs));
+        QVERIFY(c.isWindowModified());
+
+        // 1.txt loaded again as it is now (the edits let go), then written over by
+        // another program.
+        whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Discard); });
+        c.laduj->click();
+        QCOMPARE(w().model().table.inUse().size(), std::size_t{3});
+        drag({150, 250}, {170, 250});
+        c.Zapisz1->trigger(); // unchanged on disk: no question
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(!c.isWindowModified());
+        drag({170, 250}, {180, 250});
+        c.Zapisz1->trigger(); // what it wrote itself: no question
+        QVERIFY(!c.isWindowModified());
+        writeTheirs();
+        drag({180, 250}, {190, 250});
+        answer(QStringLiteral("Zastąp"));
+        c.Zapisz1->trigger();
+        QVERIFY(!c.isWindowModified());
+        QFile replaced(QStringLiteral("1.txt"));
+        QVERIFY(replaced.open(QIODevice::ReadOnly));
+        QVERIFY(replaced.readAll().startsWith("plus\n190\n"));
+        QVERIFY(m_errors.isEmpty());
     }
 
     void saveAsNamesTheFileAndAFailureKeepsTheEdits()
