@@ -4,6 +4,7 @@
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "ui/mnemonics.h"
+#include "ui/screenpixel.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -15,6 +16,7 @@ namespace zorvane::ui {
 Windows::Windows() : m_session(std::make_unique<session::Session>())
 {
     installAccessibility();
+    watchPointerEvents();
     m_main = std::make_unique<Tmain_w>(*m_session);
     m_conf = std::make_unique<Tconf>(*m_session, *m_main);
     m_main->setConf(m_conf.get());
