@@ -309,6 +309,14 @@
         <source>Konfiguracja (próbny dodatni)</source>
         <translation>Settings (positive test charge)</translation>
     </message>
+    <message>
+        <source>Opis przykładu</source>
+        <translation>Example description</translation>
+    </message>
+    <message>
+        <source>Przykłady</source>
+        <translation>Examples</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::Tmain_w</name>

@@ -195,9 +195,11 @@ constexpr std::array kOptions{
     Option{"", "potential-npy", true, outputName<&RenderOptions::potentialNpy>},
     Option{"", "report", false, flag<&RenderOptions::report>},
     Option{"", "jobs", true, jobs},
+    Option{"", "examples", false, nothing},
     Option{"h", "help", false, nothing},
     Option{"", "version", false, nothing},
 };
+const Option& kExamples = kOptions[kOptions.size() - 3];
 const Option& kHelp = kOptions[kOptions.size() - 2];
 const Option& kVersion = kOptions[kOptions.size() - 1];
 
@@ -409,6 +411,8 @@ std::string usageText()
            "                       (with several files, each after a line with the file's name)\n"
            "  --jobs N             use N threads, 1.." + std::to_string(pool::kMostThreads) + " (every processor the run may\n"
            "                       use, or ZORVANE_THREADS); the outputs are the same with any N\n"
+           "  --examples           list the ready examples: file name, title and description,\n"
+           "                       tab-separated, one a line\n"
            "  -h, --help           show this text\n"
            "  --version            show the version\n"
            "\n"
@@ -435,6 +439,10 @@ ParsedArguments parseArguments(const std::vector<std::string>& arguments)
     }
     if (words.last.contains(&kVersion)) {
         result.kind = ParsedArguments::Kind::Version;
+        return result;
+    }
+    if (words.last.contains(&kExamples)) {
+        result.kind = ParsedArguments::Kind::Examples;
         return result;
     }
 

@@ -70,7 +70,7 @@ struct RenderOptions {
 };
 
 struct ParsedArguments {
-    enum class Kind { Run, Help, Version, Error };
+    enum class Kind { Run, Help, Version, Examples, Error };
     Kind kind = Kind::Error;
     RenderOptions options;
     std::string error; // for Kind::Error: names the bad option or value

@@ -8,6 +8,7 @@
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "fieldlines/potentialgrid.h"
+#include "objects/examples.h"
 #include "objects/loader.h"
 #include "platform/ioerror.h"
 #include "platform/safewrite.h"
@@ -491,6 +492,10 @@ int runRender(const std::vector<std::string>& arguments, std::ostream& out, std:
         return kDone;
     case ParsedArguments::Kind::Version:
         out << kProgram << ' ' << platform::kVersion << '\n';
+        return kDone;
+    case ParsedArguments::Kind::Examples:
+        for (const objects::Example& example : objects::examples())
+            out << example.file << '\t' << example.english.title << '\t' << example.english.description << '\n';
         return kDone;
     case ParsedArguments::Kind::Error:
         err << kProgram << ": " << parsed.error << "\nTry 'zorvane-render --help'.\n";

@@ -20,6 +20,7 @@
 #include "ui/Unit1.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
+#include "ui/examplesmenu.h"
 #include "ui/savenames.h"
 
 #include <QAbstractItemView>
@@ -29,6 +30,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <charconv>
@@ -307,6 +309,11 @@ void Tconf::buildMenu()
     Otworz1 = command(Plik1, tr("Otwórz plik obiektów..."), "Otworz1", {QKeySequence(Qt::CTRL | Qt::Key_O)});
     connect(Nowy1, &QAction::triggered, this, &Tconf::Nowy1Click);
     connect(Otworz1, &QAction::triggered, this, &Tconf::Otworz1Click);
+    Przyklady1 = addExamplesMenu(*Plik1, [this](const QString& path, const QString& description) {
+        openExample(path, description);
+    });
+    // The examples' descriptions while one is pointed at, and the one opened.
+    statusBar()->setAccessibleName(tr("Opis przykładu"));
     Zapisz1 = command(Plik1, tr("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     Zapiszjako1 = command(Plik1, tr("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
@@ -414,10 +421,30 @@ bool Tconf::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event); // the key is not consumed
 }
 
+void Tconf::openExample(const QString& path, const QString& description)
+{
+    const QString typed = plik_t->text();
+    const QString folder = Save->directory().absolutePath();
+    plik_t->setText(path);
+    if (!loadFile()) {
+        plik_t->setText(typed);
+        return;
+    }
+    // The examples' folder is the program's, no place to save in.
+    useFolder(folder);
+    m_document->cameFromExample();
+    statusBar()->showMessage(description);
+}
+
 void Tconf::ladujClick()
 {
+    (void)loadFile();
+}
+
+bool Tconf::loadFile()
+{
     if (!m_document->maybeSave())
-        return;
+        return false;
     const std::string fileName = plik_t->text().toLocal8Bit().toStdString();
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
     platform::FileStamp stamp;
@@ -425,12 +452,14 @@ void Tconf::ladujClick()
             objects::load(m_session.model().table, fileName, Auto1->isChecked(), m_controls, &lineEnd, &stamp);
         !s.ok()) {
         showErrorBox(this, s.message());
-        return;
+        return false;
     }
     m_document->loaded(fileName, lineEnd, stamp);
     useFolder(QFileInfo(plik_t->text()).absolutePath());
     cancelOverlays();
     m_session.overlays().loaded();
+    statusBar()->clearMessage();
+    return true;
 }
 
 void Tconf::LiczClick()

@@ -77,6 +77,7 @@ public:
     QMenu* Plik1 = nullptr;
     QAction* Nowy1 = nullptr;   // "Nowy": no objects, after asking about unsaved edits
     QAction* Otworz1 = nullptr; // "Otwórz plik obiektów...": "^", then "Ładuj plik obiektów"
+    QMenu* Przyklady1 = nullptr; // "Przykłady": the ready examples, each opened as a file
     QAction* Zapisz1 = nullptr;
     QAction* Zapiszjako1 = nullptr;
     QAction* N2 = nullptr;
@@ -119,6 +120,9 @@ public:
     void Eksportujpole1Click();
     void Nowy1Click();
     void Otworz1Click();
+    // Loads the example at `path` as "Ładuj plik obiektów" loads a file; saving it
+    // then asks for a name first.
+    void openExample(const QString& path, const QString& description);
 
     // The overlays asked for by the check boxes; without the equipotentials when the
     // step is no number (stepRefused; the error box has said why).
@@ -148,6 +152,8 @@ protected:
 private:
     void buildControls();
     void buildMenu();
+    // "Ładuj plik obiektów": false when nothing was loaded (cancelled or failed).
+    bool loadFile();
     void buildOverlayControls(QWidget* client);
     // A folder the user has used (an objects file loaded from it, or a file chosen
     // in it): both file dialogs open there next.

@@ -3,12 +3,14 @@
 #include "field/compute.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
+#include "ui/examplesmenu.h"
 #include "ui/mnemonics.h"
 #include "ui/screenpixel.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStatusBar>
 #include <QTranslator>
 
 namespace zorvane::ui {
@@ -32,7 +34,7 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     nameForReaders({m_main.get(), m_conf.get()});
 
     m_main->move(465, 79);
-    m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height());
+    m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height() + m_conf->statusBar()->sizeHint().height());
     m_conf->move(65, 108);
     m_conf->show();
     field::prepareCompute();
@@ -91,6 +93,7 @@ bool installTranslations(Language language)
 {
     if (language == Language::Polish)
         return installQtTranslation();
+    QCoreApplication::installTranslator(new ExamplesTranslator(QCoreApplication::instance()));
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(QStringLiteral(":/zorvane/translations/zorvane_en.qm"))) {
         delete translator;

@@ -31,6 +31,7 @@ void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineE
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     m_fileName = error ? fileName : absolute.string();
+    m_example = false;
     m_lineEnd = lineEnd;
     m_session.objectsReplaced();
     emit replaced();
@@ -41,6 +42,7 @@ void ObjectsDocument::cleared()
 {
     m_fileName.clear();
     m_stamp.reset();
+    m_example = false;
     m_lineEnd = objects::LineEnd::Lf;
     m_session.objectsReplaced();
     emit replaced();
@@ -49,7 +51,7 @@ void ObjectsDocument::cleared()
 
 bool ObjectsDocument::save()
 {
-    if (m_fileName.empty())
+    if (m_fileName.empty() || m_example)
         return saveAs();
     return saveTo(m_fileName, true);
 }
@@ -57,8 +59,11 @@ bool ObjectsDocument::save()
 bool ObjectsDocument::saveAs()
 {
     // The one save dialog also serves pictures and data: never offer their last name.
-    const QString chosen = askSaveName(m_saveDialog, m_fileName.empty() ? tr("obiekty.txt")
-                                                                        : QString::fromLocal8Bit(m_fileName.c_str()));
+    // An example's folder is the program's: offer its name alone, in the dialog's folder.
+    const QString suggested = m_fileName.empty() ? tr("obiekty.txt")
+                              : m_example        ? QString::fromLocal8Bit(std::filesystem::path(m_fileName).filename().c_str())
+                                                 : QString::fromLocal8Bit(m_fileName.c_str());
+    const QString chosen = askSaveName(m_saveDialog, suggested);
     if (chosen.isEmpty())
         return false;
     // The dialog asked before replacing a file of that name.
@@ -86,6 +91,7 @@ bool ObjectsDocument::saveTo(const std::string& fileName, bool checked)
     }
     m_fileName = fileName;
     m_stamp = result.stamp;
+    m_example = false;
     m_session.objectsSaved();
     followHistory();
     return true;

@@ -29,6 +29,9 @@ public:
     // After a successful load of `fileName` (as typed): a new document, no history;
     // `stamp` is what the file held, which a save checks before replacing it.
     void loaded(const std::string& fileName, objects::LineEnd lineEnd, const platform::FileStamp& stamp);
+    // The file loaded is a ready example: the first save asks for a name, suggesting
+    // the example's.
+    void cameFromExample() { m_example = true; }
     // "Nowy": no file, no history, nothing unsaved.
     void cleared();
 
@@ -71,6 +74,7 @@ private:
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
     // What m_fileName held when loaded or last saved; none: nothing to keep.
     std::optional<platform::FileStamp> m_stamp;
+    bool m_example = false; // m_fileName is an example's, not the user's
 };
 
 } // namespace zorvane::ui

@@ -4,6 +4,7 @@
 
 #include "export/npywriter.h"
 #include "field/compute.h"
+#include "objects/examples.h"
 #include "objects/loader.h"
 #include "recordingcontrols.h"
 #include "inprocess.h"
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -239,6 +241,40 @@ TEST(RenderCommand, HelpAndVersion)
     const Outcome help = runInProcess({"--help"});
     EXPECT_EQ(help.status, kDone);
     EXPECT_EQ(help.out.rfind("Usage: zorvane-render [OPTIONS] OBJECTS_FILE\n", 0), 0u);
+}
+
+// The catalogue as the command line lists it: every line names a file of the
+// examples folder that draws without error, and every file there is listed, with
+// both languages' texts on one line each.
+TEST(RenderCommand, ExamplesListTheFolder)
+{
+    const Outcome listed = runInProcess({"--examples"});
+    ASSERT_EQ(listed.status, kDone);
+    EXPECT_EQ(listed.err, "");
+    std::set<std::string> named;
+    for (const std::string& line : lines(listed.out)) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, '\t');)
+            fields.push_back(field);
+        ASSERT_EQ(fields.size(), 3u) << line;
+        EXPECT_FALSE(fields[1].empty() || fields[2].empty()) << line;
+        named.insert(fields[0]);
+        const Outcome drawn = runInProcess({"--report", kExamples + "/" + fields[0]});
+        EXPECT_EQ(drawn.status, kDone) << fields[0] << ": " << drawn.err;
+    }
+    EXPECT_GE(named.size(), 12u);
+    std::set<std::string> inFolder;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kExamples))
+        inFolder.insert(entry.path().filename().string());
+    EXPECT_EQ(named, inFolder);
+    for (const objects::Example& example : objects::examples()) {
+        for (std::string_view text : {example.polish.title, example.polish.description, example.english.title,
+                                      example.english.description}) {
+            EXPECT_FALSE(text.empty()) << example.file;
+            EXPECT_EQ(text.find_first_of("\t\r\n"), std::string_view::npos) << example.file << ": " << text;
+        }
+    }
 }
 
 TEST(RenderCommand, PngAndNpyReadBack)

@@ -625,6 +625,48 @@ private slots:
         QCOMPARE(canonical(c.Save->directory().path()), canonical(here + QStringLiteral("/typed")));
     }
 
+    // "Przykłady": an example opens as its file would, its description in the status
+    // line; the first save asks for a name, offering the example's in the dialog's
+    // folder, and never writes the example itself.
+    void anExampleOpensAsAFileAndSavesUnderANewName()
+    {
+        auto& c = w().conf();
+        QAction* capacitor = c.Przyklady1->findChild<QAction*>(QStringLiteral("Przyklad6"));
+        QVERIFY(capacitor != nullptr);
+        QVERIFY(!capacitor->toolTip().isEmpty());
+        const QString examplePath = QStringLiteral(ZORVANE_EXAMPLES_DIR "/capacitor.txt");
+        QFile example(examplePath);
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        const QByteArray bytes = example.readAll();
+        capacitor->trigger();
+        QCOMPARE(w().model().table.liczba_ob, 22);
+        QCOMPARE(QFileInfo(c.plik_t->text()).canonicalFilePath(), QFileInfo(examplePath).canonicalFilePath());
+        QCOMPARE(c.statusBar()->currentMessage(), capacitor->statusTip());
+
+        QString offered;
+        whenOpen([&offered](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            offered = d->selectedFiles().value(0);
+            d->selectFile(QDir::current().absoluteFilePath(QStringLiteral("plates.txt")));
+            static_cast<QDialog*>(d)->accept();
+        });
+        QTest::keyClick(c.Memo, Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("capacitor.txt"));
+        QVERIFY2(QFileInfo(offered).absolutePath() != QFileInfo(examplePath).absolutePath(), qPrintable(offered));
+        QFile saved(QStringLiteral("plates.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), bytes);
+
+        // Saved under its own name, it is the user's file: the next save asks nothing.
+        drag({150, 180}, {150, 200});
+        QTest::keyClick(c.Memo, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!c.isWindowModified());
+        example.close();
+        QVERIFY(example.open(QIODevice::ReadOnly));
+        QCOMPARE(example.readAll(), bytes);
+    }
+
     // The save dialog also serves pictures: objects never loaded or saved are not
     // offered the picture's last name.
     void saveAsOffersNoPictureName()
