@@ -11,6 +11,7 @@
 #include "field/compute.h"
 #include "fieldlines/overlays.h"
 #include "objects/editing.h"
+#include "objects/examples.h"
 #include "objects/loader.h"
 #include "objects/writer.h"
 #include "platform/ioerror.h"
@@ -34,6 +35,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +178,28 @@ EMSCRIPTEN_KEEPALIVE int zw_load(const char* bytes, int size)
     }
     p.lineEnd = lineEnd;
     return 0;
+}
+
+// The ready examples, as JSON: [{"file", "pl": {"title", "description"}, "en": ...}].
+EMSCRIPTEN_KEEPALIVE const char* zw_examples()
+{
+    std::string out = "[";
+    for (const objects::Example& example : objects::examples()) {
+        if (out.size() > 1)
+            out += ',';
+        out += "{\"file\":";
+        jsonString(out, example.file);
+        for (const auto& [language, text] : {std::pair{"pl", &example.polish}, std::pair{"en", &example.english}}) {
+            out += ",\"" + std::string(language) + "\":{\"title\":";
+            jsonString(out, text->title);
+            out += ",\"description\":";
+            jsonString(out, text->description);
+            out += '}';
+        }
+        out += '}';
+    }
+    out += ']';
+    return give(std::move(out));
 }
 
 // The settings as zorvane-render's options, one argument a line ("--lux", "150",

@@ -260,6 +260,27 @@ try {
     await page.close();
   }
 
+  // ---- the examples' list: every example of zorvane-render --examples, titled in
+  // the page's language, its description beside the list once picked ----
+  {
+    const listed = execFileSync(renderProgram, ['--examples'], { encoding: 'utf8' }).trim().split('\n').map((l) => l.split('\t'));
+    for (const [languages, english] of [[['pl-PL', 'pl'], false], [['en-US', 'en'], true]]) {
+      const page = await openPage(base, languages);
+      const options = await page.$$eval('#examples option', (os) => os.slice(1).map((o) => [o.value, o.text, o.title]));
+      check(options.length === listed.length && listed.length >= 12 && options.every(([file, title, description], k) =>
+        file === listed[k][0] && title !== '' && description !== '' && (!english || (title === listed[k][1] && description === listed[k][2]))),
+        `the examples' list holds the catalogue with titles and descriptions (${languages[0]})`, JSON.stringify(options.slice(0, 2)));
+      await page.select('#examples', 'capacitor.txt');
+      await new Promise((r) => setTimeout(r, 300));
+      await settle(page);
+      const described = await page.$eval('#example-description', (e) => e.textContent);
+      const expected = options.find(([file]) => file === 'capacitor.txt')[2];
+      check(described === expected, `the example picked is described beside the list (${languages[0]})`, described);
+      if (english) await checkAgainstRender(page, example('capacitor.txt'), {}, 'the capacitor from the examples is drawn as zorvane-render draws it');
+      await page.close();
+    }
+  }
+
   // ---- messages: a broken address, a bad file; the page keeps working ----
   {
     const page = await openPage(base + fragment(readFileSync(example('dipole.txt'))));

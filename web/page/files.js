@@ -1,6 +1,6 @@
 // Files: reading objects files (picked, dropped, the examples) after asking about
 // unsaved edits, and the downloads.
-import { $, T, state, showMessage, clearMessage } from './shared.js';
+import { $, T, language, state, showMessage, clearMessage } from './shared.js';
 import { call } from './workerclient.js';
 import { context, idle, onPictureShown, requestPicture } from './picture.js';
 
@@ -73,11 +73,22 @@ function replaceWithNone(name) {
     emptyDialog.showModal();
   });
 }
-// The examples' list names the example shown, or none.
+// The examples' list names the example shown, or none; its description beside it.
 let shownExample = '';
 export function showExample(name) {
   $('examples').value = name;
   shownExample = name;
+  const option = $('examples').selectedOptions[0];
+  $('example-description').textContent = name && option ? option.title : '';
+}
+// The list from the module's catalogue: the titles in the page's language, each
+// description as its hint.
+const { examples } = await call('examples');
+for (const example of examples) {
+  const text = example[language] || example.en;
+  const option = new Option(text.title, example.file);
+  option.title = text.description;
+  $('examples').append(option);
 }
 
 // ---- unsaved edits ----------------------------------------------------------------

@@ -114,6 +114,10 @@ const handlers = {
     M._zw_object(0);
     return { result: { ok: true, empty: text(M) === 'null' } };
   },
+  // The ready examples with their titles and descriptions in both languages.
+  examples(M) {
+    return { result: { examples: JSON.parse(M.UTF8ToString(M._zw_examples())) } };
+  },
   // { file } (a picked or dropped File) -> its bytes, read here rather than on the
   // page's thread, and then as `load` answers; { unread } when it cannot be read.
   async read(M, { file }) {
