@@ -317,6 +317,14 @@
         <source>Przykłady</source>
         <translation>Examples</translation>
     </message>
+    <message>
+        <source>Obraz na bieżąco</source>
+        <translation>Live picture</translation>
+    </message>
+    <message>
+        <source>Każde wczytanie, edycja i zmiana ustawienia od razu liczy i rysuje obraz</source>
+        <translation>Every load, edit and setting change computes and draws the picture at once</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::Tmain_w</name>

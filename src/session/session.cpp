@@ -203,8 +203,26 @@ Session::DrawnOverlays Session::drawOverlays()
     return drawn;
 }
 
+void Session::computeAlways()
+{
+    const fieldlines::Window window{.bndx = m_values.bndx, .bndy = m_values.bndy};
+    if (m_values.obraz_biezacy && (!m_overlays.fieldComputed() || m_overlays.window().bndx != window.bndx ||
+                                   m_overlays.window().bndy != window.bndy))
+        m_overlays.computed(window);
+}
+
+platform::Status Session::showNewObjects()
+{
+    m_overlays.loaded();
+    m_overlays.changed();
+    if (m_pictureDrawn)
+        m_overlays.computed({.bndx = m_values.bndx, .bndy = m_values.bndy});
+    return liveUpdate(false);
+}
+
 platform::Status Session::liveUpdate(bool dragging)
 {
+    computeAlways();
     PictureView& view = *m_view;
     LiveSettings settings{.compute = computeSettings(),
                           .draw = drawSettings(),
@@ -225,6 +243,7 @@ platform::Status Session::liveUpdate(bool dragging)
                             {view.fieldLayer(), view.threadsLayer(), view.markersLayer(), &m_linesLayer, &m_levelsLayer},
                             settings, *m_controls);
     m_overlays.liveUpdated(settings, drawn.ok());
+    m_pictureDrawn = m_pictureDrawn || settings.fieldComputed;
     if (settings.overlaysInBackground) {
         requestOverlays(settings.overlays, OverlayUse::Live, dragging);
         return drawn;

@@ -53,6 +53,9 @@ struct ControlValues {
     std::int32_t ile_linii = fieldlines::FieldLineSettings{}.n;
     bool ekwipot = false;
     std::string krok_ekwi;           // as typed, without surrounding blanks; empty: automatic
+    // "Obraz na bieżąco": every load, edit and setting change computes and draws at
+    // once, as if "Licz" and "Rysuj" followed. Off at start: the four steps stay.
+    bool obraz_biezacy = false;
 };
 
 // The picture as a front end shows it, which a live update draws on: the layers the
@@ -190,8 +193,21 @@ public:
     void objectsSaved() { m_history.saved(); }
     void onEdited(std::function<void()> edited) { m_edited = std::move(edited); }
 
+    // "Rysuj" drew the field image: from now on no picture is left standing for
+    // objects it does not show.
+    void pictureDrawn() { m_pictureDrawn = true; }
+    // Other objects replaced the shown ones (a file opened, "Nowy"): once a picture
+    // has been drawn, or with "Obraz na bieżąco", their field is computed and drawn
+    // at once over the sliders' window, as after an edit, so the old field never
+    // stands under the new names; before that only the markers follow, and "Licz"
+    // computes, as the four steps have it.
+    [[nodiscard]] platform::Status showNewObjects();
+
 private:
     void edited(bool dragging);
+    // With "Obraz na bieżąco": the field counts as computed over the sliders' window.
+    void computeAlways();
+    bool m_pictureDrawn = false;
     std::unique_ptr<Model> m_model;
     ControlValues m_values;
     History m_history;

@@ -151,6 +151,37 @@ void Tconf::followValues()
     follow(nitki_ch, &QAction::toggled, [this, &v] { v.nitki_ch = nitki_ch->isChecked(); });
     follow(Kropki1, &QAction::toggled, [this, &v] { v.Kropki1 = Kropki1->isChecked(); });
     follow(Nazwy1, &QAction::toggled, [this, &v] { v.Nazwy1 = Nazwy1->isChecked(); });
+    follow(obraz_biezacy, &QAction::toggled, [this, &v] { v.obraz_biezacy = obraz_biezacy->isChecked(); });
+    followLivePicture();
+}
+
+void Tconf::followLivePicture()
+{
+    // A slider moved by its keys or dragged changes many times in a row: the picture
+    // follows once the events so far are handled.
+    m_livePicture.setSingleShot(true);
+    m_livePicture.setInterval(0);
+    connect(&m_livePicture, &QTimer::timeout, this, [this] {
+        if (m_session.values().obraz_biezacy && !(m_dragging && m_dragging()))
+            (void)m_session.liveUpdate(false);
+    });
+    const auto follows = [this](auto* control, auto signal) {
+        connect(control, signal, this, [this] {
+            if (m_session.values().obraz_biezacy)
+                m_livePicture.start();
+        });
+    };
+    follows(obraz_biezacy, &QAction::toggled);
+    follows(kolornamin, &SpinEdit::changed);
+    follows(skok_nitek, &SpinEdit::changed);
+    follows(lux, &Slider::changed);
+    follows(mnoz, &Slider::changed);
+    follows(silatla, &Slider::changed);
+    follows(kolor_b, &QCheckBox::toggled);
+    follows(Kropki1, &QAction::toggled);
+    follows(Nazwy1, &QAction::toggled);
+    follows(m_main.bndx, &Slider::changed);
+    follows(m_main.bndy, &Slider::changed);
 }
 
 void Tconf::followOverlayValues()
@@ -309,11 +340,6 @@ void Tconf::buildMenu()
     Otworz1 = command(Plik1, tr("Otwórz plik obiektów..."), "Otworz1", {QKeySequence(Qt::CTRL | Qt::Key_O)});
     connect(Nowy1, &QAction::triggered, this, &Tconf::Nowy1Click);
     connect(Otworz1, &QAction::triggered, this, &Tconf::Otworz1Click);
-    Przyklady1 = addExamplesMenu(*Plik1, [this](const QString& path, const QString& description) {
-        openExample(path, description);
-    });
-    // The examples' descriptions while one is pointed at, and the one opened.
-    statusBar()->setAccessibleName(tr("Opis przykładu"));
     Zapisz1 = command(Plik1, tr("Zapisz plik obiektów"), "Zapisz1", {QKeySequence(Qt::CTRL | Qt::Key_S)});
     Zapiszjako1 = command(Plik1, tr("Zapisz jako..."), "Zapiszjako1",
                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)});
@@ -324,6 +350,13 @@ void Tconf::buildMenu()
     connect(Zapiszobraz1, &QAction::triggered, this, &Tconf::Zapiszobraz1Click);
     connect(m_main.dodatni_v, &QAction::toggled, this, &Tconf::positiveTestChargeChanged);
     connect(Eksportujpole1, &QAction::triggered, this, &Tconf::Eksportujpole1Click);
+    // Last, so that the items above keep their letters.
+    Plik1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    Przyklady1 = addExamplesMenu(*Plik1, [this](const QString& path, const QString& description) {
+        openExample(path, description);
+    });
+    // The examples' descriptions while one is pointed at, and the one opened.
+    statusBar()->setAccessibleName(tr("Opis przykładu"));
 
     Edycja1 = MainMenu1->addMenu(tr("Edycja"));
     Edycja1->setObjectName(QStringLiteral("Edycja1"));
@@ -351,6 +384,8 @@ void Tconf::buildMenu()
     Kropki1 = autoCheck(pok_ob_m->addAction(tr("Kropki")), "Kropki1", true);
     Nazwy1 = autoCheck(pok_ob_m->addAction(tr("Nazwy")), "Nazwy1", false);
     nitki_ch = autoCheck(Opcje1->addAction(tr("Pokaż nitki auto.")), "nitki_ch", false);
+    obraz_biezacy = autoCheck(Opcje1->addAction(tr("Obraz na bieżąco")), "obraz_biezacy", false);
+    obraz_biezacy->setToolTip(tr("Każde wczytanie, edycja i zmiana ustawienia od razu liczy i rysuje obraz"));
 }
 
 void Tconf::FormCreate()
@@ -385,8 +420,8 @@ bool Tconf::otworzplClick()
 
 void Tconf::Otworz1Click()
 {
-    if (otworzplClick())
-        ladujClick();
+    if (otworzplClick() && loadFile())
+        (void)m_session.showNewObjects();
 }
 
 void Tconf::Nowy1Click()
@@ -396,10 +431,7 @@ void Tconf::Nowy1Click()
     m_session.model().table.liczba_ob = 0;
     cancelOverlays();
     m_document->cleared();
-    // As after loading a file without objects: the field is computed again by "Licz".
-    m_session.overlays().loaded();
-    m_session.overlays().changed();
-    (void)m_session.liveUpdate(false);
+    (void)m_session.showNewObjects();
 }
 
 void Tconf::plik_tKeyPress(int key)
@@ -434,11 +466,14 @@ void Tconf::openExample(const QString& path, const QString& description)
     useFolder(folder);
     m_document->cameFromExample();
     statusBar()->showMessage(description);
+    (void)m_session.showNewObjects();
 }
 
 void Tconf::ladujClick()
 {
-    (void)loadFile();
+    // The button keeps the four steps (load, "Licz", "Rysuj"), but for "Obraz na bieżąco".
+    if (loadFile() && m_session.values().obraz_biezacy)
+        (void)m_session.showNewObjects();
 }
 
 bool Tconf::loadFile()
@@ -475,6 +510,7 @@ void Tconf::LiczClick()
 
 void Tconf::RysujClick()
 {
+    m_session.pictureDrawn();
     render::draw(m_main.obraz->surface(), m_session.model().field, m_session.drawSettings(), m_session.model().weights,
                  m_controls);
     showOverlays();

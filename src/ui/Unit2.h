@@ -93,6 +93,7 @@ public:
     QAction* Kropki1 = nullptr;
     QAction* Nazwy1 = nullptr;
     QAction* nitki_ch = nullptr;
+    QAction* obraz_biezacy = nullptr; // "Obraz na bieżąco": off at start
 
     void FormCreate();
     // True when a file was chosen.
@@ -178,6 +179,9 @@ private:
     // any handler of that control runs.
     void followValues();
     void followOverlayValues();
+    // With "Obraz na bieżąco", a setting's change computes and draws the picture.
+    void followLivePicture();
+    QTimer m_livePicture;
     template <typename Sender, typename Signal, typename Store>
     void follow(Sender* control, Signal signal, Store store);
 

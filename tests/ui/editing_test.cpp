@@ -625,6 +625,72 @@ private slots:
         QCOMPARE(canonical(c.Save->directory().path()), canonical(here + QStringLiteral("/typed")));
     }
 
+    // Once a picture has been drawn, "Nowy" and "Otwórz plik obiektów..." compute and
+    // draw the new objects' field at once: after 1.txt, "Nowy" and one object added
+    // show that one object's field, never the old one under the new names.
+    void otherObjectsNeverStandOnTheOldField()
+    {
+        auto& c = w().conf();
+        loadExample(true);
+        c.Nowy1->trigger();
+        QCOMPARE(w().model().table.liczba_ob, 0);
+        QVERIFY(w().session().overlays().fieldComputed());
+        expectPictureMatchesCommands();
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj obiekt...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ObjectDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            d->c->setText(QStringLiteral("10"));
+            d->accept();
+        });
+        rightClick(picture(), {120, 200});
+        QTRY_COMPARE(w().model().table.liczba_ob, 1);
+        QCOMPARE(object(0).x, 120);
+        expectPictureMatchesCommands();
+
+        m_dir->write("two.txt", "a\n300\n100\n-20\nb\n60\n420\n5\n//End\n");
+        // The name first, then the question about the added object.
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<QFileDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            d->selectFile(QDir::current().absoluteFilePath(QStringLiteral("two.txt")));
+            whenOpen([](QWidget* box) { pressButton(box, QMessageBox::Discard); });
+            static_cast<QDialog*>(d)->accept();
+        });
+        c.Otworz1->trigger();
+        QTRY_COMPARE(w().model().table.liczba_ob, 2);
+        expectPictureMatchesCommands();
+    }
+
+    // Before any picture, the four steps stay: "Nowy" and a load leave "Licz" to
+    // compute; "Obraz na bieżąco" (off at start) computes and draws on every load,
+    // edit and setting change.
+    void thePictureFollowsAtOnceWithObrazNaBiezaco()
+    {
+        auto& c = w().conf();
+        QVERIFY(!c.obraz_biezacy->isChecked());
+        loadExample(false);
+        c.Nowy1->trigger();
+        QVERIFY(!w().session().overlays().fieldComputed());
+        loadExample(false);
+        QVERIFY(!w().session().overlays().fieldComputed());
+
+        c.obraz_biezacy->trigger();
+        QTRY_VERIFY(w().session().overlays().fieldComputed());
+        expectPictureMatchesCommands();
+        m_dir->write("1.txt", "q\n250\n250\n30\n//End\n");
+        c.laduj->click();
+        QCOMPARE(w().model().table.liczba_ob, 1);
+        expectPictureMatchesCommands();
+        const zorvane::render::ColourValue before = w().main_w().obraz->surface().pixel(200, 250);
+        c.silatla->setPosition(c.silatla->value() / 2);
+        QTRY_VERIFY(w().main_w().obraz->surface().pixel(200, 250) != before);
+        expectPictureMatchesCommands();
+        w().main_w().bndx->setPosition(300);
+        QTRY_COMPARE(w().model().field.zakres_x, 300);
+        QCOMPARE(c.Licz->text(), QStringLiteral("Licz (300, %1)").arg(w().main_w().bndy->value()));
+    }
+
     // "Przykłady": an example opens as its file would, its description in the status
     // line; the first save asks for a name, offering the example's in the dialog's
     // folder, and never writes the example itself.
