@@ -5,6 +5,7 @@
 // Prints the speed figures it sees (medians); it checks no times.
 //
 //   node page_test.mjs PAGE_DIR ZORVANE_RENDER EXAMPLES_DIR
+import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
