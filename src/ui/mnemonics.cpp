@@ -1,5 +1,6 @@
 #include "ui/mnemonics.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -173,6 +174,30 @@ void addMnemonics(QMenuBar* bar)
         auto* shortcut = new QShortcut(QKeySequence(QStringLiteral("Alt+") + letter.toUpper()), bar->window());
         shortcut->setContext(Qt::WindowShortcut);
         QObject::connect(shortcut, &QShortcut::activated, bar, [bar, action] { bar->setActiveAction(action); });
+    }
+}
+
+void addMnemonics(const QList<QAbstractButton*>& buttons)
+{
+    std::set<char32_t> used;
+    for (const QAbstractButton* button : buttons) {
+        const QString text = button->text();
+        for (int i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) == QLatin1Char('&') && text.at(i + 1) != QLatin1Char('&'))
+                used.insert(text.at(i + 1).toLower().unicode());
+        }
+    }
+    for (QAbstractButton* button : buttons) {
+        const QString text = button->text();
+        if (text.contains(QLatin1Char('&')))
+            continue;
+        for (int i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i).toLower();
+            if (c.isLetter() && used.insert(c.unicode()).second) {
+                button->setText(text.left(i) + QLatin1Char('&') + text.mid(i));
+                break;
+            }
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class QMenuBar;
@@ -19,6 +20,11 @@ namespace zorvane::ui {
 void addMnemonics(QMenuBar* bar);
 // One menu and its submenus (a menu made on the spot, such as the picture's).
 void addMnemonics(QMenu* menu);
+
+// Push buttons shown together (a message box's): each without an Alt letter gets the
+// first letter of its caption that none of the others has, marked the Qt way ("&"),
+// so Alt+letter presses it.
+void addMnemonics(const QList<QAbstractButton*>& buttons);
 
 // The item's letter, lower case; a null character for none.
 QChar mnemonicOf(const QAction* action);

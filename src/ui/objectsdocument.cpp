@@ -2,6 +2,7 @@
 
 #include "ui/appinfo.h"
 #include "ui/dialogs.h"
+#include "ui/mnemonics.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,6 +130,7 @@ bool ObjectsDocument::maybeSave()
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, &m_dialogParent);
     box.setObjectName(QStringLiteral("saveChanges"));
     box.setDefaultButton(QMessageBox::Save);
+    addMnemonics(box.buttons());
     box.setWindowFlags(kCloseOnlyDialog);
     switch (box.exec()) {
     case QMessageBox::Save: return save();

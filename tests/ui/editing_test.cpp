@@ -17,6 +17,7 @@
 #include "ui/application.h"
 #include "ui/objectdialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -807,6 +808,37 @@ private slots:
             QCOMPARE(m.isVisible(), answer == QMessageBox::Cancel);
             QCOMPARE(c.isVisible(), answer == QMessageBox::Cancel);
         }
+    }
+
+    // Every answer to the question about unsaved edits has its own Alt letter, and
+    // Alt with the letter of "Odrzuć" answers it.
+    void theQuestionsAnswersHaveAltLetters()
+    {
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        QStringList letters;
+        whenOpen([&letters](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            QVERIFY(message != nullptr);
+            // A box the keys left open is cancelled, so that the test goes on.
+            QTimer::singleShot(200, message, [message] { message->button(QMessageBox::Cancel)->click(); });
+            QChar discard;
+            for (QAbstractButton* button : message->buttons()) {
+                const QString text = button->text();
+                QCOMPARE(text.count(QLatin1Char('&')), 1);
+                const QChar letter = text.at(text.indexOf(QLatin1Char('&')) + 1).toLower();
+                QVERIFY2(!letters.contains(letter), qPrintable(text));
+                letters << letter;
+                if (message->buttonRole(button) == QMessageBox::DestructiveRole)
+                    discard = letter;
+            }
+            QVERIFY(discard.isLetter());
+            QApplication::setActiveWindow(message); // Alt letters work in the active window
+            QTest::keyClick(message, discard.toLatin1(), Qt::AltModifier);
+        });
+        QVERIFY(w().document().maybeSave()); // answered "Odrzuć"
+        QCOMPARE(letters.size(), 3);
+        QCOMPARE(object(0).x, 160);
     }
 
     // The overlays: off at start; made by "Licz" and hidden with it, drawn by "Rysuj",
