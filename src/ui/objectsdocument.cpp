@@ -7,14 +7,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace zorvane::ui {
 
 ObjectsDocument::ObjectsDocument(session::Session& session, QWidget& dialogParent, QFileDialog& saveDialog)
-    : m_session(session), m_dialogParent(dialogParent), m_saveDialog(saveDialog)
+    : m_session(session), m_dialogParent(dialogParent), m_saveDialog(saveDialog),
+      m_saver([this] { QMetaObject::invokeMethod(this, [this] { (void)savesDone(false); }, Qt::QueuedConnection); })
 {
     m_session.onEdited([this] { followHistory(); });
+}
+
+ObjectsDocument::~ObjectsDocument()
+{
+    m_saver.waitIdle();
 }
 
 void ObjectsDocument::followHistory()
@@ -28,11 +36,11 @@ void ObjectsDocument::followHistory()
 
 void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineEnd, const platform::FileStamp& stamp)
 {
-    m_stamp = stamp;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     m_fileName = error ? fileName : absolute.string();
     m_example = false;
+    m_saver.belongTo(m_fileName, stamp);
     m_lineEnd = lineEnd;
     m_session.objectsReplaced();
     emit replaced();
@@ -42,8 +50,8 @@ void ObjectsDocument::loaded(const std::string& fileName, objects::LineEnd lineE
 void ObjectsDocument::cleared()
 {
     m_fileName.clear();
-    m_stamp.reset();
     m_example = false;
+    m_saver.belongTo({}, std::nullopt);
     m_lineEnd = objects::LineEnd::Lf;
     m_session.objectsReplaced();
     emit replaced();
@@ -54,7 +62,7 @@ bool ObjectsDocument::save()
 {
     if (m_fileName.empty() || m_example)
         return saveAs();
-    return saveTo(m_fileName, true);
+    return saveTo(m_fileName, true, false, false);
 }
 
 bool ObjectsDocument::saveAs()
@@ -68,37 +76,69 @@ bool ObjectsDocument::saveAs()
     if (chosen.isEmpty())
         return false;
     // The dialog asked before replacing a file of that name.
-    if (!saveTo(chosen.toLocal8Bit().toStdString(), false))
-        return false;
-    emit savedAs(chosen);
-    return true;
+    return saveTo(chosen.toLocal8Bit().toStdString(), false, true, false);
 }
 
-bool ObjectsDocument::saveTo(const std::string& fileName, bool checked)
+// A save this fast is done as the key goes up; a slower disk does not stop the
+// windows.
+constexpr auto kSaveWait = std::chrono::milliseconds(250);
+
+bool ObjectsDocument::saveTo(const std::string& fileName, bool checked, bool named, bool toTheEnd)
 {
-    const std::string text = objects::objectsFileText(m_session.model().table, m_lineEnd);
-    const objects::SaveResult result =
-        objects::saveObjectsText(fileName, text, checked ? m_stamp : std::optional<platform::FileStamp>());
-    if (result.changedOnDisk) {
-        switch (askChangedOnDisk()) {
-        case Changed::replace: return saveTo(fileName, false);
+    const std::uint64_t id = m_saver.save(fileName, objects::objectsFileText(m_session.model().table, m_lineEnd),
+                                          checked, m_session.history().revision());
+    if (named)
+        m_named.push_back(id);
+    if (toTheEnd)
+        m_saver.waitIdle();
+    else if (!m_saver.waitIdleFor(kSaveWait))
+        return true; // goes on; savesDone() comes when it is done
+    return savesDone(toTheEnd);
+}
+
+void ObjectsDocument::waitSaves()
+{
+    m_saver.waitIdle();
+    (void)savesDone(true);
+}
+
+bool ObjectsDocument::savesDone(bool toTheEnd)
+{
+    bool saved = true;
+    for (const session::Saver::Done& done : m_saver.take())
+        saved = saveDone(done, toTheEnd) && saved;
+    return saved;
+}
+
+bool ObjectsDocument::saveDone(const session::Saver::Done& done, bool toTheEnd)
+{
+    const auto named = std::find(m_named.begin(), m_named.end(), done.id);
+    const bool wasNamed = named != m_named.end();
+    if (wasNamed)
+        m_named.erase(named);
+    if (done.result.changedOnDisk) {
+        switch (askChangedOnDisk(done.fileName)) {
+        case Changed::replace: return saveTo(done.fileName, false, wasNamed, toTheEnd);
         case Changed::saveAs: return saveAs();
         case Changed::cancel: return false;
         }
     }
-    if (!result.status.ok()) {
-        showErrorBox(&m_dialogParent, result.status.message());
+    if (!done.result.status.ok()) {
+        showErrorBox(&m_dialogParent, done.result.status.message());
         return false;
     }
-    m_fileName = fileName;
-    m_stamp = result.stamp;
+    m_fileName = done.fileName;
     m_example = false;
-    m_session.objectsSaved();
+    // Edits made while it was written are not in the file.
+    if (done.revision == m_session.history().revision())
+        m_session.objectsSaved();
     followHistory();
+    if (wasNamed)
+        emit savedAs(QString::fromLocal8Bit(done.fileName.c_str()));
     return true;
 }
 
-ObjectsDocument::Changed ObjectsDocument::askChangedOnDisk()
+ObjectsDocument::Changed ObjectsDocument::askChangedOnDisk(const std::string& fileName)
 {
     QMessageBox box(QMessageBox::Warning, kApplicationTitle,
                     tr("Plik zmienił się na dysku, odkąd go wczytano lub zapisano: zapisał go inny program "
@@ -106,7 +146,7 @@ ObjectsDocument::Changed ObjectsDocument::askChangedOnDisk()
                        "inną nazwą, czy anulować zapis?"),
                     QMessageBox::NoButton, &m_dialogParent);
     box.setObjectName(QStringLiteral("changedOnDisk"));
-    box.setInformativeText(QString::fromLocal8Bit(m_fileName.c_str()));
+    box.setInformativeText(QString::fromLocal8Bit(fileName.c_str()));
     QPushButton* replace = box.addButton(tr("Zastąp"), QMessageBox::DestructiveRole);
     QPushButton* saveAs = box.addButton(tr("Zapisz jako..."), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
@@ -124,6 +164,8 @@ ObjectsDocument::Changed ObjectsDocument::askChangedOnDisk()
 
 bool ObjectsDocument::maybeSave()
 {
+    // A save under way first: the question is about what it leaves unsaved.
+    waitSaves();
     if (!modified())
         return true;
     QMessageBox box(QMessageBox::Warning, kApplicationTitle, tr("Zapisać zmiany w pliku obiektów?"),
@@ -133,7 +175,8 @@ bool ObjectsDocument::maybeSave()
     addMnemonics(box.buttons());
     box.setWindowFlags(kCloseOnlyDialog);
     switch (box.exec()) {
-    case QMessageBox::Save: return save();
+    case QMessageBox::Save: return m_fileName.empty() ? saveAs() && (waitSaves(), !modified())
+                                                      : saveTo(m_fileName, true, false, true);
     case QMessageBox::Discard: return true;
     default: return false;
     }

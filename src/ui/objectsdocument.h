@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/writer.h"
+#include "session/saver.h"
 #include "session/session.h"
 
 #include <QObject>
@@ -25,6 +26,8 @@ public:
     // Dialogs show over `dialogParent`; a name to save under is asked with
     // `saveDialog`, the one save dialog that also serves the pictures and the data.
     ObjectsDocument(session::Session& session, QWidget& dialogParent, QFileDialog& saveDialog);
+    // The saves asked for are finished first.
+    ~ObjectsDocument() override;
 
     // After a successful load of `fileName` (as typed): a new document, no history;
     // `stamp` is what the file held, which a save checks before replacing it.
@@ -36,10 +39,18 @@ public:
     void cleared();
 
     // Writes the objects to the file they were loaded from (asking for a name when
-    // there is none); saveAs() always asks. False when nothing was saved (cancelled,
-    // or failed with the error box shown).
+    // there is none); saveAs() always asks. The file is written and synced off the
+    // windows' thread (session::Saver), a save asked while another runs queued
+    // behind it; one that takes longer than a moment goes on while the windows
+    // answer, and the objects count as unsaved (the title's "*") until its file has
+    // replaced the old one. False when nothing was saved (cancelled, or failed with
+    // the error box shown); true also for a save still under way.
     bool save();
     bool saveAs();
+    // Whether a save runs or waits; waitSaves() waits for them and takes what they
+    // did (tests, and before the objects could be lost).
+    bool saving() const { return m_saver.busy(); }
+    void waitSaves();
     // Before the objects could be lost (quitting, loading another file): with
     // unsaved edits asks whether to save them. False when the user cancels, or the
     // save they asked for failed.
@@ -60,9 +71,13 @@ signals:
 private:
     // `checked`: only while the file still holds what was loaded or last saved,
     // else the user is asked (replace, save under another name, or cancel).
-    bool saveTo(const std::string& fileName, bool checked);
+    // `named`: under a name just chosen. `toTheEnd`: waits for the save however long.
+    bool saveTo(const std::string& fileName, bool checked, bool named, bool toTheEnd);
+    // What the saves finished did, shown; false when one of them saved nothing.
+    bool savesDone(bool toTheEnd);
+    bool saveDone(const session::Saver::Done& done, bool toTheEnd);
     enum class Changed { replace, saveAs, cancel };
-    Changed askChangedOnDisk();
+    Changed askChangedOnDisk(const std::string& fileName);
     // Tells the windows what changed, after the session's history did.
     void followHistory();
 
@@ -72,9 +87,9 @@ private:
     bool m_modified = false;
     std::string m_fileName; // absolute, as the loader's bytes; empty: never loaded or saved
     objects::LineEnd m_lineEnd = objects::LineEnd::Lf;
-    // What m_fileName held when loaded or last saved; none: nothing to keep.
-    std::optional<platform::FileStamp> m_stamp;
     bool m_example = false; // m_fileName is an example's, not the user's
+    std::vector<std::uint64_t> m_named; // the saves under a name just chosen
+    session::Saver m_saver;             // last: it tells this document of its saves
 };
 
 } // namespace zorvane::ui

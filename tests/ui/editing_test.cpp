@@ -14,6 +14,7 @@
 #include "memorysurface.h"
 #include "render/threads.h"
 #include "scratchdir.h"
+#include "syscallwatch.h"
 #include "ui/application.h"
 #include "ui/objectdialog.h"
 
@@ -34,8 +35,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using zorvane::ui::ObjectDialog;
 using zorvane::ui::Windows;
@@ -548,6 +551,45 @@ private slots:
         QVERIFY(replaced.open(QIODevice::ReadOnly));
         QVERIFY(replaced.readAll().startsWith("plus\n190\n"));
         QVERIFY(m_errors.isEmpty());
+    }
+
+    // A slow disk: the save is written and synced off the windows' thread, which
+    // goes on (a drag, the readout) while the "*" stays until the new file is in
+    // place; a second save waits behind the first and writes what it was asked.
+    void aSlowSaveKeepsTheWindowsGoing()
+    {
+        namespace calls = zorvane::testing::syscalls;
+        loadExample(false);
+        drag({150, 250}, {160, 250});
+        auto& c = w().conf();
+        calls::holdSyncs();
+        // Should the windows wait for the disk, they get it back after a while.
+        std::thread unstick([] {
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            calls::releaseSyncs();
+        });
+        c.Zapisz1->trigger();
+        const bool held = calls::syncsWaiting() == 1;
+        QVERIFY2(held, "the save was written on the windows' thread");
+        QVERIFY(c.isWindowModified());
+        QVERIFY(w().document().saving());
+        drag({160, 250}, {170, 250}); // the windows answer meanwhile
+        QCOMPARE(object(0).x, 170);
+        c.Zapisz1->trigger(); // queued behind the first
+        QVERIFY(c.isWindowModified());
+        QFile file(QStringLiteral("1.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), kExample); // nothing replaced yet
+        file.close();
+        calls::releaseSyncs();
+        unstick.join();
+        w().document().waitSaves();
+        QVERIFY(!w().document().saving());
+        QVERIFY(!c.isWindowModified());
+        QVERIFY(m_errors.isEmpty());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("plus\n170\n"));
+        QCOMPARE(zorvane::testing::listing(m_dir->dir()), std::vector<std::string>{"1.txt"});
     }
 
     void saveAsNamesTheFileAndAFailureKeepsTheEdits()
