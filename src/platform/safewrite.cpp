@@ -3,7 +3,11 @@
 #include "platform/ioerror.h"
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -114,7 +118,98 @@ std::string randomSuffix()
     return suffix;
 }
 
+// The names of the temporary files being written, ready for a signal handler: a
+// slot is claimed, filled, then published; the handler reads only published ones.
+struct TemporarySlot {
+    std::atomic<int> state{0}; // 0 free, 1 being filled or emptied, 2 published
+    std::array<char, 4096> name{};
+};
+std::array<TemporarySlot, 32> g_temporaries;
+
+int keepTemporary(const std::string& name)
+{
+    if (name.size() >= TemporarySlot{}.name.size())
+        return -1;
+    for (std::size_t k = 0; k < g_temporaries.size(); ++k) {
+        int expected = 0;
+        if (g_temporaries[k].state.compare_exchange_strong(expected, 1)) {
+            std::memcpy(g_temporaries[k].name.data(), name.c_str(), name.size() + 1);
+            g_temporaries[k].state.store(2);
+            return static_cast<int>(k);
+        }
+    }
+    return -1; // more writes at once than slots: that one is not removed on a signal
+}
+
+void forgetTemporary(int slot)
+{
+    if (slot >= 0)
+        g_temporaries[static_cast<std::size_t>(slot)].state.store(0);
+}
+
+bool isTemporaryOf(std::string_view entry, std::string_view base)
+{
+    // "." base "." six letters or digits ".tmp"
+    if (entry.size() != base.size() + 12 || !entry.starts_with('.') || entry.substr(1, base.size()) != base)
+        return false;
+    const std::string_view rest = entry.substr(1 + base.size());
+    if (rest[0] != '.' || rest.substr(7) != ".tmp")
+        return false;
+    for (const char c : rest.substr(1, 6))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+extern "C" void removeTemporariesAndEnd(int signal)
+{
+    const int saved = errno;
+    removeTemporaryFiles();
+    errno = saved;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
 } // namespace
+
+void removeTemporaryFiles() noexcept
+{
+    for (TemporarySlot& slot : g_temporaries)
+        if (slot.state.load() == 2)
+            ::unlink(slot.name.data());
+}
+
+void removeTemporaryFilesOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = removeTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
+
+int removeStaleTemporaries(const std::string& path, long olderThan)
+{
+    const std::string folder = folderOf(path);
+    const std::string base = baseOf(path).substr(0, kMaxNameInTemporary);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryOf(entry->d_name, base))
+            continue;
+        const std::string name = folder + "/" + entry->d_name;
+        struct stat info {};
+        if (::lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) && now - info.st_mtime >= olderThan &&
+            ::unlink(name.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
 
 bool OutputSink::write(std::string_view bytes)
 {
@@ -180,6 +275,7 @@ public:
             ::close(m_fd);
         if (!m_temporary.empty())
             ::unlink(m_temporary.c_str());
+        forgetTemporary(m_slot);
     }
     SafeWriter(const SafeWriter&) = delete;
     SafeWriter& operator=(const SafeWriter&) = delete;
@@ -216,6 +312,8 @@ public:
         if (::rename(m_temporary.c_str(), target.path.c_str()) != 0)
             return failure(errno);
         m_temporary.clear();
+        forgetTemporary(m_slot);
+        m_slot = -1;
         return syncFolder(folderOf(target.path));
     }
 
@@ -231,6 +329,7 @@ private:
             if (fd >= 0) {
                 m_fd = fd;
                 m_temporary = name;
+                m_slot = keepTemporary(name);
                 return 0;
             }
             if (errno != EEXIST)
@@ -325,6 +424,7 @@ private:
     const std::optional<std::size_t> m_size; // known before writing: what an in-place write reserves
     int m_fd = -1;
     std::string m_temporary; // removed unless renamed
+    int m_slot = -1;         // where a signal finds m_temporary
 };
 
 Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce, InPlace inPlace)

@@ -70,4 +70,16 @@ enum class InPlace { never, whenNoTemporary };
 [[nodiscard]] Status writeFileSafely(const std::string& path, const std::function<Status(OutputSink&)>& produce,
                                      InPlace inPlace = InPlace::never);
 
+// The temporary files of writes under way, removed at once: for a signal that ends
+// the process (safe to call in a signal handler: it only unlinks names kept ready).
+void removeTemporaryFiles() noexcept;
+// Makes SIGTERM and SIGINT remove them, then end the process as the signal does.
+void removeTemporaryFilesOnSignals();
+
+// Temporary files of this program's pattern (".NAME.XXXXXX.tmp") beside `path`, for
+// NAME its name, left by a write that was cut off: those not written to for
+// `olderThan` seconds are removed (a younger one may be another process's write
+// under way). Returns how many.
+int removeStaleTemporaries(const std::string& path, long olderThan);
+
 } // namespace zorvane::platform

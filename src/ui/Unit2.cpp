@@ -469,6 +469,9 @@ void Tconf::openExample(const QString& path, const QString& description)
     (void)m_session.showNewObjects();
 }
 
+// A temporary file not written to for this long is no save under way (seconds).
+constexpr long kStaleTemporary = 600;
+
 void Tconf::ladujClick()
 {
     // The button keeps the four steps (load, "Licz", "Rysuj"), but for "Obraz na bieżąco".
@@ -490,6 +493,8 @@ bool Tconf::loadFile()
         return false;
     }
     m_document->loaded(fileName, lineEnd, stamp);
+    // What a save of this file cut off by a crash or a power cut left beside it.
+    (void)platform::removeStaleTemporaries(fileName, kStaleTemporary);
     useFolder(QFileInfo(plik_t->text()).absolutePath());
     cancelOverlays();
     m_session.overlays().loaded();

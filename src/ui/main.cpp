@@ -1,3 +1,4 @@
+#include "platform/safewrite.h"
 #include "ui/application.h"
 
 #include <QApplication>
@@ -38,6 +39,8 @@ int main(int argc, char* argv[])
     }
 
     QApplication app(argc, argv);
+    // A save cut off by a stop or Ctrl+C leaves no temporary file beside the file.
+    zorvane::platform::removeTemporaryFilesOnSignals();
     // Qt has taken its own options out of argv; what is left is at most one objects
     // file to load at start.
     if (argc > 2) {

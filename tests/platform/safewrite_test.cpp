@@ -406,3 +406,70 @@ TEST(SafeWrite, TheFolderIsSyncedAfterTheRename)
 
 } // namespace
 } // namespace zorvane::platform
+
+namespace zorvane::platform {
+namespace {
+
+// A write stopped by SIGTERM or Ctrl+C while its temporary file is open: the file
+// goes with the process, which ends by that signal, and the old file stays whole.
+TEST(SafeWriteSignals, AStopInTheMiddleLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        testing::ScratchDir dir;
+        const std::string path = dir.write("f.txt", "old\n");
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            removeTemporaryFilesOnSignals();
+            (void)writeFileSafely(path, [&](OutputSink& sink) {
+                (void)sink.write("new, never finished\n");
+                (void)::write(ready[1], "r", 1);
+                for (;;)
+                    ::pause();
+                return Status::success();
+            });
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char got = 0;
+        ASSERT_EQ(::read(ready[0], &got, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(testing::listing(dir.dir()).size(), 2u); // the temporary file is there
+        ::kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+        EXPECT_EQ(testing::listing(dir.dir()), std::vector<std::string>{"f.txt"});
+        EXPECT_EQ(testing::readAll(path), "old\n");
+    }
+}
+
+// At the next load: only this program's pattern for that file, and only one not
+// written to for a while (a younger one may be another process's save).
+TEST(SafeWriteSignals, StaleTemporaryFilesOfTheFileAreRemoved)
+{
+    testing::ScratchDir dir;
+    const std::string path = dir.write("f.txt", "objects\n");
+    const auto age = [&](const std::string& name, int seconds) {
+        dir.write(name, "part");
+        std::filesystem::last_write_time(dir.path(name),
+                                         std::filesystem::last_write_time(dir.path(name)) - std::chrono::seconds(seconds));
+    };
+    age(".f.txt.aB3xY9.tmp", 3600);  // stale: removed
+    age(".f.txt.Zz0000.tmp", 5);     // a save under way: kept
+    age(".g.txt.aB3xY9.tmp", 3600);  // another file's: kept
+    age(".f.txt.aB3xY.tmp", 3600);   // not the pattern: kept
+    age("f.txt.aB3xY9.tmp", 3600);   // not hidden: kept
+    age(".f.txt.aB3-Y9.tmp", 3600);  // not the pattern: kept
+    EXPECT_EQ(removeStaleTemporaries(path, 600), 1);
+    EXPECT_EQ(testing::listing(dir.dir()),
+              (std::vector<std::string>{".f.txt.Zz0000.tmp", ".f.txt.aB3-Y9.tmp", ".f.txt.aB3xY.tmp",
+                                        ".g.txt.aB3xY9.tmp", "f.txt", "f.txt.aB3xY9.tmp"}));
+}
+
+} // namespace
+} // namespace zorvane::platform
