@@ -95,7 +95,7 @@ test('cut link', async () => {
   await pause(300);
   await settle(page);
   const whole = await page.evaluate(() => location.href);
-  const objects = whole.indexOf('objects=');
+  const objects = whole.search(/objects(-deflate)?=/);
   check(objects > 0 && /[#&]check=/.test(whole), 'the address carries a check of its objects', whole.slice(whole.indexOf('#'), whole.indexOf('#') + 40));
   for (const cut of [objects + 400, whole.length - 1, objects + 9]) {
     const fresh = await openPage(whole.slice(0, cut));
@@ -246,6 +246,41 @@ test('accessibility tree', async () => {
     const live = nodes.filter((n) => n.live === 'polite');
     check(unnamed.length === 0 && optionNamed.length === 0, `every control is named in plain words (${languages})`,
       [...unnamed, ...optionNamed].map((n) => `${n.role} "${n.name}"`).join(', '));
+    // Text against what it stands on, at least 4.5 : 1 (WCAG AA); disabled controls aside.
+    const low = await page.evaluate(() => {
+      const rgb = (c) => (c.match(/[\d.]+/g) || []).map(Number);
+      const lum = ([r, g, b]) => [r, g, b].map((v) => ((v /= 255) <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4)).reduce((a, v, i) => a + v * [0.2126, 0.7152, 0.0722][i], 0);
+      const background = (el) => {
+        for (; el; el = el.parentElement) {
+          const c = rgb(getComputedStyle(el).backgroundColor);
+          if (c.length === 3 || c[3] > 0.9) return c.slice(0, 3);
+        }
+        return [255, 255, 255];
+      };
+      const out = [];
+      for (const el of document.querySelectorAll('body *')) {
+        if (el.closest('dialog:not([open]), [hidden], canvas') || el.disabled) continue;
+        if (![...el.childNodes].some((n) => n.nodeType === 3 && n.textContent.trim())) continue;
+        const a = lum(rgb(getComputedStyle(el).color));
+        const b = lum(background(el));
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 4.5) out.push(`${el.id || el.tagName} ${ratio.toFixed(2)}`);
+      }
+      return out;
+    });
+    check(low.length === 0, `text has a contrast of at least 4.5 : 1 (${languages})`, low.join(', '));
+    // The keyboard's focus is marked wherever it goes.
+    const unmarked = [];
+    for (let k = 0; k < 12; ++k) {
+      await page.keyboard.press('Tab');
+      const mark = await page.evaluate(() => {
+        const el = document.activeElement;
+        const style = getComputedStyle(el);
+        return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2 ? '' : el.id || el.tagName;
+      });
+      if (mark) unmarked.push(mark);
+    }
+    check(unmarked.length === 0, `the keyboard's focus is always marked (${languages})`, unmarked.join(', '));
     check(image && list && list.name && live.length > 0, `the picture is a described image, the object list named, the readout polite (${languages})`,
       `${image?.name} / ${list?.name} / ${live.length}`);
     await page.close();
@@ -298,6 +333,136 @@ test('unsaved edits and another link', async () => {
   const kept = await memo(page);
   check(title0 === 'Zorvane' && title1 !== title0 && title1.includes('*'), 'the title shows unsaved edits', `${title0} -> ${title1}`);
   check(asked && kept.length === 1 && (await hashOf(page)).includes('bWludXMK'), 'another link asks first, and Anuluj keeps the edits and their address', kept.join());
+  await page.close();
+});
+
+test('touch on a phone', async () => {
+  const original = readFileSync(example('1.txt'));
+  const page = await openPage(base + fragment(original));
+  await page.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  await settle(page);
+  const box = await (await page.$('#picture')).boundingBox();
+  const scale = box.width / 500;
+  const at = (x, y) => [Math.round(box.x + (x + 0.5) * scale), Math.round(box.y + (y + 0.5) * scale)];
+  // Picked 20 CSS pixels right of "plus" (150, 250), dragged 40 pixels left.
+  const [sx, sy] = at(150, 250);
+  await page.touchscreen.touchStart(sx + 20, sy);
+  for (let k = 1; k <= 10; ++k) await page.touchscreen.touchMove(sx + 20 - 4 * k, sy);
+  await page.touchscreen.touchEnd();
+  await pause(200);
+  await settle(page);
+  const line = (await memo(page))[0];
+  const x = Number(/X: (-?\d+)/.exec(line)?.[1]);
+  // The object goes to the cell under the finger, as under the mouse.
+  const expected = 150 + (20 - 40) / scale;
+  check(Math.abs(x - expected) <= 2 && /Y: 25[01]/.test(line), 'a finger 20 CSS pixels from an object takes it', `${line} (about ${expected.toFixed(0)} expected)`);
+  // A tap shows the readout at the cell.
+  const [tx, ty] = at(300, 100);
+  await page.touchscreen.tap(tx, ty);
+  await pause(200);
+  await settle(page);
+  const shown = await readoutText(page);
+  check(/^x, y: 30\d, 10\d/.test(shown), 'a tap shows the readout there', shown);
+  // A long press opens the menu (the object's, at an object).
+  const [px, py] = at(350, 250);
+  await page.touchscreen.touchStart(px, py);
+  await pause(900);
+  await page.touchscreen.touchEnd();
+  await pause(200);
+  const menu = await page.evaluate(() => ({ open: !document.getElementById('menu').hidden, edit: !document.getElementById('menu-edit').hidden }));
+  check(menu.open && menu.edit, 'a long press on an object opens its menu', JSON.stringify(menu));
+  await page.close();
+});
+
+test('layouts', async () => {
+  const long = Buffer.from(readFileSync(example('quadrupole.txt'), 'latin1').replace(/^[^\n]*/, 'n'.repeat(60)), 'latin1');
+  for (const [width, height, touch] of [[1366, 768, false], [1024, 768, false], [390, 844, true]]) {
+    const page = await openPage(base + fragment(long));
+    await page.setViewport({ width, height, deviceScaleFactor: 1, hasTouch: touch, isMobile: touch });
+    await settle(page);
+    const where = await page.evaluate(() => {
+      const r = (sel) => document.querySelector(sel).getBoundingClientRect();
+      const small = [...document.querySelectorAll('button, select, input')].filter((e) => {
+        const b = e.getBoundingClientRect();
+        return b.width && !e.closest('dialog') && !e.closest('#menu') && (b.width < 44 || b.height < 44) && e.type !== 'checkbox' && e.id !== 'memo';
+      }).map((e) => e.id || e.textContent);
+      const boxes = [...document.querySelectorAll('input[type=checkbox]')].map((e) => { const b = e.getBoundingClientRect(); return Math.min(b.width, b.height) + 2 * parseFloat(getComputedStyle(e).marginTop); });
+      return { picture: r('#picture').toJSON(), settings: r('.settings').toJSON(), memo: r('#memo').toJSON(), column: r('.settings fieldset:last-child').toJSON(), page: document.documentElement.scrollWidth, small, boxes };
+    });
+    const beside = where.settings.left >= where.picture.right && where.settings.top < where.picture.bottom;
+    if (width >= 900) check(beside && where.memo.right <= where.column.right + 1, `at ${width} x ${height} the picture and the settings are side by side, a long name does not widen the list`, JSON.stringify(where.settings));
+    check(where.page <= width, `at ${width} x ${height} nothing runs off the side`, `${where.page} px`);
+    check(where.small.length === 0 && where.boxes.every((b) => b >= 44), `at ${width} x ${height} every control is at least 44 x 44 CSS pixels to touch`, where.small.join(', '));
+    // A message comes and goes without moving the picture.
+    await dropFile(page, 'zly.txt', Buffer.from('a\n1\n2\n3z\n//End\n'));
+    await pause(300);
+    await settle(page);
+    const moved = await page.$eval('#picture', (c) => c.getBoundingClientRect().top);
+    check((await messageText(page)) !== '' && moved === where.picture.top, `at ${width} x ${height} a message does not move the picture`);
+    if (touch) {
+      await page.evaluate(() => document.querySelector('.settings fieldset:nth-child(3)').scrollIntoView());
+      await pause(200);
+      const seen = await page.evaluate(() => {
+        const p = document.getElementById('picture').getBoundingClientRect();
+        const f = document.querySelector('.settings fieldset:nth-child(3)').getBoundingClientRect();
+        return { picture: p.top >= 0 && p.bottom <= innerHeight, settings: f.top < innerHeight };
+      });
+      check(seen.picture && seen.settings, 'on a phone the settings are reached with the picture still in view', JSON.stringify(seen));
+    }
+    await page.close();
+  }
+});
+
+test('compressed address and QR code', async () => {
+  const page = await openPage(base);
+  await page.select('#examples', 'ring.txt');
+  await pause(300);
+  await settle(page);
+  const address = await page.evaluate(() => location.href);
+  const plain = Buffer.from(readFileSync(example('ring.txt'))).toString('base64url').length;
+  const packed = /objects-deflate=([^&]*)/.exec(address)?.[1] ?? '';
+  check(packed.length > 0 && packed.length * 4 <= plain * 3, 'a setup\'s objects go into the address compressed', `${packed.length} characters for ${plain}`);
+  const again = await openPage(address);
+  await checkAgainstRender(again, example('ring.txt'), {}, 'the compressed address shows the same picture');
+  await again.close();
+  await page.click('#show-qr');
+  await pause(300);
+  const qr = await page.evaluate(() => {
+    const svg = document.querySelector('#qr-dialog[open] svg');
+    return svg ? { rects: svg.querySelectorAll('rect, path').length, box: svg.getBoundingClientRect().width, text: document.getElementById('qr-text').textContent } : null;
+  });
+  check(qr && qr.rects > 0 && qr.box >= 200, 'the QR button shows the address as a QR code', JSON.stringify(qr));
+  await page.close();
+});
+
+test('offline after one visit', async () => {
+  // A server of its own, stopped after the visit: the network is gone.
+  const own = await serve(pageDir);
+  const file = example('quadrupole.txt');
+  const url = own.url + fragment(readFileSync(file), { 'field-lines': '8' });
+  const page = await openPage(url);
+  const kept = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    for (let k = 0; k < 100; ++k) {
+      const cache = await caches.open('zorvane-current');
+      if ((await cache.match('complete')) && (await cache.match('examples/dipole.txt'))) return Boolean(registration.active);
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    return false;
+  });
+  check(kept, 'after one visit the page keeps its files');
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel=manifest]').href)).json());
+  check(manifest.name === 'Zorvane' && manifest.icons?.length > 0 && manifest.display === 'standalone', 'the page has a web app manifest', JSON.stringify(manifest).slice(0, 80));
+  own.close();
+  await page.setOfflineMode(true);
+  await page.reload({ waitUntil: 'load' });
+  await settle(page);
+  await checkAgainstRender(page, file, { 'field-lines': '8' }, 'without a network the page reloads and draws');
+  await page.select('#examples', 'dipole.txt');
+  await pause(300);
+  await settle(page);
+  await checkAgainstRender(page, example('dipole.txt'), { 'field-lines': '8' }, 'and its examples open');
+  await page.setOfflineMode(false);
   await page.close();
 });
 

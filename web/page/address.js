@@ -9,8 +9,13 @@ import { maySave, showExample } from './files.js';
 
 // `always`: even where the address was left as it came (a broken one, kept for
 // mending), so that a copied address holds what the page shows.
-export function writeFragment(always = false) {
-  const fragment = makeFragment(state.bytes, state.settings);
+// Only the newest of the writes under way is written.
+let writes = 0;
+export async function writeFragment(always = false) {
+  const write = ++writes;
+  state.writing++;
+  const fragment = await makeFragment(state.bytes, state.settings).finally(() => state.writing--);
+  if (write !== writes) return;
   if (fragment === state.writtenFragment && (!always || fragment === location.hash.slice(1))) return;
   state.writtenFragment = fragment;
   history.replaceState(null, '', fragment ? '#' + fragment : location.pathname + location.search);
@@ -31,7 +36,7 @@ export async function readFragment(atStart = false) {
     showMessage(atStart ? T.badFragmentAtStart(why) : T.badFragment(why));
     return false;
   };
-  const parsed = parseFragment(fragment);
+  const parsed = await parseFragment(fragment);
   if (parsed.error) {
     const [key, arg] = parsed.error;
     return broken(T[key] instanceof Function ? T[key](arg) : T[key]);
@@ -89,7 +94,7 @@ async function checkedSettings(settings, dropped) {
 window.addEventListener('hashchange', () => readFragment());
 
 $('copy-link').onclick = async () => {
-  writeFragment(true);
+  await writeFragment(true);
   try {
     await navigator.clipboard.writeText(location.href);
     showMessage(T.copied, true);

@@ -1,6 +1,6 @@
 // Editing the objects: the "Obiekt" dialog, adding, editing, deleting, and the undo
 // history of objects files.
-import { $, T, state } from './shared.js';
+import { $, T, state, showMessage } from './shared.js';
 import { call } from './workerclient.js';
 import { requestPicture } from './picture.js';
 
@@ -85,6 +85,15 @@ export async function removeAt(index) {
   await edited(before);
 }
 $('add').onclick = () => addAt(250, 250);
-$('edit-selected').onclick = () => editAt($('memo').selectedIndex);
-$('remove-selected').onclick = () => removeAt($('memo').selectedIndex);
+// With nothing selected the buttons say why they do nothing.
+const selected = () => {
+  const index = $('memo').selectedIndex;
+  if (index < 0) showMessage(T.nothingSelected, true);
+  return index;
+};
+$('edit-selected').onclick = () => {
+  const index = selected();
+  if (index >= 0) editAt(index);
+};
+$('remove-selected').onclick = () => removeAt(selected());
 $('memo').ondblclick = () => editAt($('memo').selectedIndex);

@@ -77,7 +77,32 @@ const checkOf = (bytes) => `${bytes.length}.${crc32(bytes).toString(16).padStart
 // "dots,names", which an address may hold as they are.
 const escape = (value) => encodeURIComponent(value).replace(/%2C/g, ',');
 
-export function makeFragment(bytes, settings) {
+// The objects compressed (DEFLATE, the browser's CompressionStream), and back; null
+// where the browser cannot or the bytes are not DEFLATE.
+async function through(bytes, stream) {
+  try {
+    return new Uint8Array(await new Response(new Blob([bytes]).stream().pipeThrough(stream)).arrayBuffer());
+  } catch {
+    return null;
+  }
+}
+const deflate = (bytes) => (typeof CompressionStream === 'function' ? through(bytes, new CompressionStream('deflate-raw')) : null);
+const inflate = (bytes) => (typeof DecompressionStream === 'function' ? through(bytes, new DecompressionStream('deflate-raw')) : null);
+// The last objects compressed: a drag's frames write the same objects many times.
+let lastDeflated = { bytes: null, text: null };
+// The objects part: compressed where that saves a quarter of it (a class's setup then
+// fits a QR code), else as the bytes are.
+async function objectsPart(bytes) {
+  const plain = 'objects=' + toBase64Url(bytes);
+  if (lastDeflated.bytes !== bytes) {
+    const packed = bytes.length > 64 ? await deflate(bytes) : null;
+    lastDeflated = { bytes, text: packed ? 'objects-deflate=' + toBase64Url(packed) : null };
+  }
+  const packed = lastDeflated.text;
+  return packed && packed.length * 4 <= plain.length * 3 ? packed : plain;
+}
+
+export async function makeFragment(bytes, settings) {
   const parts = [];
   if (bytes) parts.push('check=' + checkOf(bytes));
   for (const s of SETTINGS) {
@@ -87,7 +112,7 @@ export function makeFragment(bytes, settings) {
   for (const [name, value] of Object.entries(settings)) {
     if (!SETTINGS.some((s) => s.name === name)) parts.push(escape(name) + '=' + escape(value));
   }
-  if (bytes) parts.push('objects=' + toBase64Url(bytes));
+  if (bytes) parts.push(await objectsPart(bytes));
   return parts.join('&');
 }
 
@@ -95,7 +120,7 @@ export function makeFragment(bytes, settings) {
 // with the objects part, as a key of the page's texts and its argument. `dropped`:
 // the settings left out, each { name, value, why } with `why` a key of the page's
 // texts; the others are taken.
-export function parseFragment(fragment) {
+export async function parseFragment(fragment) {
   const text = fragment.startsWith('#') ? fragment.slice(1) : fragment;
   const settings = defaultSettings();
   const dropped = [];
@@ -119,11 +144,15 @@ export function parseFragment(fragment) {
       continue;
     }
     const value = decoded(rawValue);
-    if (name === 'objects' || name === 'check') {
+    if (name === 'objects' || name === 'objects-deflate' || name === 'check') {
       if (value === null) return { error: ['badObjectsPart'] };
-      if (name === 'check') check = value;
-      else bytes = fromBase64Url(value);
-      if (bytes === null && name === 'objects') bytes = false;
+      if (name === 'check') {
+        check = value;
+        continue;
+      }
+      bytes = fromBase64Url(value);
+      if (bytes !== null && name === 'objects-deflate') bytes = await inflate(bytes);
+      if (bytes === null) bytes = false;
       continue;
     }
     if (value === null) {

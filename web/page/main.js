@@ -12,6 +12,8 @@ import { idle, requestPicture } from './picture.js';
 import { readFragment } from './address.js';
 import './pointer.js';
 import './keys.js';
+import './layout.js';
+import './share.js';
 
 watchControls(
   () => state.settings,
@@ -31,7 +33,17 @@ controlsFromSettings(state.settings);
 // A broken address at the start: the page without objects, and the address left as
 // it came, for the person to mend.
 if (!(location.hash.length > 1 && (await readFragment(true)))) {
-  if (location.hash.length > 1) state.writtenFragment = makeFragment(null, state.settings);
+  if (location.hash.length > 1) state.writtenFragment = await makeFragment(null, state.settings);
   requestPicture();
 }
 window.zorvaneIdle = idle;
+
+// Kept for offline use and installable (sw.js): the page's files after one visit.
+// It keeps the examples the list names too.
+if ('serviceWorker' in navigator) {
+  navigator.serviceWorker.register(new URL('./sw.js', import.meta.url)).catch(() => {});
+  navigator.serviceWorker.ready.then((registration) => {
+    const keep = [...document.querySelectorAll('#examples option')].filter((o) => o.value).map((o) => 'examples/' + o.value);
+    registration.active?.postMessage({ keep });
+  });
+}

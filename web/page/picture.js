@@ -111,7 +111,7 @@ async function pump() {
 // tests, and before a download).
 export function idle() {
   return new Promise((resolve) => {
-    const check = () => (queue.computing || queue.wanted || callsWaiting() ? setTimeout(check, 10) : resolve());
+    const check = () => (queue.computing || queue.wanted || callsWaiting() || state.writing ? setTimeout(check, 10) : resolve());
     check();
   });
 }

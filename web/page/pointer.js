@@ -43,19 +43,25 @@ canvas.addEventListener('pointerleave', (e) => {
   if (press.holder === null && e.pointerType === 'mouse') clearReadout();
 });
 
-// ---- the menu (right button): add at the cell, edit or delete the object there ----
+// ---- the menu (right button, or a long press): add at the cell, edit or delete the
+// object there ----
 const menu = $('menu');
-const menuAt = { cell: null, index: -1 };
-canvas.addEventListener('contextmenu', async (e) => {
-  e.preventDefault();
-  menuAt.cell = cellOf(e);
-  menuAt.index = (await call('objectAt', menuAt.cell)).index;
+const menuAt = { cell: null, index: -1, byPress: 0 };
+async function openMenu(clientX, clientY, cell, index = null) {
+  menuAt.cell = cell;
+  menuAt.index = index ?? (await call('objectAt', cell)).index;
   $('menu-edit').hidden = menuAt.index < 0;
   $('menu-remove').hidden = menuAt.index < 0;
-  menu.style.left = e.clientX + 'px';
-  menu.style.top = e.clientY + 'px';
+  menu.style.left = Math.min(clientX, innerWidth - 200) + 'px';
+  menu.style.top = Math.min(clientY, innerHeight - 150) + 'px';
   menu.hidden = false;
   $('menu-add').focus();
+}
+canvas.addEventListener('contextmenu', (e) => {
+  e.preventDefault();
+  // The browser's own menu event after a long press the page answered.
+  if (performance.now() - menuAt.byPress < 1500) return;
+  openMenu(e.clientX, e.clientY, cellOf(e));
 });
 document.addEventListener('pointerdown', (e) => {
   if (!menu.contains(e.target)) menu.hidden = true;
@@ -77,6 +83,26 @@ $('menu-remove').onclick = () => {
 };
 
 // ---- dragging -----------------------------------------------------------------------
+// A finger's reach (CSS pixels: a fingertip is 7 to 10 mm), and how long and how still
+// a press opens the menu.
+const kTouchReach = 24;
+const kLongPress = 550;
+const kLongPressSlack = 10;
+function stopLongPress() {
+  clearTimeout(press.longPress);
+  press.longPress = null;
+  press.start = null;
+}
+// The finger held still: no drag, the menu at its cell.
+function longPress(clientX, clientY, cell) {
+  press.longPress = null;
+  press.start = null;
+  if (press.grab) press.grab.cancelled = true;
+  if (state.dragging) cancelDrag();
+  press.holder = null;
+  menuAt.byPress = performance.now();
+  openMenu(clientX, clientY, cell);
+}
 const press = {
   // The pointer (mouse, pen, finger) that pressed on the picture, until its release;
   // a second finger meanwhile does nothing.
@@ -86,6 +112,8 @@ const press = {
   // released, cancelled }.
   grab: null,
   hoverBusy: false,
+  start: null, // where a finger pressed, until it moves away or a long press opens the menu
+  longPress: null,
 };
 const holds = (e) => e.pointerId === press.holder;
 canvas.addEventListener('pointerdown', async (e) => {
@@ -100,7 +128,19 @@ canvas.addEventListener('pointerdown', async (e) => {
     // Not an active pointer (the press is already over): its moves still come here.
   }
   const waiting = (press.grab = { last: null, released: false, cancelled: false });
-  const { index } = await call('objectAt', cell);
+  const touch = e.pointerType === 'touch';
+  if (touch) {
+    // A tap shows the readout there; a long press, the picture's menu.
+    readout(cell);
+    press.start = { x: e.clientX, y: e.clientY, cell };
+    clearTimeout(press.longPress);
+    press.longPress = setTimeout(() => longPress(e.clientX, e.clientY, cell), kLongPress);
+  }
+  // A finger takes the nearest object within its reach, the mouse the one under it.
+  const box = canvas.getBoundingClientRect();
+  const { index } = touch
+    ? await call('nearest', { ...cell, radius: (kTouchReach * 500) / box.width })
+    : await call('objectAt', cell);
   const { object } = index < 0 ? {} : await call('object', { index });
   if (press.grab !== waiting) return; // a newer press of the same pointer took over
   press.grab = null;
@@ -125,6 +165,7 @@ function dragTo(e) {
 }
 function dragMove(e) {
   if (!holds(e)) return;
+  if (press.start && Math.hypot(e.clientX - press.start.x, e.clientY - press.start.y) > kLongPressSlack) stopLongPress();
   // A mouse with its button up: the release went past the page.
   if (e.pointerType === 'mouse' && !(e.buttons & 1)) released(e);
   else if (state.dragging) dragTo(e);
@@ -147,6 +188,7 @@ canvas.addEventListener('pointermove', async (e) => {
 });
 function released(e) {
   if (!holds(e)) return;
+  stopLongPress();
   if (press.grab) {
     press.grab.released = true;
     return;
@@ -175,6 +217,7 @@ function cancelDrag() {
 // has already ended when the capture goes.
 function pointerTaken(e) {
   if (!holds(e)) return;
+  stopLongPress();
   if (press.grab) {
     if (!press.grab.released) press.grab.cancelled = true;
     return;

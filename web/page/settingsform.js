@@ -139,3 +139,14 @@ export function watchControls(current, changed) {
     if (typed) el.addEventListener('change', apply);
   }
 }
+
+// Each setting's meaning in one line under it, read with it by screen readers.
+for (const [id, meaning] of Object.entries(T.meanings)) {
+  const input = $(id);
+  const line = document.createElement('span');
+  line.className = 'meaning';
+  line.id = id + '-meaning';
+  line.textContent = meaning;
+  (input.closest('label') ?? input).after(line);
+  input.setAttribute('aria-describedby', line.id);
+}

@@ -22,6 +22,7 @@ export const state = {
   count: 0,
   writtenFragment: null,
   cleanBytes: null, // the objects as last loaded or saved: other ones are unsaved edits
+  writing: 0, // the address's writes under way
   dragging: null, // the drag under way: { index, before, original: {x, y}, moved }
 };
 // Read by the tests and the benchmark: the drag frames' times (pointer event to the

@@ -174,6 +174,22 @@ const handlers = {
   ranges(M) {
     return { result: JSON.parse(M.UTF8ToString(M._zw_ranges())) };
   },
+  // The object nearest to (x, y) within `radius` cells (a finger's reach), or -1.
+  nearest(M, { x, y, radius }) {
+    let best = -1;
+    let bestDistance = radius * radius;
+    for (let i = 0; ; ++i) {
+      M._zw_object(i);
+      const object = JSON.parse(text(M));
+      if (!object) break;
+      const d = (Number(object.x) - x) ** 2 + (Number(object.y) - y) ** 2;
+      if (d <= bestDistance) {
+        best = i;
+        bestDistance = d;
+      }
+    }
+    return { result: { index: best } };
+  },
   objectAt(M, { x, y }) {
     return { result: { index: M._zw_object_at(x, y) } };
   },
