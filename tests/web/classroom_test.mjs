@@ -474,7 +474,7 @@ try {
       await body();
     } catch (e) {
       check(false, `${name} runs to its end`, e.message);
-      for (const open of await browser.pages()) await open.close();
+      for (const open of await browser.pages()) await open.close().catch(() => {});
     }
   }
 } finally {
