@@ -2,6 +2,7 @@
 
 #include "cli/clicontrols.h"
 #include "cli/picturesurface.h"
+#include "cli/textpainter.h"
 #include "cli/workers.h"
 #include "export/npywriter.h"
 #include "export/picture.h"
@@ -28,7 +29,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 
@@ -227,7 +230,7 @@ public:
         const std::size_t count = m_o.objectsFiles.size();
         int status = kDone;
         if (count == 1) {
-            Session& s = session(0);
+            Session& s = session(m_sessions.emplace_back());
             FileResult result = render(s, 0);
             if (result.status == kDone)
                 result = write(encode(s), 0, std::move(result));
@@ -252,54 +255,83 @@ public:
     }
 
 private:
-    // File k is computed and drawn in session k % 2 while file k - 1's picture is
-    // encoded from the other one; the encoded files are written by a few writers at
-    // once, at most kInFlight files ahead of the one being drawn.
+    // The files are shared among the pool's threads, each drawing one file after
+    // another in a session of its own, and each file's computation shares its work
+    // with the threads idle at the time. The encoded files are written by a few
+    // writers at once, so that the waits for the disk overlap the drawing, at most
+    // kInFlight files ahead of the first one not yet written; each file's block is
+    // printed as soon as those before it are.
     int several()
     {
-        constexpr std::size_t kInFlight = 8;
         const std::size_t count = m_o.objectsFiles.size();
-        Workers encoder(1);
-        Workers writers(4);
-        std::vector<std::shared_future<void>> encoded(count);
-        std::vector<std::future<FileResult>> done(count);
+        pool::Pool& threads = pool::shared();
+        const int sessions = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(threads.threads())));
+        const std::size_t inFlight = std::max<std::size_t>(8, 2 * static_cast<std::size_t>(sessions));
+        m_sessions.resize(static_cast<std::size_t>(sessions));
+        if (m_o.png.given() && m_o.Nazwy1)
+            startTextPainter();
+        std::vector<std::promise<FileResult>> promised(count);
+        std::vector<std::shared_future<FileResult>> done;
+        done.reserve(count);
+        for (std::promise<FileResult>& promise : promised)
+            done.push_back(promise.get_future().share());
+        std::mutex printing;
         int status = kDone;
         std::size_t printed = 0;
+        // With `printing` held.
         const auto printReady = [&](bool wait) {
-            for (; printed < count && done[printed].valid() &&
+            for (; printed < count &&
                    (wait || done[printed].wait_for(std::chrono::seconds(0)) == std::future_status::ready);
                  ++printed)
                 status = std::max(status, print(printed, done[printed].get()));
         };
-        for (std::size_t k = 0; k < count; ++k) {
-            if (k >= 2)
-                encoded[k - 2].wait();
-            if (k >= kInFlight && printed <= k - kInFlight)
-                done[k - kInFlight].wait();
-            Session& s = session(k % 2);
-            FileResult result = render(s, k);
-            if (result.status != kDone || !anyOutput()) {
-                std::promise<void> none;
-                none.set_value();
-                encoded[k] = none.get_future().share();
-                done[k] = ready(std::move(result));
-            } else {
-                auto isEncoded = std::make_shared<std::promise<void>>();
-                auto isDone = std::make_shared<std::promise<FileResult>>();
-                encoded[k] = isEncoded->get_future().share();
-                done[k] = isDone->get_future();
-                encoder.run([this, &s, &writers, k, isEncoded, isDone, r = std::move(result)]() mutable {
-                    auto bytes = std::make_shared<Encoded>(encode(s));
-                    isEncoded->set_value();
-                    writers.run([this, k, bytes, isDone, r = std::move(r)]() mutable {
-                        isDone->set_value(write(std::move(*bytes), k, std::move(r)));
-                    });
-                });
-            }
-            printReady(false);
+        std::atomic<int> nextSession{0};
+        struct Slot {
+            std::unique_ptr<Session>* s = nullptr;
+        };
+        {
+            Workers writers(4);
+            pool::forEachWith<Slot>(
+                static_cast<int>(count),
+                [&](int file, Slot& slot) {
+                    const auto k = static_cast<std::size_t>(file);
+                    if (slot.s == nullptr)
+                        slot.s = &m_sessions[static_cast<std::size_t>(nextSession++)];
+                    if (k >= inFlight)
+                        done[k - inFlight].wait();
+                    try {
+                        Session& s = session(*slot.s);
+                        FileResult result = render(s, k);
+                        if (result.status != kDone || !anyOutput()) {
+                            promised[k].set_value(std::move(result));
+                        } else {
+                            auto bytes = std::make_shared<Encoded>(encode(s));
+                            writers.run([this, k, bytes, &promised, r = std::move(result)]() mutable {
+                                promised[k].set_value(write(std::move(*bytes), k, std::move(r)));
+                            });
+                        }
+                    } catch (...) {
+                        // No thread waits for this file in vain; the run ends with the failure.
+                        promised[k].set_exception(std::current_exception());
+                        throw;
+                    }
+                    const std::lock_guard lock(printing);
+                    printReady(false);
+                },
+                sessions);
         }
+        const std::lock_guard lock(printing);
         printReady(true);
         return status;
+    }
+
+    // Starts the painter of the names here rather than on the first thread to draw
+    // one: Qt's application object belongs to the thread that makes it.
+    static void startTextPainter()
+    {
+        std::string error;
+        if (TextPainter* painter = textPainter(error))
+            (void)painter->missingFonts();
     }
 
     bool anyOutput() const
@@ -307,9 +339,9 @@ private:
         return std::ranges::any_of(m_o.outputs(), [](const auto& output) { return output.first->given(); });
     }
 
-    Session& session(std::size_t k)
+    // The session in `s`, made or set back to the design-time state for the next file.
+    Session& session(std::unique_ptr<Session>& s)
     {
-        std::unique_ptr<Session>& s = m_sessions[k];
         if (!s)
             s = std::make_unique<Session>(); // 3 MB of grid
         else
@@ -478,7 +510,7 @@ private:
     const RenderOptions& m_o;
     std::ostream& m_out;
     std::ostream& m_err;
-    std::unique_ptr<Session> m_sessions[2];
+    std::vector<std::unique_ptr<Session>> m_sessions;
 };
 
 } // namespace

@@ -191,7 +191,7 @@ TEST(Batch, EveryThreadCountWritesTheSameFilesAndMessages)
     for (const int jobs : {1, 2, 3, 8}) {
         const fs::path folder = scratch.dir() / ("jobs" + std::to_string(jobs));
         fs::create_directory(folder);
-        std::vector<std::string> args = {"--jobs", std::to_string(jobs), "--report", "--threads",
+        std::vector<std::string> args = {"--jobs", std::to_string(jobs), "--report", "--threads", "--markers", "dots,names",
                                          "--field-lines", "8", "--equipotentials", "auto"};
         for (std::size_t o = 0; o < outputs.size(); o += 2)
             args.insert(args.end(), {outputs[o], (folder / ("{n}." + outputs[o + 1])).string()});
