@@ -6,6 +6,7 @@
 #include "session/liveupdate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 
 namespace zorvane::session {
@@ -56,6 +57,8 @@ Session::TakenOverlays Session::takeOverlays()
     std::optional<OverlayResult> result = m_background.take();
     if (!result)
         return taken;
+    if (result->job.inPassing)
+        m_budget.overlaysMade(result->job.objects.size(), result->finished - result->started);
     const auto objects = m_model->table.inUse();
     const fieldlines::Window window = m_overlays.window();
     // A drag's frame is shown, never kept: the release asks for the full computation.
@@ -235,13 +238,19 @@ platform::Status Session::liveUpdate(bool dragging)
     bool stepValid = true;
     settings.overlays = overlayRequest(view.fieldLinesShown(), view.equipotentialsShown(), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
+    const std::size_t objects = m_model->table.inUse().size();
+    const bool measured = dragging && m_fitOverlays && settings.fieldComputed &&
+                          (settings.overlays.fieldLines || settings.overlays.equipotentials);
     settings.overlaysInBackground = settings.fieldComputed &&
                                     (settings.overlays.fieldLines || settings.overlays.equipotentials) &&
-                                    !overlaysInFrame(m_model->table.inUse().size());
+                                    !(measured ? m_budget.overlaysInFrame(objects) : overlaysInFrame(objects));
+    const auto began = std::chrono::steady_clock::now();
     const platform::Status drawn =
         session::liveUpdate(*m_model,
                             {view.fieldLayer(), view.threadsLayer(), view.markersLayer(), &m_linesLayer, &m_levelsLayer},
                             settings, *m_controls);
+    if (measured)
+        m_budget.frameMade(objects, std::chrono::steady_clock::now() - began, !settings.overlaysInBackground);
     m_overlays.liveUpdated(settings, drawn.ok());
     m_pictureDrawn = m_pictureDrawn || settings.fieldComputed;
     if (settings.overlaysInBackground) {

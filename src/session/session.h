@@ -12,6 +12,7 @@
 #include "render/surface.h"
 #include "render/threads.h"
 #include "session/backgroundoverlays.h"
+#include "session/framebudget.h"
 #include "session/controlranges.h"
 #include "session/history.h"
 #include "session/model.h"
@@ -124,6 +125,10 @@ public:
     // lines made now run along F until drawOverlays() turns them. Among more than
     // kOverlaysInFrame objects they are asked of the background instead, for `use`,
     // and success is returned (a refused step comes with the result).
+    // Among more than kOverlaysInFrame objects, a drag's frames make the overlays
+    // themselves once the frames' whole work fits within a frame (FrameBudget), as
+    // measured while the drags go; off: always off this thread, as the tests expect.
+    void fitOverlaysInDragFrames(bool on) { m_fitOverlays = on; }
     [[nodiscard]] platform::Status completeOverlays(const fieldlines::OverlaySettings& asked,
                                                     OverlayUse use = OverlayUse::Show);
 
@@ -231,6 +236,9 @@ private:
     bool m_levelsLayerFresh = false;
     std::mutex m_notifyMutex;
     std::function<void()> m_notify;
+    // Whether a drag's frames hold the overlays among many objects once they fit.
+    bool m_fitOverlays = false;
+    FrameBudget m_budget;
     // Last: its thread stops before anything it reports to goes.
     BackgroundOverlays m_background;
 };

@@ -23,6 +23,8 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     m_conf = std::make_unique<Tconf>(*m_session, *m_main);
     m_main->setConf(m_conf.get());
     m_session->attach(*m_main, m_conf->controls());
+    // A machine with the processors for it shows a drag's overlays with the pointer.
+    m_session->fitOverlaysInDragFrames(true);
     m_editor = std::make_unique<PictureEditor>(*m_session, *m_main, m_conf->document(), *m_conf);
     m_conf->setDragging([this] { return m_editor && m_editor->dragging(); });
     QObject::connect(&m_conf->document(), &ObjectsDocument::changed, m_main.get(), &Tmain_w::readoutAgain);
