@@ -432,5 +432,17 @@
         <source>Wskaźnik jest na obiekcie „%1” (C: %2)</source>
         <translation>The pointer is on the object “%1” (C: %2)</translation>
     </message>
+    <message>
+        <source>Przyciągaj do siatki</source>
+        <translation>Snap to grid</translation>
+    </message>
+    <message>
+        <source>Wyłączone</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Co %1 pikseli</source>
+        <translation>Every %1 pixels</translation>
+    </message>
 </context>
 </TS>

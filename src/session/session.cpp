@@ -4,6 +4,7 @@
 #include "fieldlines/sources.h"
 #include "session/equipotentialstep.h"
 #include "session/liveupdate.h"
+#include "session/snapgrid.h"
 
 #include <algorithm>
 #include <chrono>
@@ -304,6 +305,7 @@ void Session::beginMove(std::size_t index, bool joins)
 
 bool Session::moveTo(Cell cell)
 {
+    cell = snapped(cell, m_values.siatka);
     if (!m_history.moveTo(m_model->table, cell.x, cell.y))
         return false;
     edited(true);
@@ -314,8 +316,10 @@ bool Session::finishMove(std::optional<Cell> last)
 {
     if (!m_history.moving())
         return false;
-    if (last)
-        (void)m_history.moveTo(m_model->table, last->x, last->y);
+    if (last) {
+        const Cell cell = snapped(*last, m_values.siatka);
+        (void)m_history.moveTo(m_model->table, cell.x, cell.y);
+    }
     const std::uint64_t revision = m_history.revision();
     m_history.finishMove(m_model->table);
     edited(false);

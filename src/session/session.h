@@ -57,6 +57,8 @@ struct ControlValues {
     // "Obraz na bieżąco": every load, edit and setting change computes and draws at
     // once, as if "Licz" and "Rysuj" followed. Off at start: the four steps stay.
     bool obraz_biezacy = false;
+    // "Przyciągaj do siatki": the grid's step in cells (snapgrid.h); 0: off, at start.
+    std::int32_t siatka = 0;
 };
 
 // The picture as a front end shows it, which a live update draws on: the layers the
@@ -185,6 +187,7 @@ public:
     // A move of object `index` shown as it goes (History::beginMove): moveTo() shows
     // the object at the cell as a drag's frame; finishMove() ends it, with the object
     // at `last` when given, as one step.
+    // With "Przyciągaj do siatki" the cell is pulled to the grid's nearest point.
     // moveTo() is false when the object stands at the cell already, finishMove()
     // when the move made no step.
     void beginMove(std::size_t index, bool joins = false);

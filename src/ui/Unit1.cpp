@@ -6,8 +6,10 @@
 #include "ui/Unit2.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
+#include "session/snapgrid.h"
 #include "ui/screenpixel.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -15,12 +17,39 @@
 #include <QLayout>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace zorvane::ui {
+
+GridLines::GridLines(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+}
+
+void GridLines::setStep(std::int32_t step)
+{
+    m_step = step;
+    setVisible(step > 0);
+    update();
+}
+
+void GridLines::paintEvent(QPaintEvent*)
+{
+    // Faint on any colour of the field: grey at a fifth of full strength.
+    QPainter painter(this);
+    painter.setPen(QPen(QColor(128, 128, 128, 64), 0));
+    for (int v = 0; v < width(); v += m_step)
+        painter.drawLine(v, 0, v, height() - 1);
+    for (int v = 0; v < height(); v += m_step)
+        painter.drawLine(0, v, width() - 1, v);
+}
 
 namespace {
 // Sky blue, 0xF0CAA6 as a colour value (blue * 65536 + green * 256 + red).
@@ -84,6 +113,8 @@ void Tmain_w::buildControls()
     for (QWidget* layer : std::initializer_list<QWidget*>{obraz, nitki, linie_pola_i, ekwipot_i})
         hideFromReaders(layer);
 
+    siatka_i = place(new GridLines(client), "siatka_i", 40, 40, size, size);
+    hideFromReaders(siatka_i);
     nav = place(new Shape(Shape::Kind::Circle, kNavFill, client), "nav", 480, 480, 9, 9);
     nav->setToolTip(tr("Kierunek wektora natężenia"));
     nav_base = place(new Shape(Shape::Kind::Square, kNavFill, client), "nav_base", 480, 480, 9, 9);
@@ -161,6 +192,24 @@ void Tmain_w::buildMenu()
     sonda_v->setCheckable(true);
     sonda_v->setChecked(false);
     connect(sonda_v, &QAction::toggled, this, &Tmain_w::sonda_vClick);
+    siatka_m = Opcje->addMenu(tr("Przyciągaj do siatki"));
+    siatka_m->setObjectName(QStringLiteral("siatka_m"));
+    auto* steps = new QActionGroup(siatka_m);
+    const auto gridStep = [this, steps, &named](const QString& caption, const char* name, std::int32_t step) {
+        QAction* action = named(siatka_m->addAction(caption), name);
+        action->setCheckable(true);
+        action->setChecked(step == 0);
+        steps->addAction(action);
+        connect(action, &QAction::toggled, this, [this, step](bool checked) {
+            if (!checked)
+                return;
+            m_session.values().siatka = step;
+            siatka_i->setStep(step);
+        });
+    };
+    gridStep(tr("Wyłączone"), "siatka_0", 0);
+    for (std::int32_t step : session::kGridSteps)
+        gridStep(tr("Co %1 pikseli").arg(step), ("siatka_" + std::to_string(step)).c_str(), step);
 
     size_m = named(MainMenu1->addAction(tr("Dane w Bajtach: 0")), "size_m");
     size_m->setEnabled(false);

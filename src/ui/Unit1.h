@@ -21,6 +21,20 @@ namespace zorvane::ui {
 
 class Tconf;
 
+// "Przyciągaj do siatki": faint lines every step cells over the picture, a widget of
+// their own above the layers, so no saved picture has them. The pointer goes through.
+class GridLines : public QWidget {
+public:
+    explicit GridLines(QWidget* parent);
+    void setStep(std::int32_t step); // 0: hidden
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::int32_t m_step = 0;
+};
+
 // The main window: the picture's three layers (field image, threads, markers) with
 // the navigator shapes above them, the window sliders, the progress bars, the level
 // bar and the readout's decimals; its menu ends the program, shows the settings
@@ -43,6 +57,7 @@ public:
     ImageWidget* linie_pola_i = nullptr; // field lines
     ImageWidget* ekwipot_i = nullptr;    // equipotentials
     ImageWidget* obiekty_i = nullptr;
+    GridLines* siatka_i = nullptr; // the snap grid's lines, while it is on
     Shape* nav = nullptr;
     Shape* nav_base = nullptr;
     Slider* bndx = nullptr;
@@ -68,6 +83,9 @@ public:
     // after a click on the picture the potential difference to that point. Off at
     // start.
     QAction* sonda_v = nullptr;
+    // "Przyciągaj do siatki": off, or a step of 5, 10 or 25 cells, for drags, key
+    // moves and new objects. Off at start.
+    QMenu* siatka_m = nullptr;
     QLabel* sonda_l = nullptr;
     // Over the picture while the overlays are being made for longer than a moment:
     // what is being done and that Esc stops it. Made when first needed.

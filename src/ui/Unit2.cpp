@@ -431,6 +431,7 @@ void Tconf::Nowy1Click()
     m_session.model().table.liczba_ob = 0;
     cancelOverlays();
     m_document->cleared();
+    statusBar()->clearMessage();
     (void)m_session.showNewObjects();
 }
 

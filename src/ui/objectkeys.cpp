@@ -1,6 +1,7 @@
 #include "ui/objectkeys.h"
 
 #include "objects/editing.h"
+#include "session/snapgrid.h"
 #include "ui/Unit1.h"
 #include "ui/accessibility.h"
 #include "platform/textcodec.h"
@@ -26,8 +27,13 @@ bool inPicture(int x, int y)
 }
 
 // One step of a coordinate, held to the picture unless it already lies outside.
-int stepped(int value, int delta)
+int stepped(int value, int delta, std::int32_t grid)
 {
+    if (grid > 0 && delta != 0) {
+        // To the next grid line that way; none inside the picture: where it is.
+        const std::int32_t next = session::steppedOnGrid(value, delta, grid);
+        return next >= 0 && next < kPictureSize ? next : value;
+    }
     const std::int64_t next = std::int64_t{value} + delta;
     return static_cast<int>(std::clamp<std::int64_t>(next, std::min(value, 0), std::max(value, kPictureSize - 1)));
 }
@@ -274,7 +280,7 @@ void ObjectKeys::step(int dx, int dy, bool newPress, bool continues)
         m_session.beginMove(*m_move, continues);
     }
     const objects::Tobiekt& o = m_session.model().table.obiekty[*m_move];
-    (void)m_session.moveTo({stepped(o.x, dx), stepped(o.y, dy)});
+    (void)m_session.moveTo({stepped(o.x, dx, m_session.values().siatka), stepped(o.y, dy, m_session.values().siatka)});
     showSelection();
 }
 

@@ -1,6 +1,7 @@
 #include "ui/pictureeditor.h"
 
 #include "objects/editing.h"
+#include "session/snapgrid.h"
 #include "ui/Unit1.h"
 #include "ui/dialogs.h"
 #include "ui/mnemonics.h"
@@ -179,6 +180,7 @@ void PictureEditor::contextMenu(QPoint global, session::Cell cell)
 
 void PictureEditor::addAt(session::Cell cell)
 {
+    cell = session::snapped(cell, m_session.values().siatka);
     objects::NewObject proposal;
     if (platform::Status s = objects::proposeObject(m_session.model().table, cell.x, cell.y, proposal); !s.ok()) {
         showErrorBox(&m_errorParent, s.message());

@@ -734,6 +734,55 @@ private slots:
         QCOMPARE(c.Licz->text(), QStringLiteral("Licz (300, %1)").arg(w().main_w().bndy->value()));
     }
 
+    // "Przyciągaj do siatki": a drag ends on the grid's nearest point (one undo step,
+    // the field following), a new object is proposed there; the lines are no layer,
+    // so the saved picture is the same with the grid on.
+    void dragsAndNewObjectsLandOnTheGrid()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        loadExample(true);
+        const QString before = QStringLiteral("before.png");
+        const auto savePicture = [&c](const QString& name) {
+            whenOpen([name](QWidget* dialog) {
+                auto* d = qobject_cast<QFileDialog*>(dialog);
+                QVERIFY(d != nullptr);
+                d->setDirectory(QDir::current());
+                d->selectNameFilter(d->nameFilters().value(0));
+                d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+                static_cast<QDialog*>(d)->accept();
+            });
+            c.Zapiszobraz1->trigger();
+        };
+        savePicture(before);
+        m.siatka_m->findChild<QAction*>(QStringLiteral("siatka_10"))->trigger();
+        QVERIFY(m.siatka_i->isVisible());
+        const QString withGrid = QStringLiteral("grid.png");
+        savePicture(withGrid);
+        QFile a(before), b(withGrid);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj obiekt...")); });
+        QString proposed;
+        whenOpen([&proposed](QWidget* dialog) {
+            auto* d = qobject_cast<ObjectDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            proposed = d->x->text() + QLatin1Char(',') + d->y->text();
+            d->accept();
+        });
+        rightClick(picture(), {44, 66});
+        QTRY_COMPARE(w().model().table.liczba_ob, 3);
+        QCOMPARE(proposed, QStringLiteral("40,70"));
+        drag({150, 250}, {163, 257});
+        QCOMPARE(object(0).x, 160);
+        QCOMPARE(object(0).y, 260);
+        expectPictureMatchesCommands();
+        c.Cofnij1->trigger();
+        QCOMPARE(object(0).x, 150);
+        QCOMPARE(object(0).y, 250);
+    }
+
     // "Przykłady": an example opens as its file would, its description in the status
     // line; the first save asks for a name, offering the example's in the dialog's
     // folder, and never writes the example itself.
@@ -751,6 +800,10 @@ private slots:
         QCOMPARE(w().model().table.liczba_ob, 22);
         QCOMPARE(QFileInfo(c.plik_t->text()).canonicalFilePath(), QFileInfo(examplePath).canonicalFilePath());
         QCOMPARE(c.statusBar()->currentMessage(), capacitor->statusTip());
+        // Other objects: the description goes with the example.
+        c.Nowy1->trigger();
+        QCOMPARE(c.statusBar()->currentMessage(), QString());
+        capacitor->trigger();
 
         QString offered;
         whenOpen([&offered](QWidget* dialog) {

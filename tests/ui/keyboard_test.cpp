@@ -398,6 +398,39 @@ private slots:
         QCOMPARE(proposed, QStringLiteral("250,250"));
     }
 
+    // With "Przyciągaj do siatki" an arrow moves the object to the next grid line
+    // that way, Shift+arrow at least ten cells on; a line outside the picture
+    // leaves it where it is.
+    void arrowsStepAlongTheGrid()
+    {
+        auto& m = w().main_w();
+        loadExample();
+        QAction* ten = m.siatka_m->findChild<QAction*>(QStringLiteral("siatka_10"));
+        QVERIFY(ten != nullptr);
+        ten->trigger();
+        QCOMPARE(w().session().values().siatka, 10);
+        QVERIFY(m.siatka_i->isVisible());
+        m.activateWindow();
+        m.obiekty_i->setFocus();
+        key(Qt::Key_N); // plus, at 150, 250
+        key(Qt::Key_Right);
+        QCOMPARE(w().model().table.obiekty[0].x, 160);
+        key(Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(w().model().table.obiekty[0].y, 240);
+        key(Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(w().model().table.obiekty[0].x, 150);
+        m.siatka_m->findChild<QAction*>(QStringLiteral("siatka_25"))->trigger();
+        key(Qt::Key_Right); // 150 is on the 25 grid: the next line, 175
+        QCOMPARE(w().model().table.obiekty[0].x, 175);
+        for (int k = 0; k < 20; ++k)
+            key(Qt::Key_Right);
+        QCOMPARE(w().model().table.obiekty[0].x, 475); // 500 is outside the picture
+        m.siatka_m->findChild<QAction*>(QStringLiteral("siatka_0"))->trigger();
+        QVERIFY(!m.siatka_i->isVisible());
+        key(Qt::Key_Right);
+        QCOMPARE(w().model().table.obiekty[0].x, 476);
+    }
+
     void theMenuKeyOpensThePicturesMenu()
     {
         loadExample();
