@@ -466,6 +466,20 @@ test('offline after one visit', async () => {
   await page.close();
 });
 
+test('multiplier slider', async () => {
+  const file = example('1.txt');
+  const page = await openPage(base + fragment(readFileSync(file)));
+  await page.focus('#mnoz');
+  await page.keyboard.press('End');
+  await pause(300);
+  await settle(page);
+  const value = await page.$eval('#mnoz', (e) => e.value);
+  const said = await messageText(page);
+  check(said === '' && Number(value) > 0, 'the multiplier slider at its end offers a value that is taken', `${value}: ${said}`);
+  await checkAgainstRender(page, file, { mnoz: value }, 'and the picture is drawn with it');
+  await page.close();
+});
+
 try {
   for (const [name, body] of cases) {
     if (only && !only.test(name)) continue;

@@ -116,6 +116,24 @@ export function idle() {
   });
 }
 
+// The largest multiplier the parser takes for the computation's maximum: that
+// maximum where it is taken, else the range's top. Asked once a maximum; the module
+// then takes the settings of the picture shown again, before anything else is asked
+// of it (a download).
+const multiplier = { computed: null, taken: null };
+async function largestMultiplier(info) {
+  const max = info.mnozMax;
+  multiplier.computed = max;
+  const args = toArguments({ ...state.accepted, mnoz: String(max) });
+  const asked = args !== null ? call('options', { options: args }) : Promise.resolve({ error: '' });
+  const shown = toArguments(state.accepted);
+  const back = call('options', { options: shown });
+  const taken = (await asked).error === undefined;
+  state.appliedOptions = (await back).error === undefined ? shown : null;
+  multiplier.taken = taken ? max : Number($('mnoz').dataset.rangeMax || max);
+  if (multiplier.computed === max) showMultiplier(state.settings, info, multiplier.taken);
+}
+
 // The object list: only the lines that changed are replaced (a drag changes one, and
 // rebuilding hundreds of them in every frame took the page's processor time from the
 // computation).
@@ -155,7 +173,8 @@ function paint({ rgba, info }) {
     if ($('message-text').textContent === queue.pictureError) clearMessage();
     queue.pictureError = null;
   }
-  showMultiplier(state.settings, info);
+  showMultiplier(state.settings, info, multiplier.computed === info.mnozMax ? multiplier.taken : Number($('mnoz').dataset.rangeMax || info.mnozMax));
+  if (multiplier.computed !== info.mnozMax) largestMultiplier(info);
   showMemo(info.memo);
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);

@@ -51,8 +51,10 @@ export function showValues() {
 
 // The multiplier as the computation set it: its maximum, and its value where the
 // settings ask for the largest.
-export function showMultiplier(settings, info) {
-  $('mnoz').max = String(info.mnozMax);
+// `largest`: the largest multiplier the settings' parser takes, at most the maximum
+// the computation set, so that the slider never offers a value that is refused.
+export function showMultiplier(settings, info, largest = info.mnozMax) {
+  $('mnoz').max = String(Math.min(info.mnozMax, largest));
   if (settings.mnoz !== 'max') $('mnoz').value = settings.mnoz;
   else $('mnoz').value = String(info.mnoz);
   showValues();
@@ -65,6 +67,7 @@ export function useRanges(ranges) {
     if (input) {
       input.min = String(minimum);
       input.max = String(maximum);
+      input.dataset.rangeMax = String(maximum);
     }
   }
 }

@@ -54,6 +54,8 @@ async function takeUpdate() {
 }
 
 let refreshing = null;
+let refreshedAt = 0;
+const kRefreshEvery = 5 * 60 * 1000;
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
@@ -65,8 +67,10 @@ self.addEventListener('fetch', (event) => {
     if (kept) return kept;
     return fetch(request);
   })());
-  // An update for the next visit, fetched once a visit.
-  if (navigation && !refreshing) {
+  // An update for the next visit, fetched at a visit (at most every few minutes: a
+  // page opened again and again does not fetch everything each time).
+  if (navigation && !refreshing && Date.now() - refreshedAt > kRefreshEvery) {
+    refreshedAt = Date.now();
     refreshing = fill(kNext).finally(() => (refreshing = null));
     event.waitUntil(refreshing);
   }
