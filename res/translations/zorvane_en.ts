@@ -325,6 +325,18 @@
         <source>Każde wczytanie, edycja i zmiana ustawienia od razu liczy i rysuje obraz</source>
         <translation>Every load, edit and setting change computes and draws the picture at once</translation>
     </message>
+    <message>
+        <source>Program zatrzymano, zanim zapisano nowe obiekty. Przywrócić je?</source>
+        <translation>The program was stopped before the new objects were saved. Restore them?</translation>
+    </message>
+    <message>
+        <source>Program zatrzymano, zanim zapisano zmiany w pliku obiektów %1. Przywrócić je?</source>
+        <translation>The program was stopped before the changes to the objects file %1 were saved. Restore them?</translation>
+    </message>
+    <message>
+        <source>Bez przywrócenia kopia zostanie usunięta.</source>
+        <translation>If they are not restored, the copy is deleted.</translation>
+    </message>
 </context>
 <context>
     <name>zorvane::ui::Tmain_w</name>

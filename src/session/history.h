@@ -78,6 +78,9 @@ public:
     void clear();
     // The objects were written to their file: the history stands at the saved point.
     void saved();
+    // The objects differ from their file with no step to undo (restored from a copy
+    // kept when the program was stopped): unsaved until the next save.
+    void unsaved() { m_saved.reset(); }
     // Unsaved edits: the history does not stand at the saved point. Undoing back to
     // it leaves none; a step made after undoing past it leaves it out of reach, so
     // there are unsaved edits until the next save.

@@ -199,6 +199,7 @@ public:
     // Neither draws nor calls onEdited's function.
     void objectsReplaced() { m_history.clear(); }
     void objectsSaved() { m_history.saved(); }
+    void objectsUnsaved() { m_history.unsaved(); }
     void onEdited(std::function<void()> edited) { m_edited = std::move(edited); }
 
     // "Rysuj" drew the field image: from now on no picture is left standing for

@@ -10,6 +10,7 @@
 #include "fieldlines/overlays.h"
 #include "objects/loader.h"
 #include "platform/safewrite.h"
+#include "session/recovery.h"
 #include "session/controlranges.h"
 #include "session/equipotentialstep.h"
 #include "render/fieldimage.h"
@@ -30,6 +31,7 @@
 #include <QFileInfo>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -468,6 +470,38 @@ void Tconf::openExample(const QString& path, const QString& description)
     m_document->cameFromExample();
     statusBar()->showMessage(description);
     (void)m_session.showNewObjects();
+}
+
+void Tconf::offerRecovery()
+{
+    const std::optional<session::Recovery> copy = session::findRecovery(session::recoveryFolder());
+    if (!copy)
+        return;
+    const QString name = QString::fromLocal8Bit(copy->fileName.c_str());
+    QMessageBox box(QMessageBox::Question, kApplicationTitle,
+                    name.isEmpty() ? tr("Program zatrzymano, zanim zapisano nowe obiekty. Przywrócić je?")
+                                   : tr("Program zatrzymano, zanim zapisano zmiany w pliku obiektów %1. Przywrócić "
+                                        "je?")
+                                         .arg(name),
+                    QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("recovery"));
+    box.setInformativeText(tr("Bez przywrócenia kopia zostanie usunięta."));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setWindowFlags(kCloseOnlyDialog);
+    if (box.exec() == QMessageBox::Yes) {
+        objects::LineEnd lineEnd = objects::LineEnd::Lf;
+        if (platform::Status s =
+                objects::load(m_session.model().table, copy->objectsPath, Auto1->isChecked(), m_controls, &lineEnd);
+            !s.ok()) {
+            showErrorBox(this, s.message());
+            return; // the copy stays for another try
+        }
+        plik_t->setText(name);
+        m_document->restored(copy->fileName, lineEnd);
+        cancelOverlays();
+        m_session.overlays().loaded();
+    }
+    session::dropRecovery(*copy);
 }
 
 // A temporary file not written to for this long is no save under way (seconds).

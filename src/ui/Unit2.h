@@ -101,6 +101,9 @@ public:
     void plik_tKeyPress(int key);
     void plik_tMouseDown();
     void ladujClick();
+    // At start: objects kept when the program was stopped with unsaved edits are
+    // offered, and restored unsaved when taken; the copy goes either way.
+    void offerRecovery();
     void LiczClick();
     void RysujClick();
     void kolor_bClick();

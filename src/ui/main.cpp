@@ -4,13 +4,57 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
+#include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
+
+// SIGTERM and SIGINT: the temporary file of a save under way goes at once, in the
+// handler; the rest (a copy of unsaved objects, the end of the run) is done by the
+// windows' thread, told through this pipe.
+int g_stopPipe[2] = {-1, -1};
+
+extern "C" void stopRequested(int signal)
+{
+    const int saved = errno;
+    zorvane::platform::removeTemporaryFiles();
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    if (::write(g_stopPipe[1], &byte, 1) != 1) {
+        // No way to tell the windows: end as the signal does.
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    errno = saved;
+}
+
+void stopOnSignals(zorvane::ui::Windows& windows)
+{
+    if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return; // the handler that only removes the temporary files stays
+    auto* notifier = new QSocketNotifier(g_stopPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [&windows] {
+        unsigned char signal = 0;
+        if (::read(g_stopPipe[0], &signal, 1) != 1)
+            return;
+        (void)windows.document().keepRecoveryCopy();
+        QCoreApplication::exit(128 + signal);
+    });
+    struct sigaction action {};
+    action.sa_handler = stopRequested;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT})
+        ::sigaction(signal, &action, nullptr);
+}
+
 bool hasDisplay()
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
@@ -64,7 +108,10 @@ int main(int argc, char* argv[])
     QApplication::setWindowIcon(icon);
 
     zorvane::ui::Windows windows;
+    stopOnSignals(windows);
     windows.show();
+    // Before a file named to load: the user decides on the kept copy first.
+    QTimer::singleShot(0, &windows.conf(), [&windows] { windows.conf().offerRecovery(); });
     if (argc == 2) {
         // Loaded once the windows are up, so that a failing load's error box has them
         // to stand over.

@@ -1,6 +1,7 @@
 #include "ui/objectsdocument.h"
 
 #include "ui/appinfo.h"
+#include "session/recovery.h"
 #include "ui/dialogs.h"
 #include "ui/mnemonics.h"
 
@@ -56,6 +57,27 @@ void ObjectsDocument::cleared()
     m_session.objectsReplaced();
     emit replaced();
     followHistory();
+}
+
+void ObjectsDocument::restored(const std::string& fileName, objects::LineEnd lineEnd)
+{
+    m_fileName = fileName;
+    m_example = false;
+    m_saver.belongTo(m_fileName, std::nullopt);
+    m_lineEnd = lineEnd;
+    m_session.objectsReplaced();
+    m_session.objectsUnsaved();
+    emit replaced();
+    followHistory();
+}
+
+bool ObjectsDocument::keepRecoveryCopy()
+{
+    if (!modified())
+        return true;
+    return session::keepRecovery(session::recoveryFolder(), m_fileName,
+                                 objects::objectsFileText(m_session.model().table, m_lineEnd))
+        .ok();
 }
 
 bool ObjectsDocument::save()

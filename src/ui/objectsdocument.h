@@ -37,6 +37,13 @@ public:
     void cameFromExample() { m_example = true; }
     // "Nowy": no file, no history, nothing unsaved.
     void cleared();
+    // Objects restored from the copy kept when the program was stopped, belonging
+    // to `fileName` (empty: none): unsaved, no history, and the file replaced
+    // without a check, since what it held then is not known.
+    void restored(const std::string& fileName, objects::LineEnd lineEnd);
+    // The program is being stopped: unsaved objects are kept as a copy for the next
+    // start (session/recovery.h). False when it could not be written.
+    bool keepRecoveryCopy();
 
     // Writes the objects to the file they were loaded from (asking for a name when
     // there is none); saveAs() always asks. The file is written and synced off the

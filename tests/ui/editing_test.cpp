@@ -592,6 +592,55 @@ private slots:
         QCOMPARE(zorvane::testing::listing(m_dir->dir()), std::vector<std::string>{"1.txt"});
     }
 
+    // Stopped with unsaved edits, the program keeps a copy of the objects, and the
+    // next start offers it: taken, the objects come back unsaved, belonging to their
+    // file; the copy goes either way, and nothing unsaved keeps none.
+    void unsavedObjectsOfAStoppedRunAreOfferedAtTheNextStart()
+    {
+        const QString state = QString::fromStdString(m_dir->path("state"));
+        qputenv("XDG_STATE_HOME", state.toLocal8Bit());
+        loadExample(false);
+        QVERIFY(w().document().keepRecoveryCopy());
+        QVERIFY(!QDir(state + QStringLiteral("/zorvane")).exists()
+                || QDir(state + QStringLiteral("/zorvane")).isEmpty()); // nothing unsaved
+        drag({150, 250}, {160, 250});
+        QVERIFY(w().document().keepRecoveryCopy());
+        m_w.reset();
+
+        m_w = std::make_unique<Windows>();
+        w().show();
+        whenOpen([](QWidget* box) {
+            auto* message = qobject_cast<QMessageBox*>(box);
+            QVERIFY(message != nullptr);
+            QCOMPARE(message->objectName(), QStringLiteral("recovery"));
+            QVERIFY2(message->text().contains(QDir::current().absoluteFilePath(QStringLiteral("1.txt"))),
+                     qPrintable(message->text()));
+            pressButton(box, QMessageBox::Yes);
+        });
+        w().conf().offerRecovery();
+        QCOMPARE(object(0).x, 160);
+        QVERIFY(w().conf().isWindowModified());
+        QVERIFY(QDir(state + QStringLiteral("/zorvane")).isEmpty());
+        w().conf().Zapisz1->trigger();
+        w().document().waitSaves();
+        QFile saved(QStringLiteral("1.txt"));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll().startsWith("plus\n160\n"));
+        QVERIFY(!w().conf().isWindowModified());
+
+        // Declined: the copy goes, the objects stay as they are.
+        drag({160, 250}, {170, 250});
+        QVERIFY(w().document().keepRecoveryCopy());
+        m_w.reset();
+        m_w = std::make_unique<Windows>();
+        w().show();
+        whenOpen([](QWidget* box) { pressButton(box, QMessageBox::No); });
+        w().conf().offerRecovery();
+        QCOMPARE(w().model().table.inUse().size(), std::size_t{0});
+        QVERIFY(QDir(state + QStringLiteral("/zorvane")).isEmpty());
+        qunsetenv("XDG_STATE_HOME");
+    }
+
     void saveAsNamesTheFileAndAFailureKeepsTheEdits()
     {
         loadExample(false);
