@@ -9,6 +9,7 @@
 #include "session/snapgrid.h"
 #include "ui/screenpixel.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
@@ -294,6 +295,12 @@ void Tmain_w::obrazMouseMove(int X, int Y)
     const session::Readout r =
         session::readPoint({X, Y}, values, platform::patternDecimals(format_nat), m_decimalSeparator.toStdString());
     setWindowTitle(QString::fromStdString(r.caption));
+    // The picture's description carries the readout: a screen reader on the picture
+    // hears it change.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(obiekty_i, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
     poziom->setValue(r.poziom);
     if (Navigator1->isChecked())
         nav->move(nav_base->x() + r.nav.left, nav_base->y() + r.nav.top);

@@ -6,7 +6,8 @@
 # the legends are images described in words. Then, as a screen reader's user would,
 # "Licz" and "Rysuj" are pressed and the probe switched on through the tree itself,
 # the pointer moved over the picture, and the tree checked again: the picture's
-# description has the readout, the probe's line is there and named.
+# description has the readout, the probe's line is there and named, and both
+# changes were announced as the pointer moved.
 # usage: a11y_tree.py PID LANGUAGE(pl|en)
 import re
 import subprocess
@@ -14,6 +15,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 pid = int(sys.argv[1])
 english = sys.argv[2] == "en"
@@ -112,12 +114,36 @@ act(find(nodes, "push button", "Rysuj", "Draw"))
 time.sleep(0.5)
 act(find(nodes, "menu item", "Sonda", "Probe"))
 time.sleep(0.5)
+# What a screen reader is told as the pointer moves: the picture's description and
+# the probe's line change.
+heard = []
+
+
+def hear(event):
+    try:
+        heard.append((event.type, event.source.getRoleName(), event.source.name or ""))
+    except Exception:
+        pass
+
+
+pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-description",
+                                       "object:property-change:accessible-name")
 picture = find(nodes, "image", "Obraz pola", "Field picture")
 if picture is not None:
     x, y, w, h = picture.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2 + 7), str(y + h // 2)], check=True)
     subprocess.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2)], check=True)
-    time.sleep(1)
+    context = GLib.MainContext.default()
+    until = time.time() + 1.5
+    while time.time() < until:
+        if not context.iteration(False):
+            time.sleep(0.02)
+pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-description",
+                                         "object:property-change:accessible-name")
+if not any(t.endswith("accessible-description") and n in ("Obraz pola", "Field picture") for t, _, n in heard):
+    fail("no change of the picture's description was announced: %s" % heard[:8])
+if not any(t.endswith("accessible-name") and r == "label" and n.startswith("Fx: ") for t, r, n in heard):
+    fail("no change of the probe's line was announced: %s" % heard[:8])
 nodes = check(app, "after Licz, Rysuj, Sonda and a pointer move")
 picture = [n for n in nodes if n[0] == "image" and n[1] in ("Obraz pola", "Field picture")]
 if picture and not re.search(r"(Obiekty|Objects): 2\..*x, y: \d+, \d+ ", picture[0][2]):
