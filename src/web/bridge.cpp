@@ -18,6 +18,7 @@
 #include "platform/textcodec.h"
 #include "render/compose.h"
 #include "render/fieldimage.h"
+#include "render/legends.h"
 #include "render/markers.h"
 #include "render/overlaydrawing.h"
 #include "render/pixelsurface.h"
@@ -276,6 +277,26 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
     give(pictureJson(p, error));
     return rgba;
+}
+
+// The colour legends of the settings' scheme, as the configuration window shows
+// them: the direction's, then the direction's with the strength, 80 x 80 RGBA each,
+// one after the other.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_legends()
+{
+    constexpr int kLegend = 80;
+    constexpr std::size_t kLegendPixels = std::size_t{kLegend} * kLegend;
+    static std::vector<std::uint32_t> pixels(2 * kLegendPixels);
+    static std::vector<std::uint32_t> rgba(2 * kLegendPixels);
+    PageSurface leg1{kLegend, kLegend, pixels.data()};
+    PageSurface leg2{kLegend, kLegend, pixels.data() + kLegendPixels};
+    const cli::RenderOptions& o = page().options;
+    render::kolor_bClick(o.kolor_b, leg1, leg2, o.silatla, o.lux);
+    for (std::size_t k = 0; k < rgba.size(); ++k) {
+        const std::uint32_t p = pixels[k];
+        rgba[k] = 0xFF000000u | (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16;
+    }
+    return reinterpret_cast<const std::uint8_t*>(rgba.data());
 }
 
 // The readout under the pointer at (x, y) in the picture's pixels, as the main

@@ -480,6 +480,26 @@ test('multiplier slider', async () => {
   await page.close();
 });
 
+test('colour legends', async () => {
+  const page = await openPage(base + fragment(readFileSync(example('1.txt'))), ['en']);
+  const legends = () => page.evaluate(() => ['legend-direction', 'legend-intensity'].map((id) => {
+    const c = document.getElementById(id);
+    const d = c.getContext('2d').getImageData(0, 0, 80, 80).data;
+    // The pixel right of the centre: the field there points left, toward the centre.
+    const at = (x, y) => Array.from(d.slice((y * 80 + x) * 4, (y * 80 + x) * 4 + 3)).join(',');
+    return { label: c.getAttribute('aria-label') || '', right: at(60, 40), centre: at(40, 40) };
+  }));
+  const first = await legends();
+  await page.click('#scheme');
+  await pause(300);
+  await settle(page);
+  const second = await legends();
+  check(first[0].label.startsWith('Blue grows') && first[1].label.includes('up to the limit 200') && first[0].centre === '255,255,255',
+    'the page shows the scheme\'s colour legends, described in words', first.map((l) => l.label).join(' / '));
+  check(first[0].right !== second[0].right && second[0].label.includes('green as it points down'), 'the legends follow the colour scheme', `${first[0].right} -> ${second[0].right}`);
+  await page.close();
+});
+
 try {
   for (const [name, body] of cases) {
     if (only && !only.test(name)) continue;

@@ -134,6 +134,26 @@ async function largestMultiplier(info) {
   if (multiplier.computed === max) showMultiplier(state.settings, info, multiplier.taken);
 }
 
+// The colour legends beside the picture, redrawn when the scheme, the direction's
+// mid value or the brightness limit change, each described in words.
+let legendsOf = null;
+async function showLegends(settings) {
+  const key = `${settings.scheme} ${settings.silatla} ${settings.lux}`;
+  if (key === legendsOf) return;
+  legendsOf = key;
+  const { rgba } = await call('legends');
+  if (!rgba) return;
+  const size = 80 * 80 * 4;
+  const first = settings.scheme !== '2';
+  for (const [k, id, text] of [
+    [0, 'legend-direction', T.legendDirectionText(first, settings.silatla)],
+    [1, 'legend-intensity', `${T.legendDirectionText(first, settings.silatla)} ${T.legendIntensityText(first, settings.lux)}`],
+  ]) {
+    $(id).getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba, k * size, size), 80, 80), 0, 0);
+    $(id).setAttribute('aria-label', text);
+  }
+}
+
 // The object list: only the lines that changed are replaced (a drag changes one, and
 // rebuilding hundreds of them in every frame took the page's processor time from the
 // computation).
@@ -175,6 +195,7 @@ function paint({ rgba, info }) {
   }
   showMultiplier(state.settings, info, multiplier.computed === info.mnozMax ? multiplier.taken : Number($('mnoz').dataset.rangeMax || info.mnozMax));
   if (multiplier.computed !== info.mnozMax) largestMultiplier(info);
+  showLegends(state.accepted);
   showMemo(info.memo);
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);

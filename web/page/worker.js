@@ -114,6 +114,12 @@ const handlers = {
     M._zw_object(0);
     return { result: { ok: true, empty: text(M) === 'null' } };
   },
+  // The colour legends of the settings' scheme: two 80 x 80 RGBA images.
+  legends(M) {
+    const at = M._zw_legends();
+    const rgba = M.HEAPU8.slice(at, at + 2 * 80 * 80 * 4).buffer;
+    return { result: { rgba }, transfer: [rgba] };
+  },
   // The ready examples with their titles and descriptions in both languages.
   examples(M) {
     return { result: { examples: JSON.parse(M.UTF8ToString(M._zw_examples())) } };
