@@ -371,6 +371,23 @@ test('touch on a phone', async () => {
   await pause(200);
   const menu = await page.evaluate(() => ({ open: !document.getElementById('menu').hidden, edit: !document.getElementById('menu-edit').hidden }));
   check(menu.open && menu.edit, 'a long press on an object opens its menu', JSON.stringify(menu));
+  await page.keyboard.press('Escape');
+  // A second finger makes it a pinch: the object goes back.
+  {
+    const session = await page.createCDPSession();
+    const touch = (type, points) => session.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+    const [ox, oy] = at(350, 250);
+    await touch('touchStart', [[ox, oy]]);
+    for (let k = 1; k <= 5; ++k) await touch('touchMove', [[ox - 5 * k, oy]]);
+    await touch('touchStart', [[ox - 25, oy], [ox + 60, oy + 60]]);
+    for (let k = 1; k <= 5; ++k) await touch('touchMove', [[ox - 25 - 5 * k, oy], [ox + 60 + 5 * k, oy + 60 + 5 * k]]);
+    await touch('touchEnd', []);
+    await session.detach();
+    await pause(300);
+    await settle(page);
+    const second = (await memo(page))[1];
+    check(second.includes('X: 350 Y: 250'), 'two fingers never drag: the object goes back', second);
+  }
   await page.close();
 });
 

@@ -117,6 +117,15 @@ const press = {
 };
 const holds = (e) => e.pointerId === press.holder;
 canvas.addEventListener('pointerdown', async (e) => {
+  // A second finger: two fingers zoom the page and never drag, so the first one's drag
+  // ends as Esc ends it.
+  if (press.holder !== null && !holds(e) && e.pointerType === 'touch') {
+    stopLongPress();
+    if (press.grab) press.grab.cancelled = true;
+    else if (state.dragging) cancelDrag();
+    press.holder = null;
+    return;
+  }
   if (e.button !== 0 || (press.holder !== null && !holds(e))) return;
   // The same pointer pressing again: its release went past the page.
   if (state.dragging) finishDrag();
