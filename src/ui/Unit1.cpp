@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -157,6 +158,53 @@ void Tmain_w::buildControls()
     setTabOrder(bndx, bndy);
     setTabOrder(bndy, synchr);
     setTabOrder(synchr, fl_s);
+}
+
+void Tmain_w::layOut(int shown)
+{
+    m_shownSize = shown;
+    // Around a picture of 500 pixels this is the window's design: the sliders along
+    // its top and left edges, the level bar and the decimals below it, the navigator
+    // at its lower right corner.
+    // As wide as the menu bar's captions need, whatever the picture's size.
+    centralWidget()->setFixedSize(std::max(shown + 44, std::min(rozmiar + 44, menuBar()->sizeHint().width())),
+                                  shown + 71);
+    for (ImageWidget* layer : {obraz, nitki, linie_pola_i, ekwipot_i, obiekty_i}) {
+        layer->setFixedSize(shown, shown);
+        layer->move(40, 40);
+    }
+    nav_base->move(shown - 20, shown - 20);
+    nav->move(nav_base->pos());
+    bndx->setGeometry(32, 0, shown + 13, 33);
+    bndy->setGeometry(0, 32, 33, shown + 13);
+    p1->resize(std::min(249, shown - 16), p1->height());
+    p2->resize(std::min(249, shown - 16), p2->height());
+    poziom->setGeometry(40, shown + 44, shown - 43, 17);
+    fl_s->move(shown + 4, shown + 44);
+    emit pictureLaidOut();
+}
+
+void Tmain_w::fitScreen()
+{
+    const std::optional<ScreenRoom> room = screenRoom(*this);
+    if (!room)
+        return;
+    const QRect free = room->free;
+    const QSize frame = room->frame;
+    const auto needed = [&](int shown) {
+        int height = shown + 71 + frame.height() + menuBar()->sizeHint().height();
+        if (sonda_l != nullptr && statusBar()->isVisible())
+            height += statusBar()->sizeHint().height();
+        return QSize(shown + 44 + frame.width(), height);
+    };
+    int shown = rozmiar;
+    if (needed(rozmiar).height() > free.height() || needed(rozmiar).width() > free.width()) {
+        // One screen pixel a picture pixel: the readout and the drags stay exact.
+        const qreal ratio = devicePixelRatioF();
+        shown = std::min(rozmiar, static_cast<int>(std::floor(rozmiar / ratio)));
+    }
+    if (shown != m_shownSize)
+        layOut(shown);
 }
 
 void Tmain_w::buildMenu()
@@ -405,13 +453,20 @@ std::optional<session::Cell> Tmain_w::pictureCell(QPointF windowPosition) const
     const QPointF centre = screenPixelCentre(windowPosition);
     if (centralWidget()->childAt(session::pixelAt(centre.x()), session::pixelAt(centre.y())) != obiekty_i)
         return std::nullopt;
-    return session::pointerToCell(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+    const double scale = static_cast<double>(rozmiar) / m_shownSize;
+    return session::pointerToCell((centre.x() - obiekty_i->x()) * scale, (centre.y() - obiekty_i->y()) * scale);
+}
+
+QPoint Tmain_w::cellOnLayer(session::Cell cell) const
+{
+    return QPoint(cell.x * m_shownSize / rozmiar, cell.y * m_shownSize / rozmiar);
 }
 
 session::Cell Tmain_w::heldPictureCell(QPointF windowPosition) const
 {
     const QPointF centre = screenPixelCentre(windowPosition);
-    return session::heldToPicture(centre.x() - obiekty_i->x(), centre.y() - obiekty_i->y());
+    const double scale = static_cast<double>(rozmiar) / m_shownSize;
+    return session::heldToPicture((centre.x() - obiekty_i->x()) * scale, (centre.y() - obiekty_i->y()) * scale);
 }
 
 void Tmain_w::pointerMoved(QPointF windowPosition)

@@ -126,6 +126,13 @@ public:
     // The same picture pixel wherever the pointer is, held to the picture: a drag
     // goes on outside it.
     session::Cell heldPictureCell(QPointF windowPosition) const;
+    // Where the picture's cell lies on the markers layer, in its logical pixels.
+    QPoint cellOnLayer(session::Cell cell) const;
+    // The picture's size on the screen, in logical pixels: rozmiar, or smaller on a
+    // screen the window would not fit (each picture pixel then one screen pixel).
+    int shownPictureSize() const { return m_shownSize; }
+    // Shows the picture at the size that lets the window fit its screen's free area.
+    void fitScreen();
 
     // session::PictureView: the layers a live update draws on.
     render::Surface& fieldLayer() override;
@@ -136,6 +143,10 @@ public:
     bool equipotentialsShown() const override { return !ekwipot_i->isHidden(); }
     void showFieldLines(const render::OverlayLayer& layer) override { linie_pola_i->showOverlay(layer); }
     void showEquipotentials(const render::OverlayLayer& layer) override { ekwipot_i->showOverlay(layer); }
+
+signals:
+    // The picture's layers were placed again (fitScreen).
+    void pictureLaidOut();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -153,6 +164,10 @@ private:
     std::optional<session::Cell> m_readoutCell;
     void buildControls();
     void buildMenu();
+    // Places the picture's layers and the controls around them for a picture shown
+    // `shown` logical pixels wide.
+    void layOut(int shown);
+    int m_shownSize = rozmiar;
     // The pointer events over the picture, from the markers layer and, for screen
     // pixels that Qt's rounding hands to the window around it, from there.
     void pointerMoved(QPointF windowPosition);

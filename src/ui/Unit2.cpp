@@ -32,7 +32,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 
 #include <algorithm>
 #include <charconv>
@@ -396,6 +399,39 @@ void Tconf::FormCreate()
     // The file dialogs start in the working folder, where the default name is
     // looked up, and then in the folder used last (useFolder).
     useFolder(QDir::currentPath());
+}
+
+void Tconf::fitScreen()
+{
+    const std::optional<ScreenRoom> room = screenRoom(*this);
+    if (!room)
+        return;
+    const QRect free = room->free;
+    const QSize frame = room->frame;
+    auto* scroll = qobject_cast<QScrollArea*>(centralWidget());
+    QWidget* client = scroll != nullptr ? scroll->widget() : centralWidget();
+    const int bars = menuBar()->sizeHint().height() + (statusBar()->isVisible() ? statusBar()->sizeHint().height() : 0);
+    const QSize needed = client->minimumSize() + QSize(0, bars) + frame;
+    if (needed.height() <= free.height() && needed.width() <= free.width())
+        return;
+    if (scroll == nullptr) {
+        // The controls keep their places in a scrolled view; the focus brings each
+        // one into sight.
+        scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        takeCentralWidget();
+        client->resize(client->minimumSize());
+        scroll->setWidget(client);
+        setCentralWidget(scroll);
+        connect(qApp, &QApplication::focusChanged, scroll, [scroll](QWidget*, QWidget* now) {
+            if (now != nullptr && scroll->widget()->isAncestorOf(now))
+                scroll->ensureWidgetVisible(now);
+        });
+    }
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    resize(std::min(client->minimumWidth() + bar, free.width() - frame.width()),
+           std::min(needed.height() - frame.height() + bar, free.height() - frame.height()));
 }
 
 void Tconf::useFolder(const QString& folder)

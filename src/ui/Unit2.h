@@ -150,6 +150,10 @@ public:
     // Whether a drag is under way, whose Esc puts the object back.
     void setDragging(std::function<bool()> dragging) { m_dragging = std::move(dragging); }
 
+    // Fits the window to its screen's free area: the controls scroll when they are
+    // taller or wider than it.
+    void fitScreen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -8,6 +8,10 @@
 #include "ui/screenpixel.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStatusBar>
@@ -35,9 +39,8 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     addMnemonics(m_conf->menuBar());
     nameForReaders({m_main.get(), m_conf.get()});
 
-    m_main->move(465, 79);
     m_conf->resize(392, 452 + m_conf->menuBar()->sizeHint().height() + m_conf->statusBar()->sizeHint().height());
-    m_conf->move(65, 108);
+    fitOnScreen();
     m_conf->show();
     field::prepareCompute();
 }
@@ -52,9 +55,32 @@ Windows::~Windows()
     m_main.reset();
 }
 
+void Windows::fitOnScreen()
+{
+    m_main->fitScreen();
+    m_conf->fitScreen();
+    // Each window at its usual place, moved as little as it takes to lie wholly on
+    // the free area of its screen.
+    const auto place = [](QWidget& window, QPoint usual) {
+        const std::optional<ScreenRoom> room = screenRoom(window);
+        if (!room) {
+            window.move(usual);
+            return;
+        }
+        const QRect& free = room->free;
+        const QSize outer = window.size() + room->frame;
+        window.move(std::clamp(usual.x(), free.left(), std::max(free.left(), free.left() + free.width() - outer.width())),
+                    std::clamp(usual.y(), free.top(), std::max(free.top(), free.top() + free.height() - outer.height())));
+    };
+    place(*m_main, QPoint(465, 79));
+    place(*m_conf, QPoint(65, 108));
+}
+
 void Windows::show()
 {
     m_main->show();
+    // Once the window manager has framed the windows, their frames count too.
+    QTimer::singleShot(300, m_main.get(), [this] { fitOnScreen(); });
     // The run starts in the configuration window's file name, so that the first
     // Enter already counts.
     m_conf->raise();

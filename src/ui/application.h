@@ -27,6 +27,8 @@ public:
     Windows& operator=(const Windows&) = delete;
 
     void show();
+    // Both windows fitted to the screens they open on, and placed where they fit.
+    void fitOnScreen();
 
     session::Session& session() { return *m_session; }
     session::Model& model() { return m_session->model(); }

@@ -63,7 +63,9 @@ void SelectionMarker::paintEvent(QPaintEvent*)
     // Black inside white, seen on any colour of the field; the cell itself stays
     // uncovered.
     QPainter painter(this);
-    const QRect inner(m_cell.x - kMarkerGap, m_cell.y - kMarkerGap, 2 * kMarkerGap + 1, 2 * kMarkerGap + 1);
+    // The cell where the picture, shown smaller on a small screen, shows it.
+    const QPoint at(m_cell.x * width() / kPictureSize, m_cell.y * height() / kPictureSize);
+    const QRect inner(at.x() - kMarkerGap, at.y() - kMarkerGap, 2 * kMarkerGap + 1, 2 * kMarkerGap + 1);
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(inner.adjusted(0, 0, -1, -1));
@@ -78,6 +80,7 @@ ObjectKeys::ObjectKeys(session::Session& session, Tmain_w& main_w, PictureEditor
     m_marker = new SelectionMarker(picture->parentWidget());
     hideFromReaders(m_marker);
     m_marker->setGeometry(picture->geometry());
+    connect(&m_main, &Tmain_w::pictureLaidOut, m_marker, [this] { m_marker->setGeometry(m_main.obiekty_i->geometry()); });
     m_marker->stackUnder(m_main.nav);
     // The picture is the last stop of the Tab order, reached only by keyboard.
     picture->setFocusPolicy(Qt::TabFocus);
@@ -191,7 +194,7 @@ bool ObjectKeys::keyPress(QObject* watched, const QKeyEvent& key)
     if ((k == Qt::Key_Menu && modifiers == Qt::NoModifier) || (k == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
         finishMove();
         const session::Cell cell = selectedCell();
-        m_editor.contextMenu(m_main.obiekty_i->mapToGlobal(QPoint(cell.x, cell.y)), cell);
+        m_editor.contextMenu(m_main.obiekty_i->mapToGlobal(m_main.cellOnLayer(cell)), cell);
         return true;
     }
     if (watched != m_main.obiekty_i)

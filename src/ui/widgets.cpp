@@ -6,6 +6,7 @@
 #include "platform/textcodec.h"
 #include "ui/appinfo.h"
 
+#include <QScreen>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -28,6 +29,15 @@
 #include <cstdint>
 
 namespace zorvane::ui {
+
+std::optional<ScreenRoom> screenRoom(const QWidget& window)
+{
+    const QScreen* on = window.screen();
+    if (on == nullptr)
+        return std::nullopt;
+    const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.geometry().size() : QSize(0, 0);
+    return ScreenRoom{on->availableGeometry(), frame};
+}
 
 EnterButton::EnterButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
 {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // The controls as the program relies on them, where Qt's own widgets behave
@@ -18,6 +19,14 @@ namespace zorvane::ui {
 
 // Names a control after its place in the window and puts it at (left, top) with the
 // given size, as the window layouts give them.
+// The free area of the screen a top-level window is on, and the frame the window
+// manager adds around it (none before the window is shown); nothing off any screen.
+struct ScreenRoom {
+    QRect free;
+    QSize frame;
+};
+std::optional<ScreenRoom> screenRoom(const QWidget& window);
+
 template <typename W> W* place(W* widget, const char* name, int left, int top, int width, int height)
 {
     widget->setObjectName(QString::fromLatin1(name));

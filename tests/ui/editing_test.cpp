@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QPushButton>
 #include <QTest>
@@ -1195,6 +1196,32 @@ private slots:
         QTRY_COMPARE(w().model().table.liczba_ob, 2);
         QCOMPARE(m.windowTitle(), title);
         QCOMPARE(m.sonda_l->text(), probe);
+    }
+
+    // On a 1920 x 1080 screen at the scale the run has, both windows lie wholly on
+    // it, every control of the settings window can be reached (it scrolls if it must),
+    // and the readout names the cell the picture shows under the pointer, also when
+    // the picture is shown smaller to fit.
+    void bothWindowsFitTheScreen()
+    {
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        w().fitOnScreen();
+        const QRect free = m.screen()->availableGeometry();
+        for (QWidget* window : std::initializer_list<QWidget*>{&m, &c})
+            QVERIFY2(free.contains(window->frameGeometry()), qPrintable(window->objectName()));
+        const QRect seen(c.centralWidget()->mapTo(&c, QPoint(0, 0)), c.centralWidget()->size());
+        const bool scrolls = c.centralWidget()->objectName() == QLatin1String("scroll");
+        for (QWidget* control : {static_cast<QWidget*>(c.linie_pola), static_cast<QWidget*>(c.ekwipot),
+                                 static_cast<QWidget*>(c.krok_ekwi)}) {
+            const QRect at(control->mapTo(&c, QPoint(0, 0)), control->size());
+            QVERIFY2(scrolls || seen.contains(at), qPrintable(control->objectName()));
+        }
+        loadExample(true);
+        QTest::mouseMove(window(), picture()->mapTo(&m, m.cellOnLayer({150, 250})));
+        QVERIFY2(m.windowTitle().startsWith(QStringLiteral("x, y: 150, 250 ")), qPrintable(m.windowTitle()));
+        if (m.devicePixelRatioF() >= 2)
+            QCOMPARE(m.shownPictureSize(), 250); // one screen pixel a picture pixel
     }
 
     // The settings window's title names the test charge the directions are shown
