@@ -13,12 +13,12 @@ using objects::Tobiekt;
 
 Edit addEdit(const ObjectTable& table, const Tobiekt& object)
 {
-    return {.kind = Edit::Kind::Add, .index = table.inUse().size(), .before = {}, .after = object};
+    return {.kind = Edit::Kind::Add, .index = table.inUse().size(), .before = {}, .after = object, .several = {}};
 }
 
 Edit moveEdit(const ObjectTable& table, std::size_t index, std::int32_t x, std::int32_t y)
 {
-    Edit edit{.kind = Edit::Kind::Move, .index = index, .before = table.obiekty[index], .after = table.obiekty[index]};
+    Edit edit{.kind = Edit::Kind::Move, .index = index, .before = table.obiekty[index], .after = table.obiekty[index], .several = {}};
     edit.after.x = x;
     edit.after.y = y;
     return edit;
@@ -26,21 +26,31 @@ Edit moveEdit(const ObjectTable& table, std::size_t index, std::int32_t x, std::
 
 Edit changeEdit(const ObjectTable& table, std::size_t index, const Tobiekt& after)
 {
-    return {.kind = Edit::Kind::Change, .index = index, .before = table.obiekty[index], .after = after};
+    return {.kind = Edit::Kind::Change, .index = index, .before = table.obiekty[index], .after = after, .several = {}};
 }
 
 Edit deleteEdit(const ObjectTable& table, std::size_t index)
 {
-    return {.kind = Edit::Kind::Delete, .index = index, .before = table.obiekty[index], .after = {}};
+    return {.kind = Edit::Kind::Delete, .index = index, .before = table.obiekty[index], .after = {}, .several = {}};
+}
+
+Edit addSeveralEdit(const ObjectTable& table, std::vector<Tobiekt> added)
+{
+    return {.kind = Edit::Kind::AddSeveral, .index = table.inUse().size(), .before = {}, .after = {},
+            .several = std::move(added)};
 }
 
 Edit inverse(const Edit& edit)
 {
     switch (edit.kind) {
-    case Edit::Kind::Add: return {.kind = Edit::Kind::Delete, .index = edit.index, .before = edit.after, .after = {}};
-    case Edit::Kind::Delete: return {.kind = Edit::Kind::Add, .index = edit.index, .before = {}, .after = edit.before};
+    case Edit::Kind::AddSeveral:
+        return {.kind = Edit::Kind::DeleteSeveral, .index = edit.index, .before = {}, .after = {}, .several = edit.several};
+    case Edit::Kind::DeleteSeveral:
+        return {.kind = Edit::Kind::AddSeveral, .index = edit.index, .before = {}, .after = {}, .several = edit.several};
+    case Edit::Kind::Add: return {.kind = Edit::Kind::Delete, .index = edit.index, .before = edit.after, .after = {}, .several = {}};
+    case Edit::Kind::Delete: return {.kind = Edit::Kind::Add, .index = edit.index, .before = {}, .after = edit.before, .several = {}};
     case Edit::Kind::Move:
-    case Edit::Kind::Change: return {.kind = edit.kind, .index = edit.index, .before = edit.after, .after = edit.before};
+    case Edit::Kind::Change: return {.kind = edit.kind, .index = edit.index, .before = edit.after, .after = edit.before, .several = {}};
     }
     return edit;
 }
@@ -55,6 +65,16 @@ platform::Status apply(ObjectTable& table, const Edit& edit)
         objects::insertObject(table, edit.index, edit.after);
         break;
     case Edit::Kind::Delete: objects::removeObject(table, edit.index); break;
+    case Edit::Kind::AddSeveral:
+        if (edit.several.size() > static_cast<std::size_t>(objects::kMaxObjects) - count)
+            return platform::Status::failure(std::string(objects::kTooManyObjects));
+        for (std::size_t k = 0; k < edit.several.size(); ++k)
+            objects::insertObject(table, edit.index + k, edit.several[k]);
+        break;
+    case Edit::Kind::DeleteSeveral:
+        for (std::size_t k = edit.several.size(); k-- > 0;)
+            objects::removeObject(table, edit.index + k);
+        break;
     case Edit::Kind::Move:
     case Edit::Kind::Change: objects::replaceObject(table, edit.index, edit.after); break;
     }
@@ -147,7 +167,7 @@ void History::finishMove(ObjectTable& table)
     const Tobiekt& moved = table.obiekty[move.index];
     if (moved.x == move.original.x && moved.y == move.original.y)
         return;
-    Edit edit{.kind = Edit::Kind::Move, .index = move.index, .before = move.original, .after = move.original};
+    Edit edit{.kind = Edit::Kind::Move, .index = move.index, .before = move.original, .after = move.original, .several = {}};
     edit.after.x = moved.x;
     edit.after.y = moved.y;
     keep(edit, move.joins);

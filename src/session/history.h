@@ -16,13 +16,15 @@
 // the front end brings the picture up to date after each call that changes the table.
 namespace zorvane::session {
 
-// One edit of the object table: where, and the record before and after it.
+// One edit of the object table: where, and the record before and after it; or
+// several records added or deleted together at `index` (a row, a ring), one step.
 struct Edit {
-    enum class Kind { Add, Move, Change, Delete };
+    enum class Kind { Add, Move, Change, Delete, AddSeveral, DeleteSeveral };
     Kind kind = Kind::Change;
     std::size_t index = 0;
     objects::Tobiekt before; // Move, Change, Delete: the record at `index` before the edit
     objects::Tobiekt after;  // Add, Move, Change: the record at `index` after it
+    std::vector<objects::Tobiekt> several; // AddSeveral, DeleteSeveral: the records from `index` on
 
     friend bool operator==(const Edit&, const Edit&) = default;
 };
@@ -34,13 +36,16 @@ Edit addEdit(const objects::ObjectTable& table, const objects::Tobiekt& object);
 Edit moveEdit(const objects::ObjectTable& table, std::size_t index, std::int32_t x, std::int32_t y);
 Edit changeEdit(const objects::ObjectTable& table, std::size_t index, const objects::Tobiekt& after);
 Edit deleteEdit(const objects::ObjectTable& table, std::size_t index);
+// `added` appended at the end, in their order, as one step.
+Edit addSeveralEdit(const objects::ObjectTable& table, std::vector<objects::Tobiekt> added);
 
 // The edit that undoes `edit`: a delete for an add and an insert for a delete (as an
 // add at the deleted record's place), the records swapped for a move or a change.
 Edit inverse(const Edit& edit);
 
 // Makes `edit` on a table that stands as the edit found it. An add to a full table
-// fails with objects::kTooManyObjects and changes nothing.
+// (or of more records than it has room for) fails with objects::kTooManyObjects and
+// changes nothing.
 platform::Status apply(objects::ObjectTable& table, const Edit& edit);
 
 class History {

@@ -11,12 +11,10 @@
 
 namespace zorvane::ui {
 
-namespace {
-
 // The objects library words a name's problems in Polish, the windows' own language;
 // shown, they go through the catalogue. The numbers' problems are the file-reading
 // messages, English in every language, and stay as they are.
-QString shownProblem(const QString& why)
+QString shownNameProblem(const QString& why)
 {
     static const QRegularExpression tooLong(QStringLiteral("^Nazwa może mieć najwyżej 255 bajtów \\(ta ma (\\d+)\\)\\.$"));
     if (const QRegularExpressionMatch m = tooLong.match(why); m.hasMatch())
@@ -32,8 +30,6 @@ QString shownProblem(const QString& why)
     }
     return why;
 }
-
-} // namespace
 
 ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     : QDialog(parent), m_original(object)
@@ -78,7 +74,7 @@ void ObjectDialog::accept()
                                                          x->text().toStdString(), y->text().toStdString(),
                                                          c->text().toStdString(), object);
     if (!s.ok()) {
-        problem->setText(shownProblem(QString::fromStdString(s.message())));
+        problem->setText(shownNameProblem(QString::fromStdString(s.message())));
         problem->show();
         return;
     }

@@ -10,6 +10,9 @@
 
 namespace zorvane::ui {
 
+// A problem objectFromDialog or nameProblem gives, in the user's language.
+QString shownNameProblem(const QString& why);
+
 // "Obiekt": the name, X, Y and C of one object, for adding and editing on the
 // picture. It accepts only what the objects file can hold and says why otherwise,
 // staying open; a name left as shown keeps the object's stored bytes, also when they

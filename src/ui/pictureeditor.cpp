@@ -1,6 +1,8 @@
 #include "ui/pictureeditor.h"
 
 #include "objects/editing.h"
+#include "objects/loader.h"
+#include "ui/arrangementdialog.h"
 #include "session/snapgrid.h"
 #include "ui/Unit1.h"
 #include "ui/dialogs.h"
@@ -166,6 +168,10 @@ void PictureEditor::contextMenu(QPoint global, session::Cell cell)
         edit = menu.addAction(tr("Edytuj obiekt..."));
         remove = menu.addAction(tr("Usuń obiekt"));
     }
+    // After the single object's items, whose letters stay as they were.
+    menu.addSeparator();
+    QAction* addRow = menu.addAction(tr("Dodaj rząd obiektów..."));
+    QAction* addRing = menu.addAction(tr("Dodaj pierścień obiektów..."));
     addMnemonics(&menu);
     QAction* chosen = menu.exec(global);
     if (chosen == nullptr)
@@ -176,6 +182,22 @@ void PictureEditor::contextMenu(QPoint global, session::Cell cell)
         editAt(*index);
     else if (chosen == remove)
         removeAt(*index);
+    else if (chosen == addRow || chosen == addRing)
+        addSeveralAt(cell, chosen == addRing);
+}
+
+void PictureEditor::addSeveralAt(session::Cell cell, bool ring)
+{
+    if (m_session.model().table.inUse().size() >= static_cast<std::size_t>(objects::kMaxObjects)) {
+        showErrorBox(&m_errorParent, std::string(objects::kTooManyObjects));
+        return;
+    }
+    cell = session::snapped(cell, m_session.values().siatka);
+    ArrangementDialog dialog(ring ? session::Arrangement::Shape::Ring : session::Arrangement::Shape::Row, cell,
+                             m_session.model().table, &m_main);
+    if (dialog.exec() != QDialog::Accepted || dialog.result().empty())
+        return;
+    edit(session::addSeveralEdit(m_session.model().table, dialog.result()));
 }
 
 void PictureEditor::addAt(session::Cell cell)

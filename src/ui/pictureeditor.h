@@ -38,6 +38,9 @@ public:
     void addAt(session::Cell cell);
     void editAt(std::size_t index);
     void removeAt(std::size_t index);
+    // "Dodaj rząd obiektów..." and "Dodaj pierścień obiektów...": the dialog
+    // prefilled from the cell, the objects added as one step.
+    void addSeveralAt(session::Cell cell, bool ring);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
