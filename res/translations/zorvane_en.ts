@@ -2,6 +2,77 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pl_PL">
 <context>
+    <name>zorvane::ui::ArrangementDialog</name>
+    <message>
+        <source>Rząd obiektów</source>
+        <translation>Row of objects</translation>
+    </message>
+    <message>
+        <source>Pierścień obiektów</source>
+        <translation>Ring of objects</translation>
+    </message>
+    <message>
+        <source>X początku</source>
+        <translation>Start X</translation>
+    </message>
+    <message>
+        <source>Y początku</source>
+        <translation>Start Y</translation>
+    </message>
+    <message>
+        <source>X końca</source>
+        <translation>End X</translation>
+    </message>
+    <message>
+        <source>Y końca</source>
+        <translation>End Y</translation>
+    </message>
+    <message>
+        <source>X środka</source>
+        <translation>Centre X</translation>
+    </message>
+    <message>
+        <source>Y środka</source>
+        <translation>Centre Y</translation>
+    </message>
+    <message>
+        <source>Promień</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Liczba obiektów</source>
+        <translation>Number of objects</translation>
+    </message>
+    <message>
+        <source>C każdego</source>
+        <translation>C of each</translation>
+    </message>
+    <message>
+        <source>rząd</source>
+        <translation>row</translation>
+    </message>
+    <message>
+        <source>pierścień</source>
+        <translation>ring</translation>
+    </message>
+    <message>
+        <source>Początek nazw</source>
+        <translation>Name prefix</translation>
+    </message>
+    <message>
+        <source>Liczba obiektów musi wynosić co najmniej 1.</source>
+        <translation>The number of objects must be at least 1.</translation>
+    </message>
+    <message>
+        <source>Obiektów może być najwyżej %1: zmieści się jeszcze %2.</source>
+        <translation>There can be at most %1 objects: %2 more will fit.</translation>
+    </message>
+    <message>
+        <source>Każdy obiekt musi leżeć na obrazie (X i Y od 0 do %1).</source>
+        <translation>Every object must lie on the picture (X and Y from 0 to %1).</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ui::Accessibility</name>
     <message>
         <source>Pole wektorowe obiektów punktowych</source>
@@ -75,6 +146,14 @@
 </context>
 <context>
     <name>zorvane::ui::PictureEditor</name>
+    <message>
+        <source>Dodaj rząd obiektów...</source>
+        <translation>Add a row of objects...</translation>
+    </message>
+    <message>
+        <source>Dodaj pierścień obiektów...</source>
+        <translation>Add a ring of objects...</translation>
+    </message>
     <message>
         <source>Dodaj obiekt...</source>
         <translation>Add object...</translation>

@@ -16,6 +16,7 @@
 #include "scratchdir.h"
 #include "syscallwatch.h"
 #include "ui/application.h"
+#include "ui/arrangementdialog.h"
 #include "ui/objectdialog.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,7 @@
 #include <thread>
 
 using zorvane::ui::ObjectDialog;
+using zorvane::ui::ArrangementDialog;
 using zorvane::ui::Windows;
 
 namespace {
@@ -405,6 +407,59 @@ private slots:
         QCOMPARE(w().model().table.liczba_ob, 3);
         QCOMPARE(object(0).nazwa.view(), std::string_view("plus"));
         QVERIFY(c.Memo->toPlainText().startsWith(QStringLiteral("Nazwa: plus X: 150")));
+    }
+
+    // A ring and a row from the picture's menu, prefilled from the pointer's cell,
+    // each one step: one Ctrl+Z takes the whole of it away. Past 500 the dialog
+    // stays open and says how many fit.
+    void aRingAndARowAreOneStepEach()
+    {
+        loadExample(true);
+        auto& c = w().conf();
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj pierścień obiektów...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ArrangementDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            QCOMPARE(d->x1->value(), 250);
+            QCOMPARE(d->y1->value(), 260);
+            d->radius->setValue(100);
+            d->count->setValue(499);
+            d->accept();
+            QVERIFY(d->isVisible());
+            QCOMPARE(d->problem->text(), QStringLiteral("Obiektów może być najwyżej 500: zmieści się jeszcze 498."));
+            d->count->setValue(24);
+            d->c->setValue(-3);
+            d->accept();
+        });
+        rightClick(picture(), {250, 260});
+        QTRY_COMPARE(w().model().table.liczba_ob, 26);
+        QCOMPARE(object(2).x, 350);
+        QCOMPARE(object(2).y, 260);
+        QCOMPARE(object(2).c, -3.0f);
+        QCOMPARE(object(25).nazwa.view(), std::string_view("pier\xC5\x9B\x63ie\xC5\x84 24"));
+        expectPictureMatchesCommands();
+
+        whenOpen([](QWidget* menu) { chooseMenuItem(menu, QStringLiteral("Dodaj rząd obiektów...")); });
+        whenOpen([](QWidget* dialog) {
+            auto* d = qobject_cast<ArrangementDialog*>(dialog);
+            QVERIFY(d != nullptr);
+            QCOMPARE(d->x1->value(), 100);
+            QCOMPARE(d->x2->value(), 190);
+            d->accept();
+        });
+        rightClick(picture(), {100, 400});
+        QTRY_COMPARE(w().model().table.liczba_ob, 36);
+        QCOMPARE(object(35).x, 190);
+        QCOMPARE(object(35).y, 400);
+
+        w().main_w().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w().main_w()));
+        QTest::keyClick(w().main_w().bndx, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w().model().table.liczba_ob, 26);
+        QTest::keyClick(w().main_w().bndx, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w().model().table.liczba_ob, 2);
+        QVERIFY(!c.Cofnij1->isEnabled());
+        expectPictureMatchesCommands();
     }
 
     void aNameLeftAsShownKeepsItsBytes()
@@ -1353,7 +1408,8 @@ private slots:
             qobject_cast<QMenu*>(menu)->close();
         });
         QTest::mouseClick(window(), Qt::RightButton, {}, inWindow({444, 444}));
-        QTRY_COMPARE(offered, QStringLiteral("Dodaj obiekt...|Edytuj obiekt...|Usuń obiekt|"));
+        QTRY_COMPARE(offered, QStringLiteral("Dodaj obiekt...|Edytuj obiekt...|Usuń obiekt||Dodaj rząd obiektów...|"
+                                             "Dodaj pierścień obiektów...|"));
         drag({444, 444}, {300, 310});
         QCOMPARE(object(0).x, 300);
         QCOMPARE(object(0).y, 310);

@@ -211,7 +211,8 @@ private slots:
         w().main_w().obiekty_i->setFocus();
         key(Qt::Key_N);
         key(Qt::Key_F10, Qt::ShiftModifier);
-        QTRY_COMPARE(checked, QStringList({"Dodaj obiekt...", "Edytuj obiekt...", "Usuń obiekt"}));
+        QTRY_COMPARE(checked, QStringList({"Dodaj obiekt...", "Edytuj obiekt...", "Usuń obiekt", "Dodaj rząd obiektów...",
+                                            "Dodaj pierścień obiektów..."}));
     }
 
     // Alt+letter opens a menu, the letter alone then chooses in it.
