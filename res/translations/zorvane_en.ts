@@ -2,6 +2,21 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="pl_PL">
 <context>
+    <name>zorvane::ui::Accessibility</name>
+    <message>
+        <source>Pole wektorowe obiektów punktowych</source>
+        <translation>The vector field of point objects</translation>
+    </message>
+    <message>
+        <source>%1 (od %2 do %3)</source>
+        <translation>%1 (from %2 to %3)</translation>
+    </message>
+    <message>
+        <source>%1: przewijanie</source>
+        <translation>%1: scrolling</translation>
+    </message>
+</context>
+<context>
     <name>zorvane::ui::ArrangementDialog</name>
     <message>
         <source>Rząd obiektów</source>
@@ -70,21 +85,6 @@
     <message>
         <source>Każdy obiekt musi leżeć na obrazie (X i Y od 0 do %1).</source>
         <translation>Every object must lie on the picture (X and Y from 0 to %1).</translation>
-    </message>
-</context>
-<context>
-    <name>zorvane::ui::Accessibility</name>
-    <message>
-        <source>Pole wektorowe obiektów punktowych</source>
-        <translation>The vector field of point objects</translation>
-    </message>
-    <message>
-        <source>%1 (od %2 do %3)</source>
-        <translation>%1 (from %2 to %3)</translation>
-    </message>
-    <message>
-        <source>%1: przewijanie</source>
-        <translation>%1: scrolling</translation>
     </message>
 </context>
 <context>
