@@ -4,9 +4,7 @@
 #include "ui/appinfo.h"
 #include "ui/objectdialog.h"
 
-#include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
@@ -67,18 +65,7 @@ ArrangementDialog::ArrangementDialog(session::Arrangement::Shape shape, session:
     prefix->setObjectName(QStringLiteral("przedrostek"));
     prefix->setAccessibleName(tr("Początek nazw"));
     form->addRow(tr("Początek nazw"), prefix);
-    problem = new QLabel(this);
-    problem->setObjectName(QStringLiteral("problem"));
-    problem->setWordWrap(true);
-    problem->setStyleSheet(QStringLiteral("color: #b00000"));
-    problem->hide();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ArrangementDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ArrangementDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(problem);
-    layout->addWidget(buttons);
+    problem = layOutWithProblemLine(this, form);
     x1->setFocus();
     x1->selectAll();
 }

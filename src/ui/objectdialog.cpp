@@ -31,6 +31,23 @@ QString shownNameProblem(const QString& why)
     return why;
 }
 
+QLabel* layOutWithProblemLine(QDialog* dialog, QFormLayout* form)
+{
+    auto* problem = new QLabel(dialog);
+    problem->setObjectName(QStringLiteral("problem"));
+    problem->setWordWrap(true);
+    problem->setStyleSheet(QStringLiteral("color: #b00000"));
+    problem->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addWidget(problem);
+    layout->addWidget(buttons);
+    return problem;
+}
+
 ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     : QDialog(parent), m_original(object)
 {
@@ -46,24 +63,13 @@ ObjectDialog::ObjectDialog(const objects::Tobiekt& object, QWidget* parent)
     y->setObjectName(QStringLiteral("y"));
     c = new QLineEdit(QString::number(objects::savedStrength(object.c)), this);
     c->setObjectName(QStringLiteral("c"));
-    problem = new QLabel(this);
-    problem->setObjectName(QStringLiteral("problem"));
-    problem->setWordWrap(true);
-    problem->setStyleSheet(QStringLiteral("color: #b00000"));
-    problem->hide();
 
     auto* form = new QFormLayout;
     form->addRow(tr("Nazwa"), nazwa);
     form->addRow(QStringLiteral("X"), x);
     form->addRow(QStringLiteral("Y"), y);
     form->addRow(QStringLiteral("C"), c);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ObjectDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ObjectDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(problem);
-    layout->addWidget(buttons);
+    problem = layOutWithProblemLine(this, form);
     nazwa->selectAll();
 }
 

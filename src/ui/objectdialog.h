@@ -3,6 +3,7 @@
 #include "objects/objecttable.h"
 
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -12,6 +13,10 @@ namespace zorvane::ui {
 
 // A problem objectFromDialog or nameProblem gives, in the user's language.
 QString shownNameProblem(const QString& why);
+
+// The dialogs' frame: `form`, under it the line, hidden until then, that says why a
+// value is refused (returned), and OK and Cancel, which accept and reject `dialog`.
+QLabel* layOutWithProblemLine(QDialog* dialog, QFormLayout* form);
 
 // "Obiekt": the name, X, Y and C of one object, for adding and editing on the
 // picture. It accepts only what the objects file can hold and says why otherwise,
