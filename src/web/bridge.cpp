@@ -28,11 +28,13 @@
 #include "session/controlranges.h"
 #include "session/model.h"
 #include "session/picturerun.h"
+#include "session/history.h"
 #include "session/readout.h"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -59,6 +61,13 @@ public:
 
 struct Page {
     session::Model model;
+    // The edits of the objects since they were loaded, as the windows keep them.
+    session::History history;
+    // The objects and their history as they were before the last file read, which
+    // the page takes back when the person keeps them after all.
+    objects::ObjectTable previousTable;
+    session::History previousHistory;
+    objects::LineEnd previousLineEnd = objects::LineEnd::Lf;
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
     cli::RenderOptions options;
     cli::CliControls controls;
@@ -126,6 +135,19 @@ std::string pictureJson(const Page& p, const std::string& error)
     out += ",\"mnozMax\":" + std::to_string(p.controls.mnoz.maximum());
     out += ",\"mnoz\":" + std::to_string(p.controls.mnoz.position());
     out += ",\"count\":" + std::to_string(p.model.table.inUse().size());
+    out += std::string(",\"canUndo\":") + (p.history.canUndo() ? "true" : "false");
+    out += std::string(",\"canRedo\":") + (p.history.canRedo() ? "true" : "false");
+    out += std::string(",\"modified\":") + (p.history.modified() ? "true" : "false");
+    // What the "Obiekt" dialog offers for a new object (the page names it "obiekt
+    // <number>" in its language, at the cell it is added at), or why none can be added.
+    objects::NewObject proposal;
+    if (const platform::Status s = objects::proposeObject(p.model.table, 0, 0, proposal); s.ok()) {
+        out += ",\"proposal\":{\"number\":" + std::to_string(proposal.number) + ",\"c\":\"" +
+               std::to_string(objects::savedStrength(proposal.object.c)) + "\"}";
+    } else {
+        out += ",\"proposal\":null,\"proposalRefused\":";
+        jsonString(out, platform::displayText(platform::errorBoxText(s.message())));
+    }
     out += ",\"memo\":[";
     bool first = true;
     for (const std::string& line : p.controls.memo()) {
@@ -153,6 +175,15 @@ std::string pictureJson(const Page& p, const std::string& error)
     return out;
 }
 
+// The picture's pixel under the page's pointer at (x, y), in the picture's pixels:
+// the browser gives the pointer's position as a point, which lies in the pixel
+// below and right of it, and the pixel is held to the picture as the windows hold
+// theirs, since a drag goes on outside it.
+session::Cell pointerPixel(double x, double y)
+{
+    return session::heldToPicture(std::floor(x) + 0.5, std::floor(y) + 0.5);
+}
+
 } // namespace
 
 extern "C" {
@@ -171,13 +202,18 @@ EMSCRIPTEN_KEEPALIVE int zw_load(const char* bytes, int size)
     // The load lists the memo; the markers are drawn with each picture.
     cli::CliControls controls;
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
+    objects::ObjectTable before = p.model.table;
     const platform::Status loaded = objects::load(p.model.table, kObjectsFile, false, controls, &lineEnd);
     std::remove(kObjectsFile);
     if (!loaded.ok()) {
         give(platform::displayText(platform::errorBoxText(loaded.message())));
         return 1;
     }
+    p.previousTable = std::move(before);
+    p.previousHistory = std::move(p.history);
+    p.previousLineEnd = p.lineEnd;
     p.lineEnd = lineEnd;
+    p.history.clear();
     return 0;
 }
 
@@ -201,6 +237,17 @@ EMSCRIPTEN_KEEPALIVE const char* zw_examples()
     }
     out += ']';
     return give(std::move(out));
+}
+
+// The objects as they were before the last zw_load that read them, with their line
+// ends and their history (edits, unsaved ones among them): the page keeps them after
+// all (a file without objects, refused after the question).
+EMSCRIPTEN_KEEPALIVE void zw_take_back()
+{
+    Page& p = page();
+    p.model.table = p.previousTable;
+    p.history = p.previousHistory;
+    p.lineEnd = p.previousLineEnd;
 }
 
 // The settings as zorvane-render's options, one argument a line ("--lux", "150",
@@ -303,21 +350,20 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_legends()
 // window's title shows it with `decimals` places and the given decimal separator.
 EMSCRIPTEN_KEEPALIVE const char* zw_readout(double x, double y, int decimals, const char* separator)
 {
-    const std::optional<session::Cell> cell = session::pointerToCell(x, y);
-    if (!cell)
-        return give("");
+    const session::Cell cell = pointerPixel(x, y);
     const field::FieldState& f = page().model.field;
-    const session::CellValues values{.natezenie = f.natezenie(cell->x, cell->y),
-                                .skladowa_x = f.skladowa_x(cell->x, cell->y),
-                                .skladowa_y = f.skladowa_y(cell->x, cell->y),
-                                .wskaznik = f.wskaznik(cell->x, cell->y, 1)};
-    return give(session::readPoint(*cell, values, decimals, separator).caption);
+    const session::CellValues values{.natezenie = f.natezenie(cell.x, cell.y),
+                                .skladowa_x = f.skladowa_x(cell.x, cell.y),
+                                .skladowa_y = f.skladowa_y(cell.x, cell.y),
+                                .wskaznik = f.wskaznik(cell.x, cell.y, 1)};
+    return give(session::readPoint(cell, values, decimals, separator).caption);
 }
 
-// The object the pointer at cell (x, y) takes hold of, or -1.
-EMSCRIPTEN_KEEPALIVE int zw_object_at(int x, int y)
+// The object the pointer at the point (x, y) takes hold of, or -1.
+EMSCRIPTEN_KEEPALIVE int zw_object_at(double x, double y)
 {
-    const std::optional<std::size_t> index = objects::objectAt(page().model.table, x, y);
+    const session::Cell cell = pointerPixel(x, y);
+    const std::optional<std::size_t> index = objects::objectAt(page().model.table, cell.x, cell.y);
     return index ? static_cast<int>(*index) : -1;
 }
 
@@ -335,35 +381,75 @@ EMSCRIPTEN_KEEPALIVE const char* zw_object(int index)
     return give(out);
 }
 
-// A drag's position: object `index` at the cell (x, y), the rest of it kept.
-EMSCRIPTEN_KEEPALIVE void zw_move(int index, int x, int y)
+// The picture's pixel, along one axis, under the pointer at the coordinate v of the
+// picture (pointerPixel): where the picture's menu adds an object.
+EMSCRIPTEN_KEEPALIVE int zw_pointer_pixel(double v)
 {
-    objects::ObjectTable& table = page().model.table;
-    if (index < 0 || static_cast<std::size_t>(index) >= table.inUse().size())
+    return pointerPixel(v, v).x;
+}
+
+// A drag of object `index` begins: its positions are shown as they come
+// (zw_move), and the drag becomes one step of the history when it ends (zw_end_move).
+EMSCRIPTEN_KEEPALIVE void zw_begin_move(int index)
+{
+    Page& p = page();
+    if (index >= 0 && static_cast<std::size_t>(index) < p.model.table.inUse().size())
+        p.history.beginMove(p.model.table, static_cast<std::size_t>(index));
+}
+
+// A drag's position: object `index` at the point (x, y), the rest of it kept. A
+// position that comes after its drag ended changes nothing.
+EMSCRIPTEN_KEEPALIVE void zw_move(int index, double x, double y)
+{
+    Page& p = page();
+    if (index < 0 || p.history.movingIndex() != static_cast<std::size_t>(index))
         return;
-    objects::Tobiekt o = table.obiekty[static_cast<std::size_t>(index)];
-    o.x = x;
-    o.y = y;
-    objects::replaceObject(table, static_cast<std::size_t>(index), o);
+    const session::Cell cell = pointerPixel(x, y);
+    (void)p.history.moveTo(p.model.table, cell.x, cell.y);
+}
+
+// A move by the keys: object `index` at the cell (x, y) as given, which may lie
+// outside the picture as the objects file's cells may.
+EMSCRIPTEN_KEEPALIVE void zw_move_cell(int index, int x, int y)
+{
+    Page& p = page();
+    if (index >= 0 && p.history.movingIndex() == static_cast<std::size_t>(index))
+        (void)p.history.moveTo(p.model.table, x, y);
+}
+
+// The drag ends: kept as one step (`keep` 1), or the object put back (Esc, the
+// pointer taken away). 1: the objects changed.
+EMSCRIPTEN_KEEPALIVE int zw_end_move(int keep)
+{
+    session::History& history = page().history;
+    if (!history.moving())
+        return 0;
+    const std::uint64_t revision = history.revision();
+    if (keep != 0) {
+        history.finishMove(page().model.table);
+        return history.revision() != revision ? 1 : 0;
+    }
+    history.cancelMove(page().model.table);
+    return 1;
 }
 
 // The "Obiekt" dialog's OK: adds (index -1) or changes object `index` from the
-// fields' texts, with the dialog's checks. 0: done; 1: refused, nothing changed and
-// zw_text() saying why. A changed object's name shown unchanged keeps its bytes.
+// fields' texts, with the dialog's checks, as one step of the history. 0: done; 1:
+// refused, nothing changed and zw_text() saying why.
 EMSCRIPTEN_KEEPALIVE int zw_set_object(int index, const char* name, const char* x, const char* y, const char* c)
 {
-    objects::ObjectTable& table = page().model.table;
+    Page& p = page();
+    objects::ObjectTable& table = p.model.table;
     const auto count = table.inUse().size();
     const bool adding = index < 0 || static_cast<std::size_t>(index) >= count;
     const objects::Tobiekt* original = adding ? nullptr : &table.obiekty[static_cast<std::size_t>(index)];
     objects::Tobiekt object;
     platform::Status s = objects::objectFromDialog(original, name, x, y, c, object);
-    if (s.ok() && adding) {
-        s = objects::addObject(table, object);
+    if (s.ok()) {
+        s = p.history.make(table, adding ? session::addEdit(table, object)
+                                         : session::changeEdit(table, static_cast<std::size_t>(index), object));
         if (!s.ok())
-            s = platform::Status::failure(platform::errorBoxText(s.message()));
-    } else if (s.ok()) {
-        objects::replaceObject(table, static_cast<std::size_t>(index), object);
+            s = platform::Status::failure(platform::displayText(platform::errorBoxText(s.message())));
     }
     if (!s.ok()) {
         give(s.message());
@@ -374,9 +460,50 @@ EMSCRIPTEN_KEEPALIVE int zw_set_object(int index, const char* name, const char* 
 
 EMSCRIPTEN_KEEPALIVE void zw_remove(int index)
 {
-    objects::ObjectTable& table = page().model.table;
-    if (index >= 0 && static_cast<std::size_t>(index) < table.inUse().size())
-        objects::removeObject(table, static_cast<std::size_t>(index));
+    Page& p = page();
+    if (index >= 0 && static_cast<std::size_t>(index) < p.model.table.inUse().size())
+        (void)p.history.make(p.model.table, session::deleteEdit(p.model.table, static_cast<std::size_t>(index)));
+}
+
+// Undoes the newest edit, or makes again the one undone last. 1: the objects changed.
+EMSCRIPTEN_KEEPALIVE int zw_undo()
+{
+    return page().history.undo(page().model.table) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int zw_redo()
+{
+    return page().history.redo(page().model.table) ? 1 : 0;
+}
+
+// The objects file went to the browser's downloads: no unsaved edits from here on.
+EMSCRIPTEN_KEEPALIVE void zw_saved()
+{
+    page().history.saved();
+}
+
+// Whether there are edits that are not in a file saved or loaded: what the page asks
+// about before other objects replace them.
+EMSCRIPTEN_KEEPALIVE int zw_modified()
+{
+    return page().history.modified() ? 1 : 0;
+}
+
+// The picture's size in pixels, the grid's columns (one more), and the bytes of
+// one column of the grid as zw_columns_for lays the columns out.
+EMSCRIPTEN_KEEPALIVE int zw_picture_size()
+{
+    return kSize;
+}
+
+EMSCRIPTEN_KEEPALIVE int zw_grid_size()
+{
+    return field::kGridSize;
+}
+
+EMSCRIPTEN_KEEPALIVE int zw_column_bytes()
+{
+    return static_cast<int>(field::kGridSize * sizeof(field::Twektor));
 }
 
 // The files, as the windows and zorvane-render write them; zw_size() gives the

@@ -56,11 +56,8 @@ export async function readFragment(atStart = false) {
     const loaded = await call('load', { bytes: parsed.bytes.slice() });
     if (loaded.error !== undefined) return broken(loaded.error);
     state.bytes = parsed.bytes;
-    state.cleanBytes = parsed.bytes;
     showExample('');
     state.fileName = '';
-    state.undo = [];
-    state.redo = [];
   }
   state.settings = settings;
   controlsFromSettings(state.settings);

@@ -1,5 +1,6 @@
-// Editing the objects: the "Obiekt" dialog, adding, editing, deleting, and the undo
-// history of objects files.
+// Editing the objects: the "Obiekt" dialog, adding, editing, deleting, undo and redo.
+// The edits and their history are the module's, as the windows' are: each edit is
+// made there with its inverse kept, and undo and redo make them there.
 import { $, T, state, showMessage } from './shared.js';
 import { call } from './workerclient.js';
 import { requestPicture } from './picture.js';
@@ -8,28 +9,23 @@ async function currentBytes() {
   return (await call('objectsFile')).bytes;
 }
 
-// After an edit the module has made: one undo step back to `before`.
-export async function edited(before) {
-  state.undo.push(before);
-  state.redo = [];
+// After an edit the module has made: the objects file that the address holds, and
+// the picture.
+export async function edited() {
   state.bytes = await currentBytes();
   requestPicture();
 }
 
-async function restore(from, to) {
-  if (!from.length) return;
-  to.push(state.bytes);
-  state.bytes = from.pop();
-  await call('load', { bytes: state.bytes.slice() });
-  requestPicture();
+async function step(op) {
+  if ((await call(op)).changed) await edited();
 }
-$('undo').onclick = () => restore(state.undo, state.redo);
-$('redo').onclick = () => restore(state.redo, state.undo);
+$('undo').onclick = () => step('undo');
+$('redo').onclick = () => step('redo');
 document.addEventListener('keydown', (e) => {
   if (!(e.ctrlKey || e.metaKey) || e.target instanceof HTMLInputElement) return;
   const key = e.key.toLowerCase();
-  if (key === 'z' && !e.shiftKey) restore(state.undo, state.redo);
-  else if ((key === 'z' && e.shiftKey) || key === 'y') restore(state.redo, state.undo);
+  if (key === 'z' && !e.shiftKey) step('undo');
+  else if ((key === 'z' && e.shiftKey) || key === 'y') step('redo');
   else return;
   e.preventDefault();
 });
@@ -50,7 +46,6 @@ function openDialog(index, object) {
 }
 $('object-ok').onclick = async (e) => {
   e.preventDefault();
-  const before = state.bytes;
   const reply = await call('setObject', {
     index: dialogIndex,
     name: $('object-name').value,
@@ -64,15 +59,17 @@ $('object-ok').onclick = async (e) => {
     return;
   }
   dialog.close();
-  await edited(before);
+  await edited();
 };
 $('object-cancel').onclick = (e) => {
   e.preventDefault();
   dialog.close();
 };
 
+// At the cell (x, y), what the module proposes with each picture.
 export function addAt(x, y) {
-  openDialog(-1, { name: T.newObject(state.count + 1), x: String(x), y: String(y), c: '10' });
+  if (!state.proposal) showMessage(T.objectProblem(state.proposalRefused));
+  else openDialog(-1, { name: T.newObject(state.proposal.number), x: String(x), y: String(y), c: state.proposal.c });
 }
 export async function editAt(index) {
   const { object } = await call('object', { index });
@@ -80,9 +77,8 @@ export async function editAt(index) {
 }
 export async function removeAt(index) {
   if (index < 0 || index >= state.count) return;
-  const before = state.bytes;
   await call('remove', { index });
-  await edited(before);
+  await edited();
 }
 $('add').onclick = () => addAt(250, 250);
 // With nothing selected the buttons say why they do nothing.

@@ -48,16 +48,14 @@ async function loadBytes(source, name, example = false) {
   const refused = kind ? T.notObjectsFile[kind] : loaded.error !== undefined ? readable(loaded.error) : null;
   if (refused !== null || (loaded.empty && state.count > 0 && !(await replaceWithNone(name)))) {
     if (refused !== null) showMessage(T.badFile(name, refused));
-    // The module read the file: it takes the objects shown again.
-    if (loaded.error === undefined) await call('load', { bytes: (state.bytes ?? new Uint8Array()).slice() });
+    // The module read the file: it takes back the objects shown, their edits and
+    // history with them.
+    if (loaded.error === undefined) await call('takeBack');
     return false;
   }
   clearMessage();
   state.bytes = bytes;
-  state.cleanBytes = bytes;
   state.fileName = name;
-  state.undo = [];
-  state.redo = [];
   showExample(example ? name : '');
   requestPicture();
   return true;
@@ -92,19 +90,15 @@ for (const example of examples) {
 }
 
 // ---- unsaved edits ----------------------------------------------------------------
-function sameBytes(a, b) {
-  if (a === b) return true;
-  if (!a || !b || a.length !== b.length) return false;
-  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-  return true;
-}
 // As the windows ask before other objects replace edited ones: "Zachowaj" downloads
 // the objects file first, "Odrzuć" goes on without it, "Anuluj" (or Esc) keeps
 // everything as it is. Whether to go on.
-export const unsaved = () => !sameBytes(state.bytes, state.cleanBytes);
+// The module's history says whether the objects hold edits that no file holds; each
+// picture brings its word.
+export const unsaved = () => state.modified;
 const saveDialog = $('save-dialog');
-export function maySave() {
-  if (!unsaved()) return Promise.resolve(true);
+export async function maySave() {
+  if (!(await call('modified')).modified) return true;
   return new Promise((resolve) => {
     saveDialog.returnValue = 'cancel';
     saveDialog.addEventListener(
@@ -185,10 +179,10 @@ function fromWorker(reply) {
   return reply.bytes;
 }
 async function saveObjects() {
-  const bytes = state.bytes;
-  const saved = await save(async () =>
-    download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || T.fileName));
-  if (saved) state.cleanBytes = bytes;
+  const saved = await save(async () => {
+    download(new Blob([fromWorker(await call('objectsFile'))]), state.fileName || T.fileName);
+    state.modified = (await call('saved')).modified;
+  });
   showUnsaved();
   return saved;
 }
@@ -201,7 +195,7 @@ $('save-svg').onclick = () =>
 // The picture as shown, names and all, encoded as zorvane-render encodes its PNG.
 $('save-png').onclick = () =>
   save(async () => {
-    const rgba = context.getImageData(0, 0, 500, 500).data.buffer;
+    const rgba = context.getImageData(0, 0, context.canvas.width, context.canvas.height).data.buffer;
     download(new Blob([fromWorker(await call('png', { rgba }, [rgba]))], { type: 'image/png' }), baseName() + '.png');
   });
 

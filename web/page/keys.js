@@ -64,10 +64,14 @@ onPictureShown(() => {
 
 function step(dx, dy) {
   if (selection.index === null || !selection.cell) return;
-  if (!selection.move) selection.move = { index: selection.index, before: state.bytes };
+  if (!selection.move) {
+    // The module keeps the keys' moves as one step of its history, as the windows do.
+    selection.move = { index: selection.index };
+    call('beginMove', { index: selection.index });
+  }
   const held = (v, d) => Math.min(Math.max(v + d, Math.min(v, 0)), Math.max(v, 499));
   selection.cell = { x: held(selection.cell.x, dx), y: held(selection.cell.y, dy) };
-  requestPicture({ index: selection.index, x: selection.cell.x, y: selection.cell.y });
+  requestPicture({ index: selection.index, x: selection.cell.x, y: selection.cell.y, cell: true });
   show();
 }
 async function finishMove() {
@@ -75,7 +79,7 @@ async function finishMove() {
   if (!move) return;
   selection.move = null;
   await idle();
-  await edited(move.before);
+  if ((await call('endMove', { keep: true })).changed) await edited();
 }
 
 const arrows = { ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] };

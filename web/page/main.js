@@ -8,7 +8,7 @@ import { state } from './shared.js';
 import { call } from './workerclient.js';
 import { defaultSettings, makeFragment, useDefaults } from './fragment.js';
 import { controlsFromSettings, useRanges, watchControls } from './settingsform.js';
-import { idle, requestPicture } from './picture.js';
+import { canvasSize, idle, requestPicture } from './picture.js';
 import { readFragment } from './address.js';
 import './pointer.js';
 import './keys.js';
@@ -23,6 +23,9 @@ watchControls(
   },
 );
 
+// The picture's size is the module's.
+const { picture } = await call('sizes');
+canvasSize(picture);
 // The sliders' and spin boxes' ranges are the windows' own (the module's table).
 const { ranges, defaults } = await call('ranges');
 useDefaults(defaults || {});

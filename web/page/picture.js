@@ -7,6 +7,10 @@ import { refuseSettings, settingsTaken, showMultiplier } from './settingsform.js
 
 export const canvas = $('picture');
 export const context = canvas.getContext('2d', { alpha: false });
+export function canvasSize(size) {
+  canvas.width = size;
+  canvas.height = size;
+}
 
 // While a computation runs, newer requests (a drag's positions, a slider's values)
 // wait, and only the newest of them is computed next.
@@ -169,7 +173,7 @@ function showMemo(lines) {
 }
 
 function paint({ rgba, info }) {
-  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), 500, 500), 0, 0);
+  context.putImageData(new ImageData(new Uint8ClampedArray(rgba), canvas.width, canvas.height), 0, 0);
   // The canvas has its own copy now; the worker copies the next picture into these.
   giveBack(rgba);
   // Names in the browser's own text: lime, the box's top-left corner at the marker's
@@ -200,6 +204,9 @@ function paint({ rgba, info }) {
   const showingError = !$('message').hidden && !$('message').classList.contains('info');
   if (!info.count && !showingError) showMessage(T.noObjects, true);
   else if (info.count && $('message-text').textContent === T.noObjects) clearMessage();
-  $('undo').disabled = state.undo.length === 0;
-  $('redo').disabled = state.redo.length === 0;
+  state.modified = info.modified;
+  state.proposal = info.proposal;
+  state.proposalRefused = info.proposalRefused;
+  $('undo').disabled = !info.canUndo;
+  $('redo').disabled = !info.canRedo;
 }

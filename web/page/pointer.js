@@ -150,13 +150,15 @@ canvas.addEventListener('pointerdown', async (e) => {
   const { index } = touch
     ? await call('nearest', { ...cell, radius: (kTouchReach * 500) / box.width })
     : await call('objectAt', cell);
-  const { object } = index < 0 ? {} : await call('object', { index });
   if (press.grab !== waiting) return; // a newer press of the same pointer took over
   press.grab = null;
   if (waiting.released || waiting.cancelled) press.holder = null;
   // Released unmoved before the module answered: a click, not a drag.
   if (index < 0 || waiting.cancelled || (waiting.released && !waiting.last)) return;
-  state.dragging = { index, before: state.bytes, original: { x: Number(object.x), y: Number(object.y) }, moved: false };
+  // The module shows the object at each position and makes the drag one step of the
+  // history when it ends, or puts the object back.
+  call('beginMove', { index });
+  state.dragging = { index };
   canvas.classList.add('grabbing');
   if (waiting.last) dragTo(waiting.last);
   if (waiting.released) finishDrag();
@@ -168,7 +170,6 @@ const rawUpdates = 'onpointerrawupdate' in window;
 function dragTo(e) {
   stats.inputDelays.push(performance.now() - e.timeStamp);
   const cell = cellOf(e);
-  state.dragging.moved = true;
   readoutQueue.cell = cell;
   requestPicture({ index: state.dragging.index, x: cell.x, y: cell.y }, e.timeStamp);
 }
@@ -207,18 +208,17 @@ function released(e) {
 }
 canvas.addEventListener('pointerup', released);
 async function finishDrag() {
-  const drag = state.dragging;
   state.dragging = null;
   canvas.classList.remove('grabbing');
-  if (!drag.moved) return;
   await idle();
-  await edited(drag.before);
+  if ((await call('endMove', { keep: true })).changed) await edited();
 }
 function cancelDrag() {
-  const drag = state.dragging;
   state.dragging = null;
   canvas.classList.remove('grabbing');
-  requestPicture({ index: drag.index, x: drag.original.x, y: drag.original.y });
+  // A position still waiting for its picture comes after the move has ended, and
+  // the module then leaves the object where it is.
+  call('endMove', { keep: false }).then(({ changed }) => changed && requestPicture());
 }
 // The browser took the pointer away (a touch it turned into a gesture, a lost
 // capture): no release will come, so the drag ends as Esc ends it, rather than the

@@ -17,13 +17,13 @@ export const state = {
   accepted: null, // the settings of the picture shown (the module took them)
   settingsMessage: null, // the message shown for settings the page did not take
   appliedOptions: null, // the arguments the module last took
-  undo: [],
-  redo: [],
   count: 0,
+  modified: false, // edits that no file holds, as the module's history says
+  proposal: null, // the module's offer for a new object: { number, c }
+  proposalRefused: '', // or why no object can be added
   writtenFragment: null,
-  cleanBytes: null, // the objects as last loaded or saved: other ones are unsaved edits
   writing: 0, // the address's writes under way
-  dragging: null, // the drag under way: { index, before, original: {x, y}, moved }
+  dragging: null, // the drag under way: { index }
 };
 // Read by the tests and the benchmark: the drag frames' times (pointer event to the
 // frame that shows them), the worker's part of each (computation, image, threads,

@@ -59,7 +59,7 @@ async function shareComputation(M) {
   if (split < 0) return false;
   M._zw_field_objects();
   const objects = textBytes(M).buffer;
-  const asked = askHelper({ objects, first: split, last: 500 }, [objects]);
+  const asked = askHelper({ objects, first: split, last: M._zw_grid_size() - 1 }, [objects]);
   M._zw_compute_ahead(0, split - 1);
   const reply = await asked;
   if (reply.failed || !reply.cells) return false;
@@ -98,7 +98,7 @@ function withBytes(M, bytes, use) {
 const spareBuffers = [];
 function render(M) {
   const pixels = M._zw_render();
-  const size = 500 * 500 * 4;
+  const size = M._zw_picture_size() * M._zw_picture_size() * 4;
   const spare = spareBuffers.pop();
   const rgba = spare && spare.byteLength === size ? spare : new ArrayBuffer(size);
   new Uint8Array(rgba).set(M.HEAPU8.subarray(pixels, pixels + size));
@@ -143,7 +143,8 @@ const handlers = {
       const failed = M.ccall('zw_options', 'number', ['string'], [options]);
       if (failed) return { result: { error: text(M), options: true } };
     }
-    if (move) M._zw_move(move.index, move.x, move.y);
+    if (move && move.cell) M._zw_move_cell(move.index, move.x, move.y);
+    else if (move) M._zw_move(move.index, move.x, move.y);
     const started = performance.now();
     const shared = await shareComputation(M);
     const picture = render(M);
@@ -160,7 +161,7 @@ const handlers = {
       const [from, to, cellsAt, extremesAt] = M.HEAP32.subarray(view, view + 4);
       if (from > to) return { failed: true };
       const count = to - from + 1;
-      const cells = M.HEAPU8.slice(cellsAt, cellsAt + count * 501 * 12).buffer;
+      const cells = M.HEAPU8.slice(cellsAt, cellsAt + count * M._zw_column_bytes()).buffer;
       const extremes = M.HEAPU8.slice(extremesAt, extremesAt + count * 2 * 4).buffer;
       return { first: from, last: to, cells, extremes };
     });
@@ -196,8 +197,10 @@ const handlers = {
     }
     return { result: { index: best } };
   },
+  // { x, y } (a point of the picture) -> { index (-1: none), cell: the picture's
+  // pixel there, held to the picture }.
   objectAt(M, { x, y }) {
-    return { result: { index: M._zw_object_at(x, y) } };
+    return { result: { index: M._zw_object_at(x, y), cell: { x: M._zw_pointer_pixel(x), y: M._zw_pointer_pixel(y) } } };
   },
   object(M, { index }) {
     M._zw_object(index);
@@ -210,6 +213,37 @@ const handlers = {
   remove(M, { index }) {
     M._zw_remove(index);
     return { result: { ok: true } };
+  },
+  // A move of object `index` shown as it goes (a drag, a held arrow key): begun, its
+  // positions with the pictures (render's `move`: a point, or with `cell` the cell as
+  // given), ended as one step of the history or put back.
+  beginMove(M, { index }) {
+    M._zw_begin_move(index);
+    return { result: { ok: true } };
+  },
+  endMove(M, { keep }) {
+    return { result: { changed: M._zw_end_move(keep ? 1 : 0) !== 0 } };
+  },
+  undo(M) {
+    return { result: { changed: M._zw_undo() !== 0 } };
+  },
+  redo(M) {
+    return { result: { changed: M._zw_redo() !== 0 } };
+  },
+  modified(M) {
+    return { result: { modified: M._zw_modified() !== 0 } };
+  },
+  saved(M) {
+    M._zw_saved();
+    return { result: { modified: M._zw_modified() !== 0 } };
+  },
+  // The objects as they were before the last file read, their history with them.
+  takeBack(M) {
+    M._zw_take_back();
+    return { result: { ok: true } };
+  },
+  sizes(M) {
+    return { result: { picture: M._zw_picture_size() } };
   },
   objectsFile(M) {
     M._zw_objects_file();
