@@ -69,11 +69,11 @@ Session::TakenOverlays Session::takeOverlays()
                                     result->job.objects.end());
     // The layers as the background drew them, onto the layers on show.
     const auto showDrawn = [this](OverlayResult& r) {
-        if (r.linesLayer && m_view->fieldLinesShown()) {
+        if (r.linesLayer && layerShown(Layer::FieldLines)) {
             m_linesLayer = std::move(*r.linesLayer);
             m_view->showFieldLines(m_linesLayer);
         }
-        if (r.levelsLayer && m_view->equipotentialsShown()) {
+        if (r.levelsLayer && layerShown(Layer::Equipotentials)) {
             m_levelsLayer = std::move(*r.levelsLayer);
             m_view->showEquipotentials(m_levelsLayer);
         }
@@ -224,6 +224,20 @@ platform::Status Session::showNewObjects()
     return liveUpdate(false);
 }
 
+void Session::attach(PictureView& view)
+{
+    m_view = &view;
+    for (int k = 0; k < kLayerCount; ++k)
+        m_view->layerShown(static_cast<Layer>(k), m_shown[static_cast<std::size_t>(k)]);
+}
+
+void Session::showLayer(Layer layer, bool shown)
+{
+    m_shown[static_cast<std::size_t>(layer)] = shown;
+    if (m_view != nullptr)
+        m_view->layerShown(layer, shown);
+}
+
 platform::Status Session::liveUpdate(bool dragging)
 {
     computeAlways();
@@ -233,11 +247,11 @@ platform::Status Session::liveUpdate(bool dragging)
                           .threads = threadSettings(),
                           .markers = markerSettings(),
                           .fieldComputed = m_overlays.fieldComputed(),
-                          .threadsShown = view.threadsShown(),
+                          .threadsShown = layerShown(Layer::Threads),
                           .overlays = {},
                           .dragging = dragging};
     bool stepValid = true;
-    settings.overlays = overlayRequest(view.fieldLinesShown(), view.equipotentialsShown(), stepValid);
+    settings.overlays = overlayRequest(layerShown(Layer::FieldLines), layerShown(Layer::Equipotentials), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;
     const std::size_t objects = m_model->table.inUse().size();
     const bool measured = dragging && m_fitOverlays && settings.fieldComputed &&

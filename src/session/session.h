@@ -19,6 +19,7 @@
 #include "session/overlaycache.h"
 #include "session/readout.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,20 +62,28 @@ struct ControlValues {
     std::int32_t siatka = 0;
 };
 
-// The picture as a front end shows it, which a live update draws on: the layers the
-// commands draw, which of them are on show, and where a smooth overlay drawn anew
-// is shown.
+// The picture's layers, from the bottom up: the field image (obraz), the threads
+// (nitki), the field lines, the equipotentials and the markers (obiekty_i).
+enum class Layer { Field, Threads, FieldLines, Equipotentials, Markers };
+inline constexpr int kLayerCount = 5;
+
+// The picture as a front end shows it, which the commands and a live update draw on:
+// the layers the commands draw, where a smooth overlay drawn anew is shown, and the
+// layers on show as the session holds them (Session::showLayer).
 class PictureView {
 public:
     virtual ~PictureView() = default;
     virtual render::Surface& fieldLayer() = 0;   // obraz
     virtual render::Surface& threadsLayer() = 0; // nitki
     virtual render::Surface& markersLayer() = 0; // obiekty_i
-    virtual bool threadsShown() const = 0;
-    virtual bool fieldLinesShown() const = 0;
-    virtual bool equipotentialsShown() const = 0;
     virtual void showFieldLines(const render::OverlayLayer& layer) = 0;
     virtual void showEquipotentials(const render::OverlayLayer& layer) = 0;
+    // The session shows or hides the layer.
+    virtual void layerShown(Layer, bool) {}
+    // A panel over the picture while the overlays are being made for longer than a
+    // moment: what is being done and that Esc stops it.
+    virtual void showBusy(bool) {}
+    virtual bool busyShown() const { return false; }
 };
 
 class Session {
@@ -87,9 +96,21 @@ public:
     // liveUpdate().
     void attach(PictureView& view, platform::Controls& controls)
     {
-        m_view = &view;
+        attach(view);
         m_controls = &controls;
     }
+    // The picture alone, for the windows that draw on it before the commands' controls
+    // are made; the view shows the layers on show from here on.
+    void attach(PictureView& view);
+
+    // The picture the commands draw on (attach()).
+    PictureView& view() { return *m_view; }
+
+    // Which layers are on show: at the start the field image, the threads and the
+    // markers; the field lines and the equipotentials are off until asked for. The
+    // view follows each change.
+    bool layerShown(Layer layer) const { return m_shown[static_cast<std::size_t>(layer)]; }
+    void showLayer(Layer layer, bool shown);
 
     Model& model() { return *m_model; }
     const Model& model() const { return *m_model; }
@@ -223,6 +244,7 @@ private:
     std::function<void()> m_edited;
     PictureView* m_view = nullptr;
     platform::Controls* m_controls = nullptr;
+    std::array<bool, kLayerCount> m_shown{true, true, false, false, true};
     OverlayCache m_overlays;
     // The overlays as drawn smooth, what their layers show and the picture saves.
     render::OverlayLayer m_linesLayer{field::kPictureSize, field::kPictureSize};

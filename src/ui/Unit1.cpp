@@ -3,7 +3,7 @@
 #include "objects/editing.h"
 #include "platform/natformat.h"
 #include "platform/textcodec.h"
-#include "ui/Unit2.h"
+#include "ui/objectsdocument.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "session/snapgrid.h"
@@ -69,6 +69,8 @@ Tmain_w::Tmain_w(session::Session& session) : m_session(session), m_decimalSepar
     setAttribute(Qt::WA_AlwaysShowToolTips);
     buildControls();
     buildMenu();
+    // The session draws on the layers and holds which of them are shown.
+    m_session.attach(*this);
     // A fixed border: the window keeps the size its controls need.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -103,11 +105,9 @@ void Tmain_w::buildControls()
     constexpr int size = field::kPictureSize;
     obraz = place(new ImageWidget(size, size, true, false, client), "obraz", 40, 40, size, size);
     nitki = place(new ImageWidget(size, size, true, false, client), "nitki", 40, 40, size, size);
-    // The overlays start hidden: off until asked for.
+    // Shown as the session holds them: the overlays off until asked for.
     linie_pola_i = place(new ImageWidget(size, size, true, false, client), "linie_pola_i", 40, 40, size, size);
-    linie_pola_i->hide();
     ekwipot_i = place(new ImageWidget(size, size, true, false, client), "ekwipot_i", 40, 40, size, size);
-    ekwipot_i->hide();
     obiekty_i = place(new ImageWidget(size, size, true, true, client), "obiekty_i", 40, 40, size, size);
     obiekty_i->setToolTip(tr("DblClick: Rysuj"));
     obiekty_i->setAccessibleName(tr("Obraz pola"));
@@ -310,9 +310,9 @@ void Tmain_w::Navigator1Click()
 
 void Tmain_w::Pokaoknoustawie1Click()
 {
-    m_conf->show();
-    m_conf->raise();
-    m_conf->activateWindow();
+    m_conf.window->show();
+    m_conf.window->raise();
+    m_conf.window->activateWindow();
 }
 
 void Tmain_w::Koniec1Click()
@@ -326,9 +326,9 @@ void Tmain_w::obiekty_iDblClick()
 {
     // The drawing ends by focusing "Rysuj nitki" on the configuration window, which
     // needs that window on screen.
-    if (!m_conf->isVisible())
-        m_conf->show();
-    m_conf->Rysuj->click();
+    if (!m_conf.window->isVisible())
+        m_conf.window->show();
+    m_conf.draw();
 }
 
 void Tmain_w::obrazMouseMove(int X, int Y)
@@ -529,9 +529,36 @@ render::Surface& Tmain_w::markersLayer()
     return obiekty_i->surface();
 }
 
+void Tmain_w::layerShown(session::Layer layer, bool shown)
+{
+    ImageWidget* const layers[] = {obraz, nitki, linie_pola_i, ekwipot_i, obiekty_i};
+    layers[static_cast<std::size_t>(layer)]->setVisible(shown);
+}
+
+QWidget* Tmain_w::controlWidget(platform::Control control) const
+{
+    using platform::Control;
+    switch (control) {
+    case Control::p1: return p1;
+    case Control::p2: return p2;
+    case Control::obraz: return obraz;
+    case Control::nitki: return nitki;
+    case Control::obiekty_i: return obiekty_i;
+    default: return nullptr;
+    }
+}
+
+bool Tmain_w::showCaption(platform::Control control, const QString& caption)
+{
+    if (control != platform::Control::size_m)
+        return false;
+    size_m->setText(caption);
+    return true;
+}
+
 void Tmain_w::closeEvent(QCloseEvent* event)
 {
-    if (!m_conf->document().maybeSave()) {
+    if (!m_conf.document->maybeSave()) {
         event->ignore();
         return;
     }

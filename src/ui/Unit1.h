@@ -4,6 +4,7 @@
 #include "session/session.h"
 #include "ui/dialogs.h"
 #include "ui/picturewidget.h"
+#include "ui/uicontrols.h"
 #include "ui/widgets.h"
 
 #include <QAction>
@@ -14,12 +15,22 @@
 #include <QMenuBar>
 #include <QProgressBar>
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace zorvane::ui {
 
-class Tconf;
+class ObjectsDocument;
+
+// The configuration window as the main window meets it: shown from the menu, its
+// objects file asked about before the program ends, and its "Rysuj" clicked by a
+// double click on the picture.
+struct ConfWindow {
+    QWidget* window = nullptr;
+    ObjectsDocument* document = nullptr;
+    std::function<void()> draw;
+};
 
 // "Przyciągaj do siatki": faint lines every step cells over the picture, a widget of
 // their own above the layers, so no saved picture has them. The pointer goes through.
@@ -41,13 +52,17 @@ private:
 // window and carries two status displays. Closing it ends the program. The readout
 // reads the field from the session; the session draws a live update on this
 // window's layers (session::PictureView).
-class Tmain_w : public QMainWindow, public session::PictureView {
+class Tmain_w : public QMainWindow, public session::PictureView, public ControlWindow {
     Q_OBJECT
 public:
     explicit Tmain_w(session::Session& session);
 
     // The configuration window, made after this one.
-    void setConf(Tconf* conf) { m_conf = conf; }
+    void setConf(ConfWindow conf) { m_conf = std::move(conf); }
+
+    // ControlWindow: the progress bars, the layers and the sizes' menu item.
+    QWidget* controlWidget(platform::Control control) const override;
+    bool showCaption(platform::Control control, const QString& caption) override;
 
     static constexpr int rozmiar = field::kPictureSize;
 
@@ -91,7 +106,6 @@ public:
     // what is being done and that Esc stops it. Made when first needed.
     QLabel* liczenie_l = nullptr;
     QProgressBar* liczenie_p = nullptr;
-    void showBusy(bool shown);
     QAction* size_m = nullptr;
     QAction* XY1 = nullptr;
 
@@ -138,11 +152,11 @@ public:
     render::Surface& fieldLayer() override;
     render::Surface& threadsLayer() override;
     render::Surface& markersLayer() override;
-    bool threadsShown() const override { return !nitki->isHidden(); }
-    bool fieldLinesShown() const override { return !linie_pola_i->isHidden(); }
-    bool equipotentialsShown() const override { return !ekwipot_i->isHidden(); }
     void showFieldLines(const render::OverlayLayer& layer) override { linie_pola_i->showOverlay(layer); }
     void showEquipotentials(const render::OverlayLayer& layer) override { ekwipot_i->showOverlay(layer); }
+    void layerShown(session::Layer layer, bool shown) override;
+    void showBusy(bool shown) override;
+    bool busyShown() const override { return liczenie_l != nullptr && liczenie_l->isVisible(); }
 
 signals:
     // The picture's layers were placed again (fitScreen).
@@ -174,7 +188,7 @@ private:
     void pointerDoubleClicked(QPointF windowPosition);
 
     session::Session& m_session;
-    Tconf* m_conf = nullptr;
+    ConfWindow m_conf;
     QString m_decimalSeparator;
 };
 

@@ -18,7 +18,6 @@
 #include "render/markers.h"
 #include "render/overlaydrawing.h"
 #include "render/threads.h"
-#include "ui/Unit1.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
 #include "ui/examplesmenu.h"
@@ -81,8 +80,8 @@ QAction* autoCheck(QAction* action, const char* name, bool checked)
 }
 } // namespace
 
-Tconf::Tconf(session::Session& session, Tmain_w& main_w)
-    : m_session(session), m_main(main_w), m_controls(*this, main_w)
+Tconf::Tconf(session::Session& session, ControlWindow& mainControls)
+    : m_session(session), m_controls(session, {this, &mainControls})
 {
     setObjectName(QStringLiteral("conf"));
     setWindowTitle(tr(kConfTitle));
@@ -170,12 +169,7 @@ void Tconf::followLivePicture()
         if (m_session.values().obraz_biezacy && !(m_dragging && m_dragging()))
             (void)m_session.liveUpdate(false);
     });
-    const auto follows = [this](auto* control, auto signal) {
-        connect(control, signal, this, [this] {
-            if (m_session.values().obraz_biezacy)
-                m_livePicture.start();
-        });
-    };
+    const auto follows = [this](auto* control, auto signal) { connect(control, signal, this, &Tconf::settingChanged); };
     follows(obraz_biezacy, &QAction::toggled);
     follows(kolornamin, &SpinEdit::changed);
     follows(skok_nitek, &SpinEdit::changed);
@@ -185,8 +179,12 @@ void Tconf::followLivePicture()
     follows(kolor_b, &QCheckBox::toggled);
     follows(Kropki1, &QAction::toggled);
     follows(Nazwy1, &QAction::toggled);
-    follows(m_main.bndx, &Slider::changed);
-    follows(m_main.bndy, &Slider::changed);
+}
+
+void Tconf::settingChanged()
+{
+    if (m_session.values().obraz_biezacy)
+        m_livePicture.start();
 }
 
 void Tconf::followOverlayValues()
@@ -314,12 +312,12 @@ void Tconf::buildOverlayControls(QWidget* client)
     connect(ekwipot, &QCheckBox::clicked, this, &Tconf::ekwipotClick);
     connect(ile_linii, &SpinEdit::changed, this, [this] {
         m_session.overlays().linesChanged();
-        if (!m_main.linie_pola_i->isHidden())
+        if (m_session.layerShown(session::Layer::FieldLines))
             showOverlays();
     });
     connect(krok_ekwi, &QLineEdit::editingFinished, this, [this] {
         m_session.overlays().levelsChanged();
-        if (!m_main.ekwipot_i->isHidden())
+        if (m_session.layerShown(session::Layer::Equipotentials))
             showOverlays();
     });
 }
@@ -353,7 +351,6 @@ void Tconf::buildMenu()
     Zapiszobraz1 = command(Plik1, tr("Zapisz obraz..."), "Zapiszobraz1", {});
     Eksportujpole1 = command(Plik1, tr("Eksportuj pole..."), "Eksportujpole1", {});
     connect(Zapiszobraz1, &QAction::triggered, this, &Tconf::Zapiszobraz1Click);
-    connect(m_main.dodatni_v, &QAction::toggled, this, &Tconf::positiveTestChargeChanged);
     connect(Eksportujpole1, &QAction::triggered, this, &Tconf::Eksportujpole1Click);
     // Last, so that the items above keep their letters.
     Plik1->addSeparator()->setObjectName(QStringLiteral("N3"));
@@ -579,15 +576,15 @@ void Tconf::LiczClick()
     field::compute(m_session.model().field, m_session.model().table, settings, m_controls);
     // The overlays belong to the computation: made with it, hidden like the threads.
     m_session.overlays().computed({.bndx = settings.bndx, .bndy = settings.bndy});
-    m_main.linie_pola_i->hide();
-    m_main.ekwipot_i->hide();
+    m_session.showLayer(session::Layer::FieldLines, false);
+    m_session.showLayer(session::Layer::Equipotentials, false);
     (void)computeOverlays(session::Session::OverlayUse::Keep);
 }
 
 void Tconf::RysujClick()
 {
     m_session.pictureDrawn();
-    render::draw(m_main.obraz->surface(), m_session.model().field, m_session.drawSettings(), m_session.model().weights,
+    render::draw(m_session.view().fieldLayer(), m_session.model().field, m_session.drawSettings(), m_session.model().weights,
                  m_controls);
     showOverlays();
 }
@@ -648,11 +645,11 @@ void Tconf::positiveTestChargeChanged()
     showTitle();
     // What "Licz" and "Rysuj" would show now: the field image, the threads and the
     // overlays on show, drawn again in the new direction.
-    if (m_session.overlays().fieldComputed() && !m_main.obraz->isHidden())
+    if (m_session.overlays().fieldComputed() && m_session.layerShown(session::Layer::Field))
         (void)m_session.liveUpdate(false);
-    else if (!m_main.nitki->isHidden())
+    else if (m_session.layerShown(session::Layer::Threads))
         rys_nitClick();
-    if (!m_main.linie_pola_i->isHidden())
+    if (m_session.layerShown(session::Layer::FieldLines))
         showOverlays();
 }
 
@@ -668,17 +665,18 @@ void Tconf::drawShownOverlays()
     const bool coming = m_session.overlaysComing();
     const session::ControlValues& v = m_session.values();
     const session::Session::DrawnOverlays drawn = m_session.drawOverlays();
+    session::PictureView& view = m_session.view();
     if (drawn.fieldLines) {
-        m_main.linie_pola_i->showOverlay(m_session.fieldLinesLayer());
-        m_main.linie_pola_i->show();
+        view.showFieldLines(m_session.fieldLinesLayer());
+        m_session.showLayer(session::Layer::FieldLines, true);
     } else if (!coming || !v.linie_pola) {
-        m_main.linie_pola_i->hide();
+        m_session.showLayer(session::Layer::FieldLines, false);
     }
     if (drawn.equipotentials) {
-        m_main.ekwipot_i->showOverlay(m_session.equipotentialsLayer());
-        m_main.ekwipot_i->show();
+        view.showEquipotentials(m_session.equipotentialsLayer());
+        m_session.showLayer(session::Layer::Equipotentials, true);
     } else if (!coming || !v.ekwipot) {
-        m_main.ekwipot_i->hide();
+        m_session.showLayer(session::Layer::Equipotentials, false);
     }
 }
 
@@ -698,15 +696,15 @@ void Tconf::busyChanged()
 {
     if (!m_session.overlaysPending()) {
         m_busyDelay.stop();
-        m_main.showBusy(false);
+        m_session.view().showBusy(false);
         return;
     }
     // The panel shows after a moment.
-    const bool shown = m_main.liczenie_l && m_main.liczenie_l->isVisible();
+    const bool shown = m_session.view().busyShown();
     if (!shown && !m_busyDelay.isActive() && sender() != &m_busyDelay)
         m_busyDelay.start();
     else if (sender() == &m_busyDelay)
-        m_main.showBusy(true);
+        m_session.view().showBusy(true);
 }
 
 void Tconf::overlaysReady()
@@ -743,14 +741,20 @@ QString Tconf::legendDescription(bool brightness) const
     return text;
 }
 
-void Tconf::leg1r()
+QWidget* Tconf::controlWidget(platform::Control control) const
 {
-    render::leg1r(leg1->surface(), m_session.model().weights, m_session.values().silatla);
-}
-
-void Tconf::leg2r()
-{
-    render::leg2r(leg2->surface(), m_session.model().weights, m_session.values().silatla, m_session.values().lux);
+    using platform::Control;
+    switch (control) {
+    case Control::laduj: return laduj;
+    case Control::Licz: return Licz;
+    case Control::Rysuj: return Rysuj;
+    case Control::rys_nit: return rys_nit;
+    case Control::pok_ob: return pok_ob;
+    case Control::Memo: return Memo;
+    case Control::mnoz: return mnoz;
+    case Control::poziom_step: return poziom_step;
+    default: return nullptr;
+    }
 }
 
 void Tconf::luxChange()
@@ -771,7 +775,7 @@ void Tconf::redrawLegends(render::LegendChange change)
 
 void Tconf::rys_nitClick()
 {
-    render::drawThreads(m_main.nitki->surface(), m_session.model().field, m_session.threadSettings(), m_controls);
+    render::drawThreads(m_session.view().threadsLayer(), m_session.model().field, m_session.threadSettings(), m_controls);
 }
 
 void Tconf::hide_nitkiClick()
@@ -781,7 +785,7 @@ void Tconf::hide_nitkiClick()
 
 void Tconf::pok_obClick()
 {
-    render::showObjects(m_main.obiekty_i->surface(), m_session.model().table, m_session.markerSettings(), m_controls);
+    render::showObjects(m_session.view().markersLayer(), m_session.model().table, m_session.markerSettings(), m_controls);
 }
 
 void Tconf::Zapiszobraz1Click()
@@ -790,32 +794,33 @@ void Tconf::Zapiszobraz1Click()
     if (name.isEmpty())
         return;
     std::string bytes;
-    const auto shown = [](const ImageWidget* layer) { return !layer->isHidden(); };
+    const auto shown = [this](session::Layer layer) { return m_session.layerShown(layer); };
+    session::PictureView& view = m_session.view();
     if (name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
         // The same picture with its lines as vectors: the layers' own geometry.
         exporting::SvgLayers layers;
-        if (shown(m_main.obraz))
-            layers.field = &m_main.obraz->surface();
-        layers.fieldLines = shown(m_main.linie_pola_i);
-        layers.equipotentials = shown(m_main.ekwipot_i);
-        if (shown(m_main.nitki))
+        if (shown(session::Layer::Field))
+            layers.field = &view.fieldLayer();
+        layers.fieldLines = shown(session::Layer::FieldLines);
+        layers.equipotentials = shown(session::Layer::Equipotentials);
+        if (shown(session::Layer::Threads))
             layers.threads = m_session.values().skok_nitek;
         layers.positiveTestCharge = positiveTestCharge();
-        if (shown(m_main.obiekty_i))
+        if (shown(session::Layer::Markers))
             layers.markers = m_session.markerSettings();
         bytes = exporting::pictureSvg(m_session.model(), layers);
     } else {
         // As zorvane-render composes it: the overlays smooth between the threads and
         // the markers.
-        const auto shownLayer = [&shown](const ImageWidget* layer) {
-            return shown(layer) ? &layer->surface() : nullptr;
+        const auto shownLayer = [&shown](session::Layer layer, const render::Surface& surface) {
+            return shown(layer) ? &surface : nullptr;
         };
-        render::PictureStack stack{.field = shownLayer(m_main.obraz),
-                                   .threads = shownLayer(m_main.nitki),
-                                   .markers = shownLayer(m_main.obiekty_i)};
-        if (shown(m_main.linie_pola_i))
+        render::PictureStack stack{.field = shownLayer(session::Layer::Field, view.fieldLayer()),
+                                   .threads = shownLayer(session::Layer::Threads, view.threadsLayer()),
+                                   .markers = shownLayer(session::Layer::Markers, view.markersLayer())};
+        if (shown(session::Layer::FieldLines))
             stack.fieldLines = &m_session.fieldLinesLayer();
-        if (shown(m_main.ekwipot_i))
+        if (shown(session::Layer::Equipotentials))
             stack.equipotentials = &m_session.equipotentialsLayer();
         bytes = exporting::picturePng(stack, render::kButtonFace);
     }

@@ -25,21 +25,23 @@
 
 namespace zorvane::ui {
 
-class Tmain_w;
-
 // The configuration window: the file name and every command (load, compute, draw,
 // threads, markers) with their settings, the listing memo and the two legends.
 // Each control writes its value into the session when it changes; handlers take
 // the core's settings from the session, run the core command and show the error box
 // when it fails. Closing the window only hides it.
-class Tconf : public QMainWindow {
+class Tconf : public QMainWindow, public ControlWindow {
     Q_OBJECT
 public:
-    Tconf(session::Session& session, Tmain_w& main_w);
+    // The main window's controls that the core's commands set (mainControls); the
+    // picture is the session's view.
+    Tconf(session::Session& session, ControlWindow& mainControls);
     ~Tconf() override;
 
     // Where the core commands write: the widgets of both windows.
     UiControls& controls() { return m_controls; }
+    // ControlWindow: the commands, the memo and the sliders the core sets.
+    QWidget* controlWidget(platform::Control control) const override;
 
     QLineEdit* plik_t = nullptr;
     QPushButton* otworzpl = nullptr;
@@ -107,10 +109,8 @@ public:
     void LiczClick();
     void RysujClick();
     void kolor_bClick();
-    void leg1r();
     // What a legend shows, in words, for a screen reader.
     QString legendDescription(bool brightness) const;
-    void leg2r();
     void luxChange();
     void silatlaChange();
     // Redraws the legends that depend on what changed.
@@ -127,6 +127,13 @@ public:
     // Loads the example at `path` as "Ładuj plik obiektów" loads a file; saving it
     // then asks for a name first.
     void openExample(const QString& path, const QString& description);
+    // The main window's switch "Ładunek próbny dodatni" changed: the picture is drawn
+    // again.
+    void positiveTestChargeChanged();
+    // A setting the picture follows changed (here, or the main window's window
+    // sliders): with "Obraz na bieżąco" the picture follows once the events so far
+    // are handled.
+    void settingChanged();
 
     // The overlays asked for by the check boxes; without the equipotentials when the
     // step is no number (stepRefused; the error box has said why).
@@ -177,8 +184,6 @@ private:
     // The background's state changed: a result to apply, the busy panel, Esc.
     void overlaysReady();
     void busyChanged();
-    // The switch "Ładunek próbny dodatni" changed: the picture is drawn again.
-    void positiveTestChargeChanged();
     bool positiveTestCharge() const;
     // The caption: the test charge, and whether there are unsaved edits.
     void showTitle();
@@ -193,7 +198,6 @@ private:
     void follow(Sender* control, Signal signal, Store store);
 
     session::Session& m_session;
-    Tmain_w& m_main;
     UiControls m_controls;
     std::unique_ptr<ObjectsDocument> m_document;
     // The busy panel shows once the background has been at work this long.

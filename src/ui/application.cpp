@@ -25,7 +25,11 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     watchPointerEvents();
     m_main = std::make_unique<Tmain_w>(*m_session);
     m_conf = std::make_unique<Tconf>(*m_session, *m_main);
-    m_main->setConf(m_conf.get());
+    QObject::connect(m_main->dodatni_v, &QAction::toggled, m_conf.get(), &Tconf::positiveTestChargeChanged);
+    for (Slider* slider : {m_main->bndx, m_main->bndy})
+        QObject::connect(slider, &Slider::changed, m_conf.get(), &Tconf::settingChanged);
+    Tconf* conf = m_conf.get();
+    m_main->setConf({.window = conf, .document = &conf->document(), .draw = [conf] { conf->Rysuj->click(); }});
     m_session->attach(*m_main, m_conf->controls());
     // A machine with the processors for it shows a drag's overlays with the pointer.
     m_session->fitOverlaysInDragFrames(true);

@@ -1,10 +1,12 @@
 #include "ui/uicontrols.h"
 
 #include "platform/textcodec.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/widgets.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 
 namespace zorvane::ui {
@@ -22,14 +24,14 @@ QString shownCaption(Control control, const QString& caption)
         return caption.startsWith(polish) ? shown + caption.mid(polish.size()) : caption;
     };
     switch (control) {
-    case Control::Licz: return withPrefix(QStringLiteral("Licz"), Tconf::tr("Licz"));
-    case Control::Rysuj: return withPrefix(QStringLiteral("Rysuj"), Tconf::tr("Rysuj"));
+    case Control::Licz: return withPrefix(QStringLiteral("Licz"), QCoreApplication::translate("zorvane::ui::Tconf", "Licz"));
+    case Control::Rysuj: return withPrefix(QStringLiteral("Rysuj"), QCoreApplication::translate("zorvane::ui::Tconf", "Rysuj"));
     case Control::size_m: {
         static const QRegularExpression sizes(QStringLiteral("^Main: (\\d+)  Obiekty: (\\d+)  Suma: (\\d+)$"));
         const QRegularExpressionMatch m = sizes.match(caption);
         if (!m.hasMatch())
             return caption;
-        return Tmain_w::tr("Main: %1  Obiekty: %2  Suma: %3").arg(m.captured(1), m.captured(2), m.captured(3));
+        return QCoreApplication::translate("zorvane::ui::Tmain_w", "Main: %1  Obiekty: %2  Suma: %3").arg(m.captured(1), m.captured(2), m.captured(3));
     }
     default: return caption;
     }
@@ -39,28 +41,16 @@ QString shownCaption(Control control, const QString& caption)
 QString shownListingLine(const QString& line)
 {
     const QString label = QStringLiteral("Nazwa: ");
-    return line.startsWith(label) ? Tconf::tr("Nazwa: ") + line.mid(label.size()) : line;
+    return line.startsWith(label) ? QCoreApplication::translate("zorvane::ui::Tconf", "Nazwa: ") + line.mid(label.size()) : line;
 }
 
 } // namespace
 
 QWidget* UiControls::widget(Control control) const
 {
-    switch (control) {
-    case Control::laduj: return m_conf.laduj;
-    case Control::Licz: return m_conf.Licz;
-    case Control::Rysuj: return m_conf.Rysuj;
-    case Control::rys_nit: return m_conf.rys_nit;
-    case Control::pok_ob: return m_conf.pok_ob;
-    case Control::Memo: return m_conf.Memo;
-    case Control::mnoz: return m_conf.mnoz;
-    case Control::poziom_step: return m_conf.poziom_step;
-    case Control::p1: return m_main.p1;
-    case Control::p2: return m_main.p2;
-    case Control::size_m: return nullptr;
-    case Control::obraz: return m_main.obraz;
-    case Control::nitki: return m_main.nitki;
-    case Control::obiekty_i: return m_main.obiekty_i;
+    for (const ControlWindow* window : m_windows) {
+        if (QWidget* w = window->controlWidget(control))
+            return w;
     }
     return nullptr;
 }
@@ -68,21 +58,31 @@ QWidget* UiControls::widget(Control control) const
 void UiControls::setCaption(Control control, std::string_view text)
 {
     const QString caption = shownCaption(control, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    if (control == Control::size_m)
-        m_main.size_m->setText(caption);
-    else if (auto* b = qobject_cast<QAbstractButton*>(widget(control)))
+    if (auto* b = qobject_cast<QAbstractButton*>(widget(control))) {
         b->setText(caption);
+        return;
+    }
+    for (ControlWindow* window : m_windows) {
+        if (window->showCaption(control, caption))
+            return;
+    }
 }
 
 void UiControls::setVisible(Control control, bool visible)
 {
+    switch (control) {
+    case Control::obraz: m_session.showLayer(session::Layer::Field, visible); return;
+    case Control::nitki: m_session.showLayer(session::Layer::Threads, visible); return;
+    case Control::obiekty_i: m_session.showLayer(session::Layer::Markers, visible); return;
+    default: break;
+    }
     if (QWidget* w = widget(control))
         w->setVisible(visible);
 }
 
 void UiControls::setPosition(Control control, std::int32_t position)
 {
-    QProgressBar* bar = control == Control::p1 ? m_main.p1 : control == Control::p2 ? m_main.p2 : nullptr;
+    auto* bar = control == Control::p1 || control == Control::p2 ? qobject_cast<QProgressBar*>(widget(control)) : nullptr;
     if (bar == nullptr || bar->value() == position)
         return;
     bar->setValue(position);
@@ -122,7 +122,8 @@ void UiControls::setLines(Control control, std::span<const std::string> lines)
     shown.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
         shown << shownListingLine(QString::fromStdString(platform::displayText(line)));
-    m_conf.Memo->setPlainText(shown.join(QLatin1Char('\n')));
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(widget(Control::Memo)))
+        memo->setPlainText(shown.join(QLatin1Char('\n')));
 }
 
 } // namespace zorvane::ui

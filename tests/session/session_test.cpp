@@ -18,24 +18,18 @@ namespace {
 using render::MemorySurface;
 using testing::RecordingControls;
 
-// The main window as the session sees it: three layers, which of them show, and
-// the overlays it was asked to show.
+// The main window as the session sees it: three layers and the overlays it was
+// asked to show.
 struct FakeView final : PictureView {
     MemorySurface obraz{500, 500};
     MemorySurface nitki{500, 500};
     MemorySurface obiekty_i{500, 500};
-    bool threads = false;
-    bool lines = false;
-    bool levels = false;
     int linesShown = 0;
     int levelsShown = 0;
 
     render::Surface& fieldLayer() override { return obraz; }
     render::Surface& threadsLayer() override { return nitki; }
     render::Surface& markersLayer() override { return obiekty_i; }
-    bool threadsShown() const override { return threads; }
-    bool fieldLinesShown() const override { return lines; }
-    bool equipotentialsShown() const override { return levels; }
     void showFieldLines(const render::OverlayLayer&) override { ++linesShown; }
     void showEquipotentials(const render::OverlayLayer&) override { ++levelsShown; }
 };
@@ -45,6 +39,7 @@ protected:
     SessionTest()
     {
         m_session.attach(m_view, m_controls);
+        m_session.showLayer(Layer::Threads, false);
         m_session.model().weights = render::chooseScheme(true);
         for (const auto& [x, y, c] : {std::tuple{150, 250, 10.0f}, {350, 250, -10.0f}}) {
             objects::Tobiekt o;
@@ -120,7 +115,7 @@ TEST_F(SessionTest, ALiveUpdateFollowsOnlyTheOverlaysOnShow)
     m_session.values().linie_pola = true;
     m_session.values().ekwipot = true;
     licz();
-    m_view.lines = true;
+    m_session.showLayer(Layer::FieldLines, true);
     ASSERT_TRUE(m_session.liveUpdate(false).ok());
     EXPECT_EQ(m_view.linesShown, 1);
     EXPECT_EQ(m_view.levelsShown, 0);
@@ -128,7 +123,7 @@ TEST_F(SessionTest, ALiveUpdateFollowsOnlyTheOverlaysOnShow)
     EXPECT_FALSE(m_session.overlays().haveLevels()); // made again when next shown
 
     // A step that is no number leaves the equipotentials out, the lines follow.
-    m_view.levels = true;
+    m_session.showLayer(Layer::Equipotentials, true);
     m_session.values().krok_ekwi = "abc";
     ASSERT_TRUE(m_session.liveUpdate(true).ok());
     EXPECT_EQ(m_view.linesShown, 2);
@@ -145,8 +140,8 @@ TEST_F(SessionTest, WithManyObjectsADragsFramesAreShownAndTheReleaseKeepsTheFull
     m_session.values().linie_pola = true;
     m_session.values().ekwipot = true;
     licz();
-    m_view.lines = true;
-    m_view.levels = true;
+    m_session.showLayer(Layer::FieldLines, true);
+    m_session.showLayer(Layer::Equipotentials, true);
     objects::Tobiekt moved = table.obiekty[0];
     for (int step = 0; step < 3; ++step) {
         moved.x += 2;
@@ -201,7 +196,7 @@ TEST_F(SessionTest, FieldLinesRunAlongTheTestChargeAfterEveryComputation)
         EXPECT_TRUE(m_session.drawOverlays().fieldLines);
         expectTurned(run == 0 ? "the first Licz" : "Licz again");
     }
-    m_view.lines = true;
+    m_session.showLayer(Layer::FieldLines, true);
     ASSERT_TRUE(m_session.liveUpdate(false).ok());
     EXPECT_TRUE(m_session.drawOverlays().fieldLines);
     expectTurned("a live update");
