@@ -1,6 +1,6 @@
 #include "cli/rendercommand.h"
 
-#include "cli/clicontrols.h"
+#include "session/headlesscontrols.h"
 #include "cli/picturesurface.h"
 #include "cli/textpainter.h"
 #include "cli/workers.h"
@@ -20,6 +20,7 @@
 #include "render/markers.h"
 #include "render/threads.h"
 #include "session/model.h"
+#include "session/options.h"
 #include "session/picturerun.h"
 
 #include <algorithm>
@@ -39,6 +40,9 @@ namespace zorvane::cli {
 
 using platform::Control;
 using platform::Status;
+using session::Arguments;
+using session::ShownLayer;
+using session::OutputName;
 
 namespace {
 
@@ -86,7 +90,7 @@ struct PictureLayers {
 // the equipotentials are traced from it.
 struct Session {
     session::Model model;
-    CliControls controls;
+    session::HeadlessControls controls;
     std::unique_ptr<PictureLayers> layers;
     std::unique_ptr<fieldlines::PotentialGrid> potential;
 
@@ -98,7 +102,7 @@ struct Session {
     {
         std::destroy_at(&model);
         std::construct_at(&model);
-        controls = CliControls{};
+        controls = session::HeadlessControls{};
     }
 };
 
@@ -119,22 +123,22 @@ struct Shown {
     bool markers = false;
 };
 
-Shown shown(Layer layer)
+Shown shown(ShownLayer layer)
 {
     switch (layer) {
-    case Layer::picture: return {render::kButtonFace, true, true, true, true, true};
-    case Layer::field: return {.field = true};
-    case Layer::threads: return {.threads = true};
-    case Layer::fieldLines: return {.fieldLines = true};
-    case Layer::equipotentials: return {.equipotentials = true};
-    case Layer::markers: return {.markers = true};
+    case ShownLayer::picture: return {render::kButtonFace, true, true, true, true, true};
+    case ShownLayer::field: return {.field = true};
+    case ShownLayer::threads: return {.threads = true};
+    case ShownLayer::fieldLines: return {.fieldLines = true};
+    case ShownLayer::equipotentials: return {.equipotentials = true};
+    case ShownLayer::markers: return {.markers = true};
     }
     return {};
 }
 
 // The PNG's picture. The overlays, drawn only when asked for, lie smooth between the
 // threads and the markers.
-std::string picturePng(const Session& s, const RenderOptions& o)
+std::string picturePng(const Session& s, const Arguments& o)
 {
     const Shown show = shown(o.layer);
     const PictureLayers& l = *s.layers;
@@ -144,14 +148,14 @@ std::string picturePng(const Session& s, const RenderOptions& o)
     render::PictureStack stack{.field = shownLayer(show.field, l.obraz, Control::obraz),
                                .threads = shownLayer(show.threads, l.nitki, Control::nitki),
                                .markers = shownLayer(show.markers, l.obiekty_i, Control::obiekty_i)};
-    if (show.fieldLines && o.overlays.fieldLines)
+    if (show.fieldLines && o.settings.linie_pola)
         stack.fieldLines = &*l.fieldLines;
-    if (show.equipotentials && o.overlays.equipotentials)
+    if (show.equipotentials && o.settings.ekwipot)
         stack.equipotentials = &*l.equipotentials;
     return exporting::picturePng(stack, show.background);
 }
 
-std::string report(const Session& s, const RenderOptions& o)
+std::string report(const Session& s, const Arguments& o)
 {
     std::string text;
     for (const std::string& line : s.controls.memo())
@@ -166,13 +170,13 @@ std::string report(const Session& s, const RenderOptions& o)
     text += s.controls.caption(Control::size_m) + '\n';
     // The overlays' lines only when they were asked for: without them the report is
     // what it always was.
-    if (o.overlays.fieldLines)
+    if (o.settings.linie_pola)
         text += "linie_pola: " + std::to_string(s.model.overlays.fieldLines.size()) + '\n';
-    if (o.overlays.equipotentials) {
+    if (o.settings.ekwipot) {
         const fieldlines::Equipotentials& e = s.model.overlays.equipotentials;
         text += "ekwipotencjalne: " + std::to_string(e.lines.size()) + '\n';
         // Chosen levels have no step: the report lists them instead.
-        if (o.overlays.levels.step) {
+        if (!o.settings.krok_ekwi.empty()) {
             text += "krok_phi: " + formatDouble(e.step) + '\n';
         } else {
             text += "krok_phi: auto\n";
@@ -223,7 +227,7 @@ std::future<T> ready(T value)
 
 class Run {
 public:
-    Run(const RenderOptions& o, std::ostream& out, std::ostream& err) : m_o(o), m_out(out), m_err(err) {}
+    Run(const Arguments& o, std::ostream& out, std::ostream& err) : m_o(o), m_out(out), m_err(err) {}
 
     int all()
     {
@@ -268,7 +272,7 @@ private:
         const int sessions = static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(threads.threads())));
         const std::size_t inFlight = std::max<std::size_t>(8, 2 * static_cast<std::size_t>(sessions));
         m_sessions.resize(static_cast<std::size_t>(sessions));
-        if (m_o.png.given() && m_o.Nazwy1)
+        if (m_o.png.given() && m_o.settings.Nazwy1)
             startTextPainter();
         std::vector<std::promise<FileResult>> promised(count);
         std::vector<std::shared_future<FileResult>> done;
@@ -348,8 +352,8 @@ private:
             s->reset();
         // The SVG needs the field image's pixels; its other layers are vector elements.
         if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
-            s->layers = std::make_unique<PictureLayers>(m_o.png.given() && m_o.overlaysAsked());
-        if ((m_o.potentialNpy.given() || m_o.overlays.equipotentials) && !s->potential)
+            s->layers = std::make_unique<PictureLayers>(m_o.png.given() && m_o.settings.overlaysAsked());
+        if ((m_o.potentialNpy.given() || m_o.settings.ekwipot) && !s->potential)
             s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
     }
@@ -357,7 +361,7 @@ private:
     // Loads, computes and draws file k in `s`.
     FileResult render(Session& s, std::size_t k)
     {
-        const RenderOptions& o = m_o;
+        const Arguments& o = m_o;
         const bool picture = o.png.given() || o.svg.given();
         s.controls.onClick = [&s, &o, picture](Control control) {
             if (!picture)
@@ -365,15 +369,10 @@ private:
             // The SVG writes the names as text: without a PNG the markers layer, and
             // Qt for its names, are not needed.
             if (control == Control::pok_ob && o.png.given())
-                render::showObjects(s.layers->obiekty_i, s.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1},
+                render::showObjects(s.layers->obiekty_i, s.model.table, o.settings.markers(),
                                     s.controls);
             else if (control == Control::rys_nit)
-                render::drawThreads(s.layers->nitki, s.model.field,
-                                    {.bndx = o.bndx,
-                                     .bndy = o.bndy,
-                                     .skok_nitek = o.skok_nitek,
-                                     .positiveTestCharge = o.positiveTestCharge},
-                                    s.controls);
+                render::drawThreads(s.layers->nitki, s.model.field, o.settings.threads(), s.controls);
         };
 
         FileResult result;
@@ -393,7 +392,7 @@ private:
                 targets.equipotentials = &*s.layers->equipotentials;
             }
         }
-        if (Status made = session::drawPicture(s.model, o.pictureSettings(), targets, s.controls.mnoz, s.controls);
+        if (Status made = session::drawPicture(s.model, o.settings, targets, s.controls.mnoz, s.controls);
             !made.ok()) {
             // A step too fine for this file's potential: the option's value is at fault.
             result.status = kBadUsage;
@@ -431,7 +430,7 @@ private:
     // field image as the PNG would show it, the rest as vector elements.
     std::string svg(const Session& s) const
     {
-        const RenderOptions& o = m_o;
+        const Arguments& o = m_o;
         const Shown show = shown(o.layer);
         exporting::SvgLayers layers;
         layers.background = show.background;
@@ -439,11 +438,11 @@ private:
         layers.equipotentials = show.equipotentials;
         if (show.field && s.controls.isVisible(Control::obraz))
             layers.field = &s.layers->obraz;
-        if (show.threads && o.threads && s.controls.isVisible(Control::nitki))
-            layers.threads = o.skok_nitek;
-        layers.positiveTestCharge = o.positiveTestCharge;
+        if (show.threads && o.settings.nitki_ch && s.controls.isVisible(Control::nitki))
+            layers.threads = o.settings.skok_nitek;
+        layers.positiveTestCharge = o.settings.positiveTestCharge;
         if (show.markers && s.controls.isVisible(Control::obiekty_i))
-            layers.markers = render::MarkerSettings{.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1};
+            layers.markers = o.settings.markers();
         return exporting::pictureSvg(s.model, layers);
     }
 
@@ -507,7 +506,7 @@ private:
         return result.status;
     }
 
-    const RenderOptions& m_o;
+    const Arguments& m_o;
     std::ostream& m_out;
     std::ostream& m_err;
     std::vector<std::unique_ptr<Session>> m_sessions;
@@ -517,31 +516,31 @@ private:
 
 int runRender(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err)
 {
-    const ParsedArguments parsed = parseArguments(arguments);
+    const session::ParsedArguments parsed = session::parseArguments(arguments);
     switch (parsed.kind) {
-    case ParsedArguments::Kind::Help:
-        out << usageText();
+    case session::ParsedArguments::Kind::Help:
+        out << session::usageText();
         return kDone;
-    case ParsedArguments::Kind::Version:
+    case session::ParsedArguments::Kind::Version:
         out << kProgram << ' ' << platform::kVersion << '\n';
         return kDone;
-    case ParsedArguments::Kind::Examples:
+    case session::ParsedArguments::Kind::Examples:
         for (const objects::Example& example : objects::examples())
             out << example.file << '\t' << example.english.title << '\t' << example.english.description << '\n';
         return kDone;
-    case ParsedArguments::Kind::Error:
+    case session::ParsedArguments::Kind::Error:
         err << kProgram << ": " << parsed.error << "\nTry 'zorvane-render --help'.\n";
         return kBadUsage;
-    case ParsedArguments::Kind::Run:
+    case session::ParsedArguments::Kind::Run:
         break;
     }
-    if (parsed.options.jobs == 0)
-        return Run(parsed.options, out, err).all();
+    if (parsed.arguments.jobs == 0)
+        return Run(parsed.arguments, out, err).all();
     // For this run only: the tests and the benchmarks run many in one process.
     pool::Pool& threads = pool::shared();
     const int before = threads.threads();
-    threads.setThreads(parsed.options.jobs);
-    const int status = Run(parsed.options, out, err).all();
+    threads.setThreads(parsed.arguments.jobs);
+    const int status = Run(parsed.arguments, out, err).all();
     threads.setThreads(before);
     return status;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cli/arguments.h"
 
 #include <ostream>
 #include <string>

@@ -9,19 +9,20 @@
 
 namespace zorvane::session {
 
-platform::Status drawPicture(Model& model, const PictureSettings& settings, const PictureTargets& targets,
+platform::Status drawPicture(Model& model, const Settings& settings, const PictureTargets& targets,
                              platform::SliderRange& mnoz, platform::Controls& controls)
 {
     model.weights = render::chooseScheme(settings.kolor_b);
-    (void)mnoz.setPosition(settings.mnoz);
     // The overlays and the potential belong to the computation: over its window,
     // for the objects it computed.
     const fieldlines::Window window{settings.bndx, settings.bndy};
-    const bool overlaysAsked = settings.overlays.fieldLines || settings.overlays.equipotentials;
+    bool stepValid = true;
+    const fieldlines::OverlaySettings asked = settings.overlays(stepValid);
+    const bool overlaysAsked = asked.fieldLines || asked.equipotentials;
     platform::Status overlays = platform::Status::success();
     const auto computeTheRest = [&] {
         if (overlaysAsked) {
-            overlays = fieldlines::computeOverlays(model.table.inUse(), window, settings.overlays, model.overlays,
+            overlays = fieldlines::computeOverlays(model.table.inUse(), window, asked, model.overlays,
                                                    targets.potential);
             if (overlays.ok() && settings.positiveTestCharge)
                 fieldlines::reverseFieldLines(model.overlays.fieldLines);
@@ -30,28 +31,18 @@ platform::Status drawPicture(Model& model, const PictureSettings& settings, cons
         }
     };
     // They need nothing of the field's grid: made beside it, on the pool's threads.
-    pool::beside(
-        [&] {
-            field::compute(model.field, model.table,
-                           {.bndx = settings.bndx, .bndy = settings.bndy, .kolornamin = settings.kolornamin}, controls);
-        },
-        computeTheRest);
-    if (settings.mnozMax)
-        (void)mnoz.setPosition(mnoz.maximum());
-    if (targets.obraz != nullptr)
-        render::draw(*targets.obraz, model.field,
-                     {.bndx = settings.bndx,
-                      .bndy = settings.bndy,
-                      .lux = settings.lux,
-                      .mnoz = mnoz.position(),
-                      .silatla = settings.silatla,
-                      .nitki_ch = settings.threads,
-                      .positiveTestCharge = settings.positiveTestCharge},
-                     model.weights, controls);
+    pool::beside([&] { field::compute(model.field, model.table, settings.compute(), controls); }, computeTheRest);
+    // The slider moved after "Licz" has set its maximum, which holds it.
+    (void)mnoz.setPosition(settings.mnozMax ? mnoz.maximum() : settings.mnoz);
+    if (targets.obraz != nullptr) {
+        render::DrawSettings draw = settings.draw();
+        draw.mnoz = mnoz.position();
+        render::draw(*targets.obraz, model.field, draw, model.weights, controls);
+    }
     // "Rysuj" draws the overlays after the field image.
-    if (overlays.ok() && settings.overlays.fieldLines && targets.fieldLines != nullptr)
+    if (overlays.ok() && asked.fieldLines && targets.fieldLines != nullptr)
         render::drawFieldLinesSmooth(*targets.fieldLines, model.overlays.fieldLines);
-    if (overlays.ok() && settings.overlays.equipotentials && targets.equipotentials != nullptr)
+    if (overlays.ok() && asked.equipotentials && targets.equipotentials != nullptr)
         render::drawEquipotentialsSmooth(*targets.equipotentials, model.overlays.equipotentials);
     return overlays;
 }

@@ -7,7 +7,7 @@
 #include "platform/status.h"
 #include "render/smoothoverlays.h"
 #include "render/surface.h"
-#include "session/controlranges.h"
+#include "session/settings.h"
 #include "session/model.h"
 
 #include <cstdint>
@@ -18,25 +18,9 @@
 // draw from their design-time state with the same settings.
 namespace zorvane::session {
 
-// The settings such a run reads: zorvane-render's options, the page's settings.
-struct PictureSettings {
-    std::int32_t bndx = field::kPictureSize;
-    std::int32_t bndy = field::kPictureSize;
-    bool kolor_b = true;
-    std::int32_t lux = kLux.initial;
-    std::int32_t mnoz = kMnoz.initial;
-    bool mnozMax = false; // the slider's maximum after the computation
-    std::int32_t silatla = kSilatla.initial;
-    std::int32_t kolornamin = kKolornamin.initial;
-    bool threads = false; // "Pokaż nitki auto." checked
-    std::int32_t skok_nitek = kSkokNitek.initial;
-    fieldlines::OverlaySettings overlays;
-    bool positiveTestCharge = false;
-};
-
 // Where the run draws; what is left null is not drawn (or not computed).
 struct PictureTargets {
-    render::Surface* obraz = nullptr; // the field image; with `threads`, the draw clicks "Rysuj nitki"
+    render::Surface* obraz = nullptr; // the field image; with nitki_ch, the draw clicks "Rysuj nitki"
     render::OverlayLayer* fieldLines = nullptr;
     render::OverlayLayer* equipotentials = nullptr;
     // Filled for the computation's window: by the equipotentials when they are
@@ -44,14 +28,14 @@ struct PictureTargets {
     fieldlines::PotentialGrid* potential = nullptr;
 };
 
-// After the objects are loaded into `model`: the colour scheme, the slider `mnoz`
-// at its setting, "Licz" over the window, the overlays asked for (their field lines
-// along -F with the positive test charge), the slider at its maximum with mnozMax,
-// "Rysuj" into targets.obraz, then the overlays drawn smooth into their layers.
+// After the objects are loaded into `model`: the colour scheme, "Licz" over the
+// window, the overlays asked for (their field lines along -F with the positive test
+// charge), the slider `mnoz` at its setting (lowered to the maximum the computation
+// gave it) or with mnozMax at that maximum, "Rysuj" into targets.obraz, then the overlays drawn smooth into their layers.
 // Fails when the overlays cannot be made (a step too fine): model.overlays is then
 // left as it was and nothing of them drawn, and the message is the overlays'; the
 // rest is done all the same.
-[[nodiscard]] platform::Status drawPicture(Model& model, const PictureSettings& settings,
+[[nodiscard]] platform::Status drawPicture(Model& model, const Settings& settings,
                                            const PictureTargets& targets, platform::SliderRange& mnoz,
                                            platform::Controls& controls);
 

@@ -2,7 +2,6 @@
 
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/sources.h"
-#include "session/equipotentialstep.h"
 #include "session/liveupdate.h"
 #include "session/snapgrid.h"
 
@@ -124,50 +123,6 @@ double Session::potentialAt(int x, int y)
     if (x < 0 || y < 0 || x >= fieldlines::PotentialGrid::kSize || y >= fieldlines::PotentialGrid::kSize)
         return std::numeric_limits<double>::quiet_NaN();
     return m_potential->at(x, y);
-}
-
-field::ComputeSettings Session::computeSettings() const
-{
-    return {.bndx = m_values.bndx, .bndy = m_values.bndy, .kolornamin = m_values.kolornamin};
-}
-
-render::DrawSettings Session::drawSettings() const
-{
-    return {.bndx = m_values.bndx,
-            .bndy = m_values.bndy,
-            .lux = m_values.lux,
-            .mnoz = m_values.mnoz,
-            .silatla = m_values.silatla,
-            .nitki_ch = m_values.nitki_ch,
-            .positiveTestCharge = m_values.positiveTestCharge};
-}
-
-render::ThreadSettings Session::threadSettings() const
-{
-    return {.bndx = m_values.bndx,
-            .bndy = m_values.bndy,
-            .skok_nitek = m_values.skok_nitek,
-            .positiveTestCharge = m_values.positiveTestCharge};
-}
-
-render::MarkerSettings Session::markerSettings() const
-{
-    return {.Kropki1 = m_values.Kropki1, .Nazwy1 = m_values.Nazwy1};
-}
-
-fieldlines::OverlaySettings Session::overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
-{
-    fieldlines::OverlaySettings settings;
-    settings.fieldLines = fieldLines;
-    settings.lines.n = m_values.ile_linii;
-    settings.equipotentials = equipotentials;
-    valid = true;
-    if (!m_values.krok_ekwi.empty()) {
-        // Either decimal separator: the box's users write their locale's.
-        settings.levels.step = parseEquipotentialStep(m_values.krok_ekwi, true);
-        valid = settings.levels.step.has_value();
-    }
-    return settings;
 }
 
 platform::Status Session::completeOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use)

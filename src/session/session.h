@@ -13,11 +13,11 @@
 #include "render/threads.h"
 #include "session/backgroundoverlays.h"
 #include "session/framebudget.h"
-#include "session/controlranges.h"
 #include "session/history.h"
 #include "session/model.h"
 #include "session/overlaycache.h"
 #include "session/readout.h"
+#include "session/settings.h"
 
 #include <array>
 #include <cstdint>
@@ -34,33 +34,6 @@
 // it changes and read the field from here; the picture editor and the main window
 // talk to it, never to each other through the configuration window.
 namespace zorvane::session {
-
-// The controls' values that the computation, the drawing and the overlays read, as
-// the windows last set them; at the start, the controls' design-time values.
-struct ControlValues {
-    // The main window's window sliders, at their maximum once it is made.
-    std::int32_t bndx = field::kPictureSize;
-    std::int32_t bndy = field::kPictureSize;
-    std::int32_t kolornamin = kKolornamin.initial;
-    std::int32_t lux = kLux.initial;
-    std::int32_t mnoz = kMnoz.initial;
-    std::int32_t poziom_step = kPoziomStep.initial;
-    std::int32_t silatla = kSilatla.initial;
-    std::int32_t skok_nitek = kSkokNitek.initial;
-    bool nitki_ch = false;           // "Pokaż nitki auto."
-    bool Kropki1 = true;
-    bool Nazwy1 = false;
-    bool positiveTestCharge = false; // "Ładunek próbny dodatni"
-    bool linie_pola = false;
-    std::int32_t ile_linii = fieldlines::FieldLineSettings{}.n;
-    bool ekwipot = false;
-    std::string krok_ekwi;           // as typed, without surrounding blanks; empty: automatic
-    // "Obraz na bieżąco": every load, edit and setting change computes and draws at
-    // once, as if "Licz" and "Rysuj" followed. Off at start: the four steps stay.
-    bool obraz_biezacy = false;
-    // "Przyciągaj do siatki": the grid's step in cells (snapgrid.h); 0: off, at start.
-    std::int32_t siatka = 0;
-};
 
 // The picture's layers, from the bottom up: the field image (obraz), the threads
 // (nitki), the field lines, the equipotentials and the markers (obiekty_i).
@@ -114,8 +87,10 @@ public:
 
     Model& model() { return *m_model; }
     const Model& model() const { return *m_model; }
-    ControlValues& values() { return m_values; }
-    const ControlValues& values() const { return m_values; }
+    // The controls' values as the windows last set them; at the start, their
+    // design-time values.
+    Settings& values() { return m_values; }
+    const Settings& values() const { return m_values; }
 
     // The cell accessors of the field as the configuration window names them;
     // wskaznik at the slider poziom_step's value.
@@ -129,13 +104,16 @@ public:
     double potentialAt(int x, int y);
 
     // The settings every drawing command reads, from the values.
-    field::ComputeSettings computeSettings() const;
-    render::DrawSettings drawSettings() const;
-    render::ThreadSettings threadSettings() const;
-    render::MarkerSettings markerSettings() const;
+    field::ComputeSettings computeSettings() const { return m_values.compute(); }
+    render::DrawSettings drawSettings() const { return m_values.draw(); }
+    render::ThreadSettings threadSettings() const { return m_values.threads(); }
+    render::MarkerSettings markerSettings() const { return m_values.markers(); }
     // The overlays asked for, with the line count and the step as the values hold
     // them; `valid`: whether the step is automatic or a number.
-    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
+    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
+    {
+        return m_values.overlays(fieldLines, equipotentials, valid);
+    }
 
     // "Licz" has run since the last load, and which overlays the model holds.
     OverlayCache& overlays() { return m_overlays; }
@@ -239,7 +217,7 @@ private:
     void computeAlways();
     bool m_pictureDrawn = false;
     std::unique_ptr<Model> m_model;
-    ControlValues m_values;
+    Settings m_values;
     History m_history;
     std::function<void()> m_edited;
     PictureView* m_view = nullptr;

@@ -11,7 +11,7 @@
 #include "objects/loader.h"
 #include "platform/safewrite.h"
 #include "session/recovery.h"
-#include "session/controlranges.h"
+#include "session/settings.h"
 #include "session/equipotentialstep.h"
 #include "render/fieldimage.h"
 #include "render/legends.h"
@@ -145,7 +145,7 @@ void Tconf::follow(Sender* control, Signal signal, Store store)
 
 void Tconf::followValues()
 {
-    session::ControlValues& v = m_session.values();
+    session::Settings& v = m_session.values();
     follow(kolornamin, &SpinEdit::changed, [this, &v] { v.kolornamin = kolornamin->spinValue(); });
     follow(skok_nitek, &SpinEdit::changed, [this, &v] { v.skok_nitek = skok_nitek->spinValue(); });
     follow(lux, &Slider::changed, [this, &v] { v.lux = lux->value(); });
@@ -189,7 +189,7 @@ void Tconf::settingChanged()
 
 void Tconf::followOverlayValues()
 {
-    session::ControlValues& v = m_session.values();
+    session::Settings& v = m_session.values();
     // toggled comes before clicked, whose handlers read the value.
     follow(linie_pola, &QCheckBox::toggled, [this, &v] { v.linie_pola = linie_pola->isChecked(); });
     follow(ekwipot, &QCheckBox::toggled, [this, &v] { v.ekwipot = ekwipot->isChecked(); });
@@ -604,7 +604,7 @@ void Tconf::ekwipotClick()
 fieldlines::OverlaySettings Tconf::overlaySettings(bool& stepRefused)
 {
     bool valid = true;
-    const session::ControlValues& v = m_session.values();
+    const session::Settings& v = m_session.values();
     fieldlines::OverlaySettings settings = m_session.overlayRequest(v.linie_pola, v.ekwipot, valid);
     stepRefused = settings.equipotentials && !valid;
     if (stepRefused) {
@@ -663,7 +663,7 @@ void Tconf::drawShownOverlays()
 {
     // A layer whose overlay is still being made shows what it showed until it comes.
     const bool coming = m_session.overlaysComing();
-    const session::ControlValues& v = m_session.values();
+    const session::Settings& v = m_session.values();
     const session::Session::DrawnOverlays drawn = m_session.drawOverlays();
     session::PictureView& view = m_session.view();
     if (drawn.fieldLines) {
@@ -719,7 +719,7 @@ void Tconf::overlaysReady()
 
 void Tconf::kolor_bClick()
 {
-    const session::ControlValues& v = m_session.values();
+    const session::Settings& v = m_session.values();
     m_session.model().weights =
         render::kolor_bClick(kolor_b->isChecked(), leg1->surface(), leg2->surface(), v.silatla, v.lux);
 }

@@ -3,8 +3,7 @@
 // computation, the drawing, the dialog's checks, the files' bytes) is the
 // libraries'; this file only keeps the page's state between calls and hands back
 // pixels and texts. Texts go out through one buffer (zw_text), UTF-8.
-#include "cli/arguments.h"
-#include "cli/clicontrols.h"
+#include "session/headlesscontrols.h"
 #include "export/npywriter.h"
 #include "export/picture.h"
 #include "export/pngencoder.h"
@@ -25,8 +24,8 @@
 #include "render/smoothoverlays.h"
 #include "render/svg.h"
 #include "render/threads.h"
-#include "session/controlranges.h"
 #include "session/model.h"
+#include "session/options.h"
 #include "session/picturerun.h"
 #include "session/history.h"
 #include "session/readout.h"
@@ -69,8 +68,8 @@ struct Page {
     session::History previousHistory;
     objects::LineEnd previousLineEnd = objects::LineEnd::Lf;
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
-    cli::RenderOptions options;
-    cli::CliControls controls;
+    session::Settings settings;
+    session::HeadlessControls controls;
     // The picture layers as zorvane-render keeps them, and the picture composed from
     // them, in one block.
     std::vector<std::uint32_t> memory = std::vector<std::uint32_t>(kPixels * 6);
@@ -158,9 +157,9 @@ std::string pictureJson(const Page& p, const std::string& error)
     }
     out += "],\"names\":[";
     first = true;
-    if (p.options.Nazwy1) {
+    if (p.settings.Nazwy1) {
         for (const render::MarkerItem& item :
-             render::markerItems(p.model.table, {.Kropki1 = p.options.Kropki1, .Nazwy1 = p.options.Nazwy1})) {
+             render::markerItems(p.model.table, p.settings.markers())) {
             if (!item.name)
                 continue;
             if (!first)
@@ -200,7 +199,7 @@ EMSCRIPTEN_KEEPALIVE int zw_load(const char* bytes, int size)
         return 1;
     }
     // The load lists the memo; the markers are drawn with each picture.
-    cli::CliControls controls;
+    session::HeadlessControls controls;
     objects::LineEnd lineEnd = objects::LineEnd::Lf;
     objects::ObjectTable before = p.model.table;
     const platform::Status loaded = objects::load(p.model.table, kObjectsFile, false, controls, &lineEnd);
@@ -251,11 +250,11 @@ EMSCRIPTEN_KEEPALIVE void zw_take_back()
 }
 
 // The settings as zorvane-render's options, one argument a line ("--lux", "150",
-// "--threads", ...), read by its own parser. 0: taken; 1: refused, the settings
+// "--threads", ...), read by its parser. 0: taken; 1: refused, the settings
 // unchanged and zw_text() the parser's message.
 EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
 {
-    std::vector<std::string> arguments{"zorvane-render"};
+    std::vector<std::string> arguments;
     const std::string_view all(lines);
     std::size_t start = 0;
     while (start < all.size()) {
@@ -263,18 +262,12 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
         arguments.emplace_back(all.substr(start, end - start));
         start = end + 1;
     }
-    // The parser refuses a run that writes nothing; the page's outputs are its own
-    // downloads, so it names one that it then drops.
-    arguments.emplace_back("--report");
-    arguments.emplace_back("--");
-    arguments.emplace_back(kObjectsFile);
-    cli::ParsedArguments parsed = cli::parseArguments(arguments);
-    if (parsed.kind != cli::ParsedArguments::Kind::Run) {
-        give(parsed.kind == cli::ParsedArguments::Kind::Error ? parsed.error : std::string("--help"));
+    session::Settings settings;
+    if (std::string error = session::parseSettings(arguments, settings); !error.empty()) {
+        give(std::move(error));
         return 1;
     }
-    parsed.options.report = false;
-    page().options = std::move(parsed.options);
+    page().settings = std::move(settings);
     return 0;
 }
 
@@ -285,25 +278,20 @@ EMSCRIPTEN_KEEPALIVE int zw_options(const char* lines)
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
 {
     Page& p = page();
-    const cli::RenderOptions& o = p.options;
+    const session::Settings& o = p.settings;
     std::destroy_at(&p.model.field);
     std::construct_at(&p.model.field);
     p.model.overlays = {};
-    p.controls = cli::CliControls{};
+    p.controls = session::HeadlessControls{};
     p.controls.onClick = [&p, &o](Control control) {
         if (control == Control::rys_nit)
-            render::drawThreads(p.nitki, p.model.field,
-                                {.bndx = o.bndx,
-                                 .bndy = o.bndy,
-                                 .skok_nitek = o.skok_nitek,
-                                 .positiveTestCharge = o.positiveTestCharge},
-                                p.controls);
+            render::drawThreads(p.nitki, p.model.field, o.threads(), p.controls);
     };
     // What the load does with "...podczas ładowania" checked.
     p.controls.setLines(Control::Memo, objects::listing(p.model.table));
     render::showObjects(p.obiekty_i, p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = false}, p.controls);
     const platform::Status made =
-        session::drawPicture(p.model, o.pictureSettings(),
+        session::drawPicture(p.model, o,
                              {.obraz = &p.obraz, .fieldLines = &p.fieldLines, .equipotentials = &p.equipotentials},
                              p.controls.mnoz, p.controls);
     std::string error;
@@ -316,9 +304,9 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     render::PictureStack stack{.field = shown(p.obraz, Control::obraz),
                                .threads = shown(p.nitki, Control::nitki),
                                .markers = shown(p.obiekty_i, Control::obiekty_i)};
-    if (made.ok() && o.overlays.fieldLines)
+    if (made.ok() && o.linie_pola)
         stack.fieldLines = &p.fieldLines;
-    if (made.ok() && o.overlays.equipotentials)
+    if (made.ok() && o.ekwipot)
         stack.equipotentials = &p.equipotentials;
     render::composePicture(stack, render::kButtonFace, p.picture);
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
@@ -337,7 +325,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_legends()
     static std::vector<std::uint32_t> rgba(2 * kLegendPixels);
     PageSurface leg1{kLegend, kLegend, pixels.data()};
     PageSurface leg2{kLegend, kLegend, pixels.data() + kLegendPixels};
-    const cli::RenderOptions& o = page().options;
+    const session::Settings& o = page().settings;
     render::kolor_bClick(o.kolor_b, leg1, leg2, o.silatla, o.lux);
     for (std::size_t k = 0; k < rgba.size(); ++k) {
         const std::uint32_t p = pixels[k];
@@ -522,17 +510,17 @@ EMSCRIPTEN_KEEPALIVE const char* zw_npy()
 EMSCRIPTEN_KEEPALIVE const char* zw_svg()
 {
     const Page& p = page();
-    const cli::RenderOptions& o = p.options;
+    const session::Settings& o = p.settings;
     exporting::SvgLayers layers{.background = render::kButtonFace,
                                 .fieldLines = true,
                                 .equipotentials = true,
                                 .positiveTestCharge = o.positiveTestCharge};
     if (p.controls.isVisible(Control::obraz))
         layers.field = &p.obraz;
-    if (o.threads && p.controls.isVisible(Control::nitki))
+    if (o.nitki_ch && p.controls.isVisible(Control::nitki))
         layers.threads = o.skok_nitek;
     if (p.controls.isVisible(Control::obiekty_i))
-        layers.markers = render::MarkerSettings{.Kropki1 = o.Kropki1, .Nazwy1 = o.Nazwy1};
+        layers.markers = o.markers();
     return give(exporting::pictureSvg(p.model, layers));
 }
 
@@ -556,8 +544,8 @@ EMSCRIPTEN_KEEPALIVE int zw_split_column()
 {
     constexpr std::int64_t kSharedWork = std::int64_t{1} << 22; // object-cells, a few milliseconds
     const Page& p = page();
-    const std::int64_t columns = std::clamp(p.options.bndx, 0, field::kLastCell) + 1;
-    const std::int64_t rows = std::clamp(p.options.bndy, 0, field::kLastCell) + 1;
+    const std::int64_t columns = std::clamp(p.settings.bndx, 0, field::kLastCell) + 1;
+    const std::int64_t rows = std::clamp(p.settings.bndy, 0, field::kLastCell) + 1;
     const auto objects = static_cast<std::int64_t>(p.model.table.inUse().size());
     if (columns < 2 || objects * columns * rows < kSharedWork)
         return -1;
@@ -568,7 +556,7 @@ EMSCRIPTEN_KEEPALIVE int zw_split_column()
 // and c of each object, as doubles (exact), in zw_text() (zw_size() bytes).
 EMSCRIPTEN_KEEPALIVE const char* zw_field_objects()
 {
-    std::vector<double> numbers{static_cast<double>(page().options.bndx), static_cast<double>(page().options.bndy)};
+    std::vector<double> numbers{static_cast<double>(page().settings.bndx), static_cast<double>(page().settings.bndy)};
     for (const objects::Tobiekt& o : page().model.table.inUse()) {
         numbers.push_back(o.x);
         numbers.push_back(o.y);
@@ -607,7 +595,7 @@ EMSCRIPTEN_KEEPALIVE const std::int32_t* zw_columns_for(const double* all, int c
 EMSCRIPTEN_KEEPALIVE void zw_compute_ahead(int first, int last)
 {
     const Page& p = page();
-    field::computeColumnsAhead(p.model.table, {.bndx = p.options.bndx, .bndy = p.options.bndy}, first, last);
+    field::computeColumnsAhead(p.model.table, {.bndx = p.settings.bndx, .bndy = p.settings.bndy}, first, last);
 }
 
 // The other worker's columns first..last (as zw_columns_for gave them), for the
@@ -615,59 +603,58 @@ EMSCRIPTEN_KEEPALIVE void zw_compute_ahead(int first, int last)
 EMSCRIPTEN_KEEPALIVE void zw_take_ahead(int first, int last, const field::Twektor* cells, const float* extremes)
 {
     const Page& p = page();
-    field::takeColumnsAhead(p.model.table, {.bndx = p.options.bndx, .bndy = p.options.bndy}, first, last, cells,
+    field::takeColumnsAhead(p.model.table, {.bndx = p.settings.bndx, .bndy = p.settings.bndy}, first, last, cells,
                             extremes);
 }
 
-// The configuration window's ranges and design-time values, for the page's controls,
-// and zorvane-render's default for each of the page's settings (what a setting missing
-// from the address takes), in the address's syntax:
-// {"ranges": {"lux": [minimum, maximum, initial], ...}, "defaults": {"window": "500,500", ...}}
-// under zorvane-render's option names.
-EMSCRIPTEN_KEEPALIVE const char* zw_ranges()
+// The page's settings as the table of settings gives them, in the address's order,
+// for the page's form and address: {"settings": [{"key", "flag" (an option without a
+// value: 1 or 0 in the address), "optional" (off unless given), "range": [minimum,
+// maximum, initial] or null, "default" (the value in the address's syntax), "label",
+// "hint"}, ...], "others": [zorvane-render's options that are not among them]}.
+EMSCRIPTEN_KEEPALIVE const char* zw_settings()
 {
-    std::string out = "{\"ranges\":{";
-    const std::pair<const char*, session::ControlRange> ranges[] = {
-        {"lux", session::kLux},           {"mnoz", session::kMnoz},         {"silatla", session::kSilatla},
-        {"kolornamin", session::kKolornamin}, {"skok", session::kSkokNitek},
-    };
+    std::string out = "{\"settings\":[";
     bool first = true;
-    for (const auto& [name, range] : ranges) {
+    const session::Settings defaults;
+    for (const session::Option& option : session::options()) {
+        if (option.key.empty())
+            continue;
         if (!first)
             out += ',';
         first = false;
-        out += std::string("\"") + name + "\":[" + std::to_string(range.minimum) + ',' + std::to_string(range.maximum) +
-               ',' + std::to_string(range.initial) + ']';
-    }
-    const cli::RenderOptions o;
-    const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
-    const std::string markers = o.Kropki1 && o.Nazwy1 ? "dots,names" : o.Kropki1 ? "dots" : o.Nazwy1 ? "names" : "none";
-    // Field lines and equipotentials are off unless asked for: no value.
-    const std::pair<const char*, std::string> defaults[] = {
-        {"window", std::to_string(o.bndx) + ',' + std::to_string(o.bndy)},
-        {"scheme", o.kolor_b ? "1" : "2"},
-        {"lux", std::to_string(o.lux)},
-        {"mnoz", o.mnozMax ? "max" : std::to_string(o.mnoz)},
-        {"silatla", std::to_string(o.silatla)},
-        {"kolornamin", std::to_string(o.kolornamin)},
-        {"threads", flag(o.threads)},
-        {"skok", std::to_string(o.skok_nitek)},
-        {"markers", markers},
-        {"field-lines", ""},
-        {"equipotentials", ""},
-        {"positive-test-charge", flag(o.positiveTestCharge)},
-    };
-    out += "},\"defaults\":{";
-    first = true;
-    for (const auto& [name, value] : defaults) {
-        if (!first)
-            out += ',';
-        first = false;
-        jsonString(out, name);
-        out += ':';
+        const std::string value = option.format(defaults);
+        out += "{\"key\":";
+        jsonString(out, option.key);
+        out += std::string(",\"flag\":") + (option.valueName.empty() ? "true" : "false");
+        out += std::string(",\"optional\":") + (!option.valueName.empty() && value.empty() ? "true" : "false");
+        out += ",\"range\":";
+        if (option.range)
+            out += '[' + std::to_string(option.range->minimum) + ',' + std::to_string(option.range->maximum) + ',' +
+                   std::to_string(option.range->initial) + ']';
+        else
+            out += "null";
+        out += ",\"default\":";
         jsonString(out, value);
+        out += ",\"label\":";
+        jsonString(out, option.label);
+        out += ",\"hint\":";
+        jsonString(out, option.hint);
+        out += '}';
     }
-    return give(out + "}}");
+    // zorvane-render's options that are no settings of the page (files, the report,
+    // --layer: the page always shows the whole picture).
+    out += "],\"others\":[";
+    first = true;
+    for (const session::Option& option : session::options()) {
+        if (!option.key.empty() || option.apply == nullptr)
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        jsonString(out, option.longName.empty() ? option.shortName : option.longName);
+    }
+    return give(out + "]}");
 }
 
 EMSCRIPTEN_KEEPALIVE int zw_size()

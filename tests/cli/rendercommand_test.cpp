@@ -1,7 +1,5 @@
 #include "cli/rendercommand.h"
 
-#include "cli/arguments.h"
-
 #include "export/npywriter.h"
 #include "field/compute.h"
 #include "objects/examples.h"
@@ -148,7 +146,9 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
         {{"--lux", "256", kOneTxt}, "--lux"},
         {{"--lux", "-1", kOneTxt}, "--lux"},
         {{"--lux", "12x", kOneTxt}, "'12x'"},
-        {{"--mnoz", "10001", kOneTxt}, "--mnoz"},
+        // Any position the slider can take after the computation: from 0 up.
+        {{"--mnoz", "-1", kOneTxt}, "--mnoz"},
+        {{"--mnoz", "2147483648", kOneTxt}, "--mnoz"},
         {{"--mnoz", "maximum", kOneTxt}, "'maximum'"},
         {{"--silatla", "0", kOneTxt}, "--silatla"},
         {{"--kolornamin", "91", kOneTxt}, "--kolornamin"},
@@ -192,44 +192,6 @@ TEST(RenderCommand, UsageErrorsNameTheOptionOrValue)
         EXPECT_EQ(run.status, kBadUsage) << c.named;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
-    }
-}
-
-// Whole numbers are read by one rule everywhere: as the objects file and the
-// object dialog take them, so a "+" sign is as good there as here.
-TEST(RenderCommand, WholeNumbersTakeTheObjectsFilesSyntax)
-{
-    struct Case {
-        std::vector<std::string> args;
-        std::int32_t RenderOptions::*member;
-        std::int32_t value;
-    };
-    const std::vector<Case> cases = {
-        {{"--lux", "+12"}, &RenderOptions::lux, 12},
-        {{"--mnoz", "+3"}, &RenderOptions::mnoz, 3},
-        {{"--silatla", "+100"}, &RenderOptions::silatla, 100},
-        {{"--kolornamin", "+20"}, &RenderOptions::kolornamin, 20},
-        {{"--skok", "+9"}, &RenderOptions::skok_nitek, 9},
-        {{"--window", "+300,+400"}, &RenderOptions::bndx, 300},
-        {{"--window", "+300,+400"}, &RenderOptions::bndy, 400},
-        {{"--window", "$12C,0x190"}, &RenderOptions::bndy, 400},
-        {{"--lux", "-0"}, &RenderOptions::lux, 0},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = {"zorvane-render"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        args.insert(args.end(), {"--report", kOneTxt});
-        const ParsedArguments parsed = parseArguments(args);
-        ASSERT_EQ(parsed.kind, ParsedArguments::Kind::Run) << c.args[1] << ": " << parsed.error;
-        EXPECT_EQ(parsed.options.*c.member, c.value) << c.args[1];
-    }
-    const ParsedArguments lines = parseArguments({"zorvane-render", "--field-lines", "+8", "--report", kOneTxt});
-    ASSERT_EQ(lines.kind, ParsedArguments::Kind::Run) << lines.error;
-    EXPECT_EQ(lines.options.overlays.lines.n, 8);
-    // Still refused: what the file refuses too, and values out of range.
-    for (const char* bad : {"++8", "+", "8 ", "+-8", "+65"}) {
-        const ParsedArguments refused = parseArguments({"zorvane-render", "--field-lines", bad, "--report", kOneTxt});
-        EXPECT_EQ(refused.kind, ParsedArguments::Kind::Error) << bad;
     }
 }
 

@@ -66,7 +66,7 @@ protected:
 
 TEST_F(SessionTest, TheCommandsReadTheValuesTheWindowsWrote)
 {
-    ControlValues& v = m_session.values();
+    Settings& v = m_session.values();
     v.bndx = 300;
     v.bndy = 200;
     v.kolornamin = 7;
@@ -174,7 +174,7 @@ TEST_F(SessionTest, WithManyObjectsADragsFramesAreShownAndTheReleaseKeepsTheFull
 // turned, however they were made: by "Licz", by completing, by a live update.
 TEST_F(SessionTest, FieldLinesRunAlongTheTestChargeAfterEveryComputation)
 {
-    ControlValues& v = m_session.values();
+    Settings& v = m_session.values();
     v.linie_pola = true;
     v.positiveTestCharge = true;
     fieldlines::OverlaySettings settings{.fieldLines = true};

@@ -59,7 +59,7 @@ void appendLayer(std::string& bytes, const render::OverlayLayer& layer)
 
 struct Case {
     const char* file;
-    PictureSettings settings;
+    Settings settings;
 };
 
 std::vector<Case> cases()
@@ -68,27 +68,27 @@ std::vector<Case> cases()
     const auto add = [&](const char* file, auto adjust) {
         Case c{file, {}};
         c.settings.mnoz = 500;
-        c.settings.threads = true;
-        c.settings.overlays.fieldLines = true;
-        c.settings.overlays.equipotentials = true;
+        c.settings.nitki_ch = true;
+        c.settings.linie_pola = true;
+        c.settings.ekwipot = true;
         adjust(c.settings);
         all.push_back(c);
     };
-    add("random500.txt", [](PictureSettings&) {});
-    add("random500.txt", [](PictureSettings& s) {
-        s.overlays.lines.n = 64;
-        s.overlays.levels.step = 0.201;
+    add("random500.txt", [](Settings&) {});
+    add("random500.txt", [](Settings& s) {
+        s.ile_linii = 64;
+        s.krok_ekwi = "0.201";
         s.positiveTestCharge = true;
     });
     // Phi is 0 on the middle line: the automatic levels are picked by the selection
     // that tells the zeros' signs apart.
-    add("dipole.txt", [](PictureSettings& s) { s.overlays.lines.n = 32; });
-    add("ring.txt", [](PictureSettings& s) {
+    add("dipole.txt", [](Settings& s) { s.ile_linii = 32; });
+    add("ring.txt", [](Settings& s) {
         s.bndx = 300;
         s.bndy = 211;
-        s.overlays.levels.step = 0.05;
+        s.krok_ekwi = "0.05";
     });
-    add("quadrupole.txt", [](PictureSettings& s) {
+    add("quadrupole.txt", [](Settings& s) {
         s.bndx = 17;
         s.bndy = 500;
     });

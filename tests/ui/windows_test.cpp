@@ -2,7 +2,10 @@
 // widgets, on Qt's offscreen platform. The error box is intercepted, never shown.
 
 #include "ui/application.h"
+#include "session/options.h"
 #include "session/readout.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -15,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMenu>
 #include <QPaintEngine>
+#include <QProcess>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -25,6 +30,7 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -931,6 +937,118 @@ private slots:
 
     // White is see-through on the three picture layers, so they combine over the
     // window's background; the legends show white as white.
+    // The table of settings is what the windows' controls take: each setting's
+    // controls are there, with the table's range and design-time value, and show its
+    // label and hint (as a caption, a hint or a menu's title). Their window sliders
+    // only, made to the grid's size at the start, have no caption; their accessible
+    // names say which is which.
+    void controlsAgreeWithTheTableOfSettings()
+    {
+        const auto tr = [](std::string_view polish) {
+            const QByteArray source(polish.data(), static_cast<qsizetype>(polish.size()));
+            return QStringList{QString::fromUtf8(source), zorvane::ui::Tconf::tr(source.constData()),
+                               zorvane::ui::Tmain_w::tr(source.constData())};
+        };
+        int checked = 0;
+        for (const zorvane::session::Option& option : zorvane::session::options()) {
+            if (option.controls.empty())
+                continue;
+            const QString name = QString::fromUtf8(option.longName.empty() ? option.controls : option.longName);
+            QStringList shown;
+            for (const QString& control : QString::fromUtf8(option.controls).split(u' ')) {
+                QObject* found = w().conf().findChild<QObject*>(control);
+                if (found == nullptr)
+                    found = w().main_w().findChild<QObject*>(control);
+                QVERIFY2(found != nullptr, qPrintable(name + ": no control " + control));
+                if (auto* widget = qobject_cast<QWidget*>(found)) {
+                    shown << widget->toolTip() << widget->accessibleName();
+                    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+                        shown << button->text();
+                } else if (auto* action = qobject_cast<QAction*>(found)) {
+                    shown << action->text() << action->toolTip();
+                    for (QObject* up = action->parent(); up != nullptr; up = up->parent()) {
+                        if (auto* menu = qobject_cast<QMenu*>(up))
+                            shown << menu->title();
+                    }
+                    for (QObject* menu : action->associatedObjects()) {
+                        if (auto* m = qobject_cast<QMenu*>(menu))
+                            shown << m->title();
+                    }
+                }
+                if (!option.range || control != QString::fromUtf8(option.controls).split(u' ').back())
+                    continue;
+                int minimum = 0, maximum = 0, value = 0;
+                if (auto* slider = qobject_cast<zorvane::ui::Slider*>(found))
+                    minimum = slider->minimum(), maximum = slider->maximum(), value = slider->value();
+                else if (auto* spin = qobject_cast<SpinEdit*>(found))
+                    minimum = spin->minimum(), maximum = spin->maximum(), value = spin->value();
+                else
+                    QFAIL(qPrintable(name + ": " + control + " is neither a slider nor a spin edit"));
+                QCOMPARE(minimum, option.range->minimum);
+                QCOMPARE(maximum, option.range->maximum);
+                QCOMPARE(value, option.range->initial);
+            }
+            shown.removeAll(QString());
+            for (QString& text : shown)
+                text.remove(u'&');
+            const auto showsOneOf = [&shown](const QStringList& texts) {
+                return std::any_of(texts.begin(), texts.end(), [&shown](const QString& t) { return shown.contains(t); });
+            };
+            if (option.longName != "window" && !option.label.empty())
+                QVERIFY2(showsOneOf(tr(option.label)), qPrintable(name + ": the label is not shown; shown: " + shown.join(" | ")));
+            if (!option.hint.empty())
+                QVERIFY2(showsOneOf(tr(option.hint)), qPrintable(name + ": the hint is not shown; shown: " + shown.join(" | ")));
+            ++checked;
+        }
+        QVERIFY(checked >= 12);
+    }
+
+    // zorvane-render --mnoz N draws what the windows draw with the slider at N, over
+    // the old range's end and over the slider's maximum (lowered to it, as the slider
+    // lowers its position); its report gives the slider's range after the computation.
+    void mnozOfTheCommandLineIsTheSliders_data()
+    {
+        QTest::addColumn<int>("mnoz");
+        QTest::newRow("14325") << 14325;
+        QTest::newRow("above the maximum") << 300000;
+    }
+
+    void mnozOfTheCommandLineIsTheSliders()
+    {
+        QFETCH(int, mnoz);
+        auto& m = w().main_w();
+        auto& c = w().conf();
+        c.nitki_ch->setChecked(false);
+        QTest::keyClick(c.laduj, Qt::Key_Return);
+        QTest::keyClick(c.Licz, Qt::Key_Return);
+        QCOMPARE(c.mnoz->maximum(), 280088);
+        c.mnoz->setValue(mnoz);
+        QCOMPARE(c.mnoz->value(), std::min(mnoz, 280088));
+        QTest::keyClick(c.Rysuj, Qt::Key_Return);
+
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString png = scratch.filePath(QStringLiteral("mnoz.png"));
+        QProcess render;
+        render.start(QStringLiteral(ZORVANE_RENDER_EXE),
+                     {QStringLiteral("--mnoz"), QString::number(mnoz), QStringLiteral("--layer"), QStringLiteral("field"),
+                      QStringLiteral("--report"), QStringLiteral("-o"), png, QStringLiteral("1.txt")});
+        QVERIFY(render.waitForFinished(60000));
+        QCOMPARE(render.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(render.readAllStandardOutput()).contains(QStringLiteral("\nmnoz: 0..280088\n")));
+        const QImage drawn(png);
+        QCOMPARE(drawn.size(), QSize(500, 500));
+        int differing = 0;
+        for (int y = 0; y < 500; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                const QRgb p = drawn.pixel(x, y);
+                const std::uint32_t bgr = static_cast<std::uint32_t>(qBlue(p) << 16 | qGreen(p) << 8 | qRed(p));
+                differing += bgr != (m.obraz->surface().pixel(x, y) & 0xFFFFFFu);
+            }
+        }
+        QCOMPARE(differing, 0);
+    }
+
     void pictureLayersSeeThroughWhite()
     {
         auto& m = w().main_w();

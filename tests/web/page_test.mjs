@@ -48,6 +48,8 @@ try {
   // ---- the picture, for a table of settings ----
   const cases = [
     ['1.txt', { threads: '1', mnoz: '2000' }],
+    // Past the old end of the range, as the windows' slider takes it after the computation.
+    ['1.txt', { mnoz: '14325' }],
     ['quadrupole.txt', { 'field-lines': '16', equipotentials: 'auto' }],
     ['dipole.txt', { window: '300,420', scheme: '2', lux: '120', mnoz: 'max', silatla: '90', kolornamin: '45', threads: '1', skok: '13', markers: 'none' }],
     ['ring.txt', { equipotentials: '0.5', 'field-lines': '8', markers: 'dots' }],
@@ -60,6 +62,37 @@ try {
     await checkAgainstRender(page, example(name), settings, `picture of ${name} ${JSON.stringify(settings)} equals zorvane-render's`);
     if (!firstPage) firstPage = page;
     else await page.close();
+  }
+
+  // ---- the form: each setting's range and default as zorvane-render's --help gives them ----
+  {
+    const help = execFileSync(renderProgram, ['--help'], { encoding: 'utf8' });
+    // "  --name VALUE   text" with its text going on in lines further in.
+    const entries = {};
+    let current = null;
+    for (const line of help.split('\n')) {
+      const head = line.match(/^  --([-a-z]+)(?: \S+)?\s+(.*)$/);
+      if (head) entries[(current = head[1])] = head[2];
+      else if (current && /^ {10,}\S/.test(line)) entries[current] += ' ' + line.trim();
+      else current = null;
+    }
+    const page = await openPage(base);
+    const inputs = await page.$$eval('input[data-setting]', (all) =>
+      all.map((i) => ({ id: i.id, setting: i.dataset.setting, min: i.min, max: i.max, value: i.value })));
+    check(inputs.length >= 7, 'the form has its settings\' numbers', String(inputs.length));
+    for (const input of inputs) {
+      const text = entries[input.setting] ?? '';
+      const range = text.match(/(\d+)\.\.(\d+)/);
+      const byDefault = text.match(/\(([0-9,]+)\)$/);
+      check(range && input.min === range[1] && (input.setting === 'mnoz' || input.max === range[2]),
+        `the form's ${input.id} has --${input.setting}'s range`, `${input.min}..${input.max}; --help: ${text}`);
+      if (byDefault) {
+        const parts = byDefault[1].split(',');
+        const expected = input.id.endsWith('-y') ? parts[parts.length - 1] : parts[0];
+        check(input.value === expected, `the form's ${input.id} starts at --${input.setting}'s default`, `${input.value}; --help: ${byDefault[1]}`);
+      }
+    }
+    await page.close();
   }
 
   // ---- the address round trip: the same picture in a new page ----

@@ -5,32 +5,22 @@
 // zorvane-render's own option parser (in the module); this file only moves them
 // between the address, the page's controls and that parser's argument list.
 
-// The settings, in the fragment's order; `flag`: an option without a value (1 in the
-// fragment), `optional`: off unless given. Their defaults are zorvane-render's, given
-// by the module (useDefaults) before the page reads or writes an address.
-export const SETTINGS = [
-  { name: 'window' },
-  { name: 'scheme' },
-  { name: 'lux' },
-  { name: 'mnoz' },
-  { name: 'silatla' },
-  { name: 'kolornamin' },
-  { name: 'threads', flag: true },
-  { name: 'skok' },
-  { name: 'markers' },
-  { name: 'field-lines', optional: true },
-  { name: 'equipotentials', optional: true },
-  { name: 'positive-test-charge', flag: true },
-];
+// The settings, in the fragment's order, from the module's table of settings
+// (useSettings), before the page reads or writes an address: each with its `key`,
+// `flag` (an option without a value: 1 in the fragment), `optional` (off unless
+// given) and `default` (zorvane-render's, what a setting missing from the address
+// takes).
+let SETTINGS = [];
 let defaults = {};
-
-export function useDefaults(given) {
-  defaults = Object.fromEntries(SETTINGS.map((s) => [s.name, String(given[s.name] ?? '')]));
-}
-
 // zorvane-render's options that write files or print, and --layer (the page always
 // shows the whole picture): not settings of the picture.
-const NOT_SETTINGS = new Set(['o', 'npy', 'svg', 'potential-npy', 'report', 'help', 'version', 'layer']);
+let NOT_SETTINGS = new Set();
+
+export function useSettings({ settings, others }) {
+  SETTINGS = settings.map((s) => ({ name: s.key, flag: s.flag, optional: s.optional }));
+  defaults = Object.fromEntries(settings.map((s) => [s.key, s.default]));
+  NOT_SETTINGS = new Set(others);
+}
 
 export function defaultSettings() {
   return { ...defaults };

@@ -6,7 +6,7 @@
 // (address.js). This one starts them.
 import { state } from './shared.js';
 import { call } from './workerclient.js';
-import { defaultSettings, makeFragment, useDefaults } from './fragment.js';
+import { defaultSettings, makeFragment, useSettings } from './fragment.js';
 import { controlsFromSettings, useRanges, watchControls } from './settingsform.js';
 import { canvasSize, idle, requestPicture } from './picture.js';
 import { readFragment } from './address.js';
@@ -26,12 +26,12 @@ watchControls(
 // The picture's size is the module's.
 const { picture } = await call('sizes');
 canvasSize(picture);
-// The sliders' and spin boxes' ranges are the windows' own (the module's table).
-const { ranges, defaults } = await call('ranges');
-useDefaults(defaults || {});
+// The settings, their ranges and defaults are the module's table of settings.
+const { settings: table = [], others = [] } = await call('settings');
+useSettings({ settings: table, others });
 state.settings = defaultSettings();
 state.accepted = defaultSettings();
-useRanges(ranges);
+useRanges(table);
 controlsFromSettings(state.settings);
 // A broken address at the start: the page without objects, and the address left as
 // it came, for the person to mend.

@@ -60,14 +60,18 @@ export function showMultiplier(settings, info, largest = info.mnozMax) {
   showValues();
 }
 
-// The sliders' and spin boxes' ranges, the windows' own (the module's table).
-export function useRanges(ranges) {
-  for (const [name, [minimum, maximum]] of Object.entries(ranges || {})) {
-    const input = $(name);
-    if (input) {
+// The sliders' and spin boxes' ranges, from the module's table of settings: the
+// inputs that hold a setting's number (data-setting) take its range.
+export function useRanges(table) {
+  for (const setting of table) {
+    if (!setting.range) continue;
+    const [minimum, maximum, initial] = setting.range;
+    for (const input of document.querySelectorAll(`input[data-setting="${setting.key}"]`)) {
       input.min = String(minimum);
       input.max = String(maximum);
       input.dataset.rangeMax = String(maximum);
+      // What the number starts at while its setting is off (the field lines' count).
+      input.value = String(initial);
     }
   }
 }

@@ -178,8 +178,9 @@ const handlers = {
   readout(M, { x, y, decimals, separator }) {
     return { result: { caption: M.UTF8ToString(M.ccall('zw_readout', 'number', ['number', 'number', 'number', 'string'], [x, y, decimals, separator])) } };
   },
-  ranges(M) {
-    return { result: JSON.parse(M.UTF8ToString(M._zw_ranges())) };
+  // The table of settings: each one's key, kind, range, default, label and hint.
+  settings(M) {
+    return { result: JSON.parse(M.UTF8ToString(M._zw_settings())) };
   },
   // The object nearest to (x, y) within `radius` cells (a finger's reach), or -1.
   nearest(M, { x, y, radius }) {

@@ -1,9 +1,9 @@
-#include "cli/outputname.h"
+#include "session/outputname.h"
 
 #include <charconv>
 #include <filesystem>
 
-namespace zorvane::cli {
+namespace zorvane::session {
 
 namespace {
 constexpr int kMaxWidth = 20;
@@ -89,4 +89,4 @@ std::string OutputName::expand(const std::string& objectsFile, std::size_t n) co
     return out;
 }
 
-} // namespace zorvane::cli
+} // namespace zorvane::session

@@ -2,24 +2,24 @@
 
 #include "platform/controls.h"
 #include "platform/sliderrange.h"
-#include "session/controlranges.h"
+#include "session/settings.h"
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace zorvane::cli {
+namespace zorvane::session {
 
 // The controls the commands write to, without windows: captions, the memo, the
 // picture layers' visibility and the two sliders whose maxima the computation sets,
 // which follow SliderRange's rules. A click runs the handler the renderer installs.
 // Progress bars and focus have nothing to show here.
-class CliControls final : public platform::Controls {
+class HeadlessControls final : public platform::Controls {
 public:
-    platform::SliderRange mnoz{session::kMnoz.minimum, session::kMnoz.maximum, session::kMnoz.initial};
-    platform::SliderRange poziom_step{session::kPoziomStep.minimum, session::kPoziomStep.maximum,
-                                      session::kPoziomStep.initial};
+    platform::SliderRange mnoz{kMnoz.minimum, kMnoz.maximum, kMnoz.initial};
+    platform::SliderRange poziom_step{kPoziomStep.minimum, kPoziomStep.maximum,
+                                      kPoziomStep.initial};
     std::function<void(platform::Control)> onClick;
 
     void setCaption(platform::Control control, std::string_view text) override;
@@ -42,4 +42,4 @@ private:
     std::vector<std::string> m_memo;
 };
 
-} // namespace zorvane::cli
+} // namespace zorvane::session

@@ -1,20 +1,20 @@
-#include "cli/clicontrols.h"
+#include "session/headlesscontrols.h"
 
-namespace zorvane::cli {
+namespace zorvane::session {
 
 using platform::Control;
 
-void CliControls::setCaption(Control control, std::string_view text)
+void HeadlessControls::setCaption(Control control, std::string_view text)
 {
     m_captions[control] = std::string(text);
 }
 
-void CliControls::setVisible(Control control, bool visible)
+void HeadlessControls::setVisible(Control control, bool visible)
 {
     m_visible[control] = visible;
 }
 
-void CliControls::setMaximum(Control control, std::int32_t maximum)
+void HeadlessControls::setMaximum(Control control, std::int32_t maximum)
 {
     if (control == Control::mnoz)
         (void)mnoz.setMaximum(maximum);
@@ -22,28 +22,28 @@ void CliControls::setMaximum(Control control, std::int32_t maximum)
         (void)poziom_step.setMaximum(maximum);
 }
 
-void CliControls::click(Control control)
+void HeadlessControls::click(Control control)
 {
     if (onClick)
         onClick(control);
 }
 
-void CliControls::setLines(Control control, std::span<const std::string> lines)
+void HeadlessControls::setLines(Control control, std::span<const std::string> lines)
 {
     if (control == Control::Memo)
         m_memo.assign(lines.begin(), lines.end());
 }
 
-std::string CliControls::caption(Control control) const
+std::string HeadlessControls::caption(Control control) const
 {
     const auto it = m_captions.find(control);
     return it == m_captions.end() ? std::string() : it->second;
 }
 
-bool CliControls::isVisible(Control control) const
+bool HeadlessControls::isVisible(Control control) const
 {
     const auto it = m_visible.find(control);
     return it == m_visible.end() ? true : it->second;
 }
 
-} // namespace zorvane::cli
+} // namespace zorvane::session

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorvane::cli {
+namespace zorvane::session {
 
 // An output file's name as given to -o or --npy: a plain name, "-" for standard
 // output, or a pattern with fields that each objects file fills in:
@@ -39,4 +39,4 @@ private:
     int m_fields = 0;
 };
 
-} // namespace zorvane::cli
+} // namespace zorvane::session
