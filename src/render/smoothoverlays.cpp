@@ -3,6 +3,7 @@
 #include "field/fieldstate.h"
 #include "pool/pool.h"
 #include "render/compose.h"
+#include "render/glyphs.h"
 #include "render/overlaydrawing.h"
 
 #include <algorithm>
@@ -230,47 +231,13 @@ void Coverage::paintInto(OverlayLayer& layer, ColourValue colour)
 
 namespace {
 
-// 5 x 7 glyphs, a row a byte, the leftmost column in bit 4.
-struct Glyph {
-    char c;
-    std::array<std::uint8_t, 7> rows;
-};
-constexpr std::array<Glyph, 14> kGlyphs{{
-    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
-    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
-    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
-    {'3', {0x1E, 0x01, 0x01, 0x0E, 0x01, 0x01, 0x1E}},
-    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
-    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
-    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
-    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
-    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
-    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
-    {'-', {0x00, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x00}},
-    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
-    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
-    {'e', {0x00, 0x00, 0x0E, 0x11, 0x1F, 0x10, 0x0E}},
-}};
-constexpr int kGlyphWidth = 5;
-constexpr int kGlyphHeight = 7;
-constexpr int kAdvance = 6;
-
-const Glyph* glyphOf(char c)
-{
-    for (const Glyph& g : kGlyphs) {
-        if (g.c == c)
-            return &g;
-    }
-    return nullptr;
-}
-
 constexpr double kHaloOpacity = 0.85;
 
 } // namespace
 
 void levelTextCoverage(std::string_view text, Point centre, Coverage& glyphs, Coverage& halo)
 {
-    const int width = static_cast<int>(text.size()) * kAdvance - 1;
+    const int width = glyphTextWidth(text);
     const int left = static_cast<int>(std::lround(centre.x)) - width / 2;
     const int top = static_cast<int>(std::lround(centre.y)) - kGlyphHeight / 2;
     for (std::size_t n = 0; n < text.size(); ++n) {
@@ -279,9 +246,9 @@ void levelTextCoverage(std::string_view text, Point centre, Coverage& glyphs, Co
             continue;
         for (int row = 0; row < kGlyphHeight; ++row) {
             for (int column = 0; column < kGlyphWidth; ++column) {
-                if ((g->rows[static_cast<std::size_t>(row)] >> (kGlyphWidth - 1 - column) & 1u) == 0)
+                if (!glyphPixel(*g, column, row))
                     continue;
-                const int x = left + static_cast<int>(n) * kAdvance + column;
+                const int x = left + static_cast<int>(n) * kGlyphAdvance + column;
                 const int y = top + row;
                 glyphs.set(x, y, 1);
                 for (int dx = -1; dx <= 1; ++dx)
