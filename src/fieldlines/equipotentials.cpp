@@ -1,6 +1,8 @@
 #include "fieldlines/equipotentials.h"
 
 #include "fieldlines/gridkernel.h"
+#include "fieldlines/labelroom.h"
+#include "fieldlines/marchingsquares.h"
 #include "pool/pool.h"
 
 #include <algorithm>
@@ -20,6 +22,13 @@
 namespace zorvane::fieldlines {
 
 namespace {
+
+using detail::kBottom;
+using detail::kLeft;
+using detail::kRight;
+using detail::kSquareCases;
+using detail::kTop;
+using detail::SquareCase;
 
 constexpr int kSize = PotentialGrid::kSize;
 constexpr double kLevelRangeDistance = 10; // cells nearer an object do not set the range
@@ -206,68 +215,6 @@ void levelRange(const PotentialGrid& grid, const std::vector<std::uint8_t>& flag
     }
 }
 
-// A square's edges in the order its corners are walked, v0 (i, j), v1 (i + 1, j), v2
-// (i + 1, j + 1), v3 (i, j + 1) and back: w0 the top (v0-v1), w1 the right (v1-v2),
-// w2 the bottom (v3-v2), w3 the left (v0-v3). The top is the bottom of the square
-// before it in its column, the left the right of the one in the column before.
-enum WalkEdge : std::uint8_t { kTop, kRight, kBottom, kLeft };
-
-// The segments a square adds for a level, from which of its corners are above the
-// level (bit w for corner vw; a corner is above when its band is the level's band or
-// more). A segment runs from an edge where the walk goes from below to above to one
-// where it goes from above to below, so that the square on the other side of an
-// edge continues it: its higher potential lies on its left as the picture shows it
-// (rows growing downward). With two diagonal corners above and two below, the
-// crossings alternate; from a rising one, the walk to the next falling one runs
-// above; with the square's centre below the level, each such above stretch is cut
-// off on its own, with the centre above, the below stretches are.
-struct SquareCase {
-    bool saddle = false;
-    std::uint8_t count = 0;                                 // segments: 0, 1 or (a saddle) 2
-    std::array<std::array<std::uint8_t, 2>, 2> from{}; // [centre above][segment]
-    std::array<std::array<std::uint8_t, 2>, 2> to{};
-};
-constexpr std::array<SquareCase, 16> squareCases()
-{
-    std::array<SquareCase, 16> cases{};
-    for (std::size_t m = 0; m < 16; ++m) {
-        std::array<std::uint8_t, 4> edge{};
-        std::array<bool, 4> rising{};
-        std::size_t n = 0;
-        for (std::size_t w = 0; w < 4; ++w) {
-            const bool a = (m >> w & 1u) != 0;
-            const bool b = (m >> ((w + 1) % 4) & 1u) != 0;
-            if (a != b) {
-                edge[n] = static_cast<std::uint8_t>(w);
-                rising[n] = b;
-                ++n;
-            }
-        }
-        SquareCase& c = cases[m];
-        c.saddle = n == 4;
-        for (std::size_t above = 0; above < 2; ++above) {
-            std::size_t k = 0;
-            if (n == 2) {
-                const std::size_t x = rising[0] ? 0 : 1;
-                c.from[above][0] = edge[x];
-                c.to[above][0] = edge[1 - x];
-                k = 1;
-            } else if (n == 4) {
-                const std::size_t shift = above != 0 ? 3 : 1;
-                for (std::size_t e = 0; e < 4; ++e) {
-                    if (rising[e]) {
-                        c.from[above][k] = edge[e];
-                        c.to[above][k] = edge[(e + shift) % 4];
-                        ++k;
-                    }
-                }
-            }
-            c.count = static_cast<std::uint8_t>(k);
-        }
-    }
-    return cases;
-}
-constexpr std::array<SquareCase, 16> kSquareCases = squareCases();
 
 Point edgeVertex(const PotentialGrid& grid, EdgeId e, double level)
 {
@@ -936,8 +883,8 @@ void joinLevel(const PotentialGrid& grid, const std::vector<Band>& bands, std::s
 
 // One label per level, on its longest polyline (see traceEquipotentials); the lines'
 // lengths are given.
-std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Equipotential>& lines,
-                                    const std::vector<double>& lengthOf, const Window& w)
+std::vector<LevelLabel> placeLabels(const std::vector<Equipotential>& lines, const std::vector<double>& lengthOf,
+                                    LabelRoom& room)
 {
     std::vector<std::size_t> longest; // per level, in order of the lines
     for (std::size_t k = 0; k < lines.size(); ++k) {
@@ -949,53 +896,23 @@ std::vector<LevelLabel> placeLabels(const Sources& sources, const std::vector<Eq
     std::stable_sort(longest.begin(), longest.end(),
                      [&](std::size_t a, std::size_t b) { return lengthOf[a] > lengthOf[b]; });
     std::vector<LevelLabel> labels;
-    // The objects by cells of kLabelObjectGap: a nearer one lies in the 3 x 3 about p.
-    constexpr int kCells = PotentialGrid::kSize / static_cast<int>(kLabelObjectGap) + 1;
-    std::vector<std::vector<Point>> cells(static_cast<std::size_t>(kCells) * kCells);
-    const auto cellOf = [](double v) { return static_cast<int>(std::floor(v / kLabelObjectGap)); };
-    for (const Point& o : sources.objectPoints()) {
-        const int i = cellOf(o.x);
-        const int j = cellOf(o.y);
-        if (i >= -1 && j >= -1 && i <= kCells && j <= kCells)
-            cells[static_cast<std::size_t>(std::clamp(i, 0, kCells - 1) * kCells + std::clamp(j, 0, kCells - 1))]
-                .push_back(o);
-    }
-    const auto roomAt = [&](Point p) {
-        // The text, about 30 x 7 pixels about its point, within the window.
-        if (p.x < kLabelEdgeX || p.y < kLabelEdgeY || p.x > w.lastColumn() - kLabelEdgeX ||
-            p.y > w.lastRow() - kLabelEdgeY)
-            return false;
-        const int i = cellOf(p.x);
-        const int j = cellOf(p.y);
-        for (int a = std::max(i - 1, 0); a <= std::min(i + 1, kCells - 1); ++a) {
-            for (int b = std::max(j - 1, 0); b <= std::min(j + 1, kCells - 1); ++b) {
-                for (const Point& o : cells[static_cast<std::size_t>(a * kCells + b)]) {
-                    if (length(o - p) < kLabelObjectGap)
-                        return false;
-                }
-            }
-        }
-        for (const LevelLabel& l : labels) {
-            if (length(l.at - p) < kLabelGap)
-                return false;
-        }
-        return true;
-    };
     for (const std::size_t k : longest) {
         const std::vector<Point>& points = lines[k].points;
         if (points.size() < 2)
             continue;
+        const std::string text = levelText(lines[k].level);
         // Vertices from the middle one outward, both ways, at most 64 each way.
         const std::size_t middle = points.size() / 2;
         const std::size_t by = std::max<std::size_t>(1, points.size() / 128);
         for (std::size_t d = 0; d <= middle + 1; d += by) {
             std::size_t candidate = points.size();
-            if (middle + d < points.size() && roomAt(points[middle + d]))
+            if (middle + d < points.size() && room.at(points[middle + d], text))
                 candidate = middle + d;
-            else if (d <= middle && roomAt(points[middle - d]))
+            else if (d <= middle && room.at(points[middle - d], text))
                 candidate = middle - d;
             if (candidate < points.size()) {
-                labels.push_back({lines[k].level, points[candidate], levelText(lines[k].level)});
+                room.take(points[candidate], text);
+                labels.push_back({lines[k].level, points[candidate], text});
                 break;
             }
         }
@@ -1106,7 +1023,10 @@ platform::Status traceEquipotentials(const Sources& sources, const PotentialGrid
                             std::make_move_iterator(joined[k].end()));
         lengthOf.insert(lengthOf.end(), lengths[k].begin(), lengths[k].end());
     }
-    result.labels = placeLabels(sources, result.lines, lengthOf, w);
+    LabelRoom room(sources, w, settings.keepClear);
+    for (const LevelLabel& placed : settings.labelled)
+        room.take(placed.at, placed.text);
+    result.labels = placeLabels(result.lines, lengthOf, room);
     out = std::move(result);
     return platform::Status::success();
 }

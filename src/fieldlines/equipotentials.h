@@ -11,9 +11,20 @@
 
 namespace zorvane::fieldlines {
 
+// A level's value written on the picture, centred at `at`.
+struct LevelLabel {
+    double level = 0;
+    Point at;
+    std::string text; // the value, as printf's %g in the C locale
+};
+
 struct EquipotentialSettings {
     // The step dPhi between levels; empty: automatic.
     std::optional<double> step = {};
+    // Boxes the labels keep clear of (the objects' names, their markers), and labels
+    // placed before these (those of the equipotentials through chosen points).
+    std::vector<Box> keepClear = {};
+    std::vector<LevelLabel> labelled = {};
 };
 
 // The most levels one drawing may have; a smaller step is refused.
@@ -24,13 +35,6 @@ inline constexpr std::int64_t kMaxEquipotentialLevels = 1000;
 struct Equipotential {
     double level = 0; // k * step, formed in double
     std::vector<Point> points;
-};
-
-// A level's value written on the picture, centred at `at`.
-struct LevelLabel {
-    double level = 0;
-    Point at;
-    std::string text; // the value, as printf's %g in the C locale
 };
 
 struct Equipotentials {
@@ -78,10 +82,11 @@ struct Equipotentials {
 // downward).
 //
 // Labels: each level drawn gets one, on its longest polyline, at the point nearest
-// the polyline's middle that lies at least kLabelObjectGap from every object,
-// kLabelEdgeX and kLabelEdgeY inside the window, and kLabelGap from the labels
-// placed before (levels taken from the longest line
-// down); none where no such point exists.
+// the polyline's middle where a LabelRoom (labelroom.h) has room for it: at least
+// kLabelObjectGap from every object, kLabelEdgeX and kLabelEdgeY inside the window,
+// kLabelGap from the labels placed before (settings.labelled, then the levels taken
+// from the longest line down), and its box clear of theirs and of
+// settings.keepClear; none where no such point exists.
 //
 // Fails, leaving `out` untouched, when the step is not a positive finite number or
 // gives more than kMaxEquipotentialLevels levels.

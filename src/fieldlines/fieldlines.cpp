@@ -1,4 +1,5 @@
 #include "fieldlines/fieldlines.h"
+#include "fieldlines/placedcurves.h"
 
 #include "fieldlines/fieldmodel.h"
 #include "fieldlines/gridkernel.h"
@@ -312,13 +313,30 @@ public:
             line.points.push_back(centre);
         line.points.push_back(p);
 
+        follow(line, p, sign, kStartDistance);
+        return line;
+    }
+
+    // A line from the point p (inside the window), followed along sign * F.
+    Line traceFrom(Point p, double sign) const
+    {
+        Line line;
+        line.points.push_back(p);
+        follow(line, p, sign, 0);
+        return line;
+    }
+
+private:
+    // The line, whose last point is p and which has come `travelled` pixels, followed
+    // on along sign * F to where it ends.
+    void follow(Line& line, Point p, double sign, double travelled) const
+    {
         double nearest2 = 0;
         Vec2 u;
         if (!direction(p, sign, u, nearest2))
-            return line;
+            return;
         line.checkedFrom = line.checkedTo = line.points.size();
         double h = 1;
-        double travelled = kStartDistance;
         while (travelled < kLongestLine) {
             h = std::min({h, stepCap(std::sqrt(nearest2)), kLongestLine - travelled});
             Step s;
@@ -353,17 +371,17 @@ public:
                     // So near the edge, the line's own direction finds it best.
                     const Point ahead = p + 2 * kOvershoot * u;
                     line.points.push_back(m_window.contains(ahead) ? edge : clipToWindow(p, ahead, m_window));
-                    return line;
+                    return;
                 }
                 if (length(s.p - edge) > kOvershoot && inside + kOvershoot / 2 < h) {
                     h = inside + kOvershoot / 2;
                     continue;
                 }
                 line.points.push_back(edge);
-                return line;
+                return;
             }
             if (!roomAt(s.p))
-                return line; // it would crowd into a line already drawn
+                return; // it would crowd into a line already drawn
             travelled += length(s.p - p);
             p = s.p;
             u = s.u;
@@ -382,7 +400,7 @@ public:
                     line.arrivalAngle = std::atan2(p.y - target.y, p.x - target.x);
                     if (m_window.contains(target))
                         line.points.push_back(target);
-                    return line;
+                    return;
                 }
             }
             double next = h * std::clamp(0.9 * std::sqrt(std::sqrt(errorRatio)), 1.0, 4.0);
@@ -394,10 +412,8 @@ public:
             }
             h = next;
         }
-        return line;
     }
 
-private:
     bool roomAt(Point p) const { return m_room.at(p); }
 
     struct Step {
@@ -781,6 +797,40 @@ std::vector<FieldLine> traceFieldLines(const FieldModel& model, const Window& wi
     if (!stop.stopRequested())
         placeArrows(result, sources, room, w);
     return result;
+}
+
+std::vector<PlacedFieldLine> fieldLinesThrough(const FieldModel& model, const Window& window,
+                                               std::span<const PlacedPoint> points)
+{
+    std::vector<PlacedFieldLine> out;
+    const Window w{window.lastColumn(), window.lastRow()};
+    if (model.sources().sources().empty())
+        return out;
+    // An empty room: no line crowds these.
+    const Room room(model.sources(), w);
+    const Tracer tracer(model, w, room);
+    for (const PlacedPoint p : points.first(std::min(points.size(), kMostPlacedCurves))) {
+        if (placedPointRefusal(model.sources(), w, p))
+            continue;
+        const Point at{static_cast<double>(p.x), static_cast<double>(p.y)};
+        Tracer::Line back = tracer.traceFrom(at, -1);
+        const Tracer::Line ahead = tracer.traceFrom(at, 1);
+        std::reverse(back.points.begin(), back.points.end());
+        std::vector<FieldLine> one(1);
+        one.front().points = std::move(back.points);
+        one.front().points.insert(one.front().points.end(), ahead.points.begin() + 1, ahead.points.end());
+        if (one.front().points.size() < 2)
+            continue;
+        placeArrows(one, model.sources(), room, w);
+        out.push_back({p, std::move(one.front())});
+    }
+    return out;
+}
+
+FieldLine fieldLineThrough(const FieldModel& model, const Window& window, PlacedPoint p)
+{
+    std::vector<PlacedFieldLine> one = fieldLinesThrough(model, window, std::span(&p, 1));
+    return one.empty() ? FieldLine{} : std::move(one.front().line);
 }
 
 void reverseFieldLines(std::vector<FieldLine>& lines)

@@ -41,6 +41,20 @@ inline double polylineLength(const std::vector<Point>& points)
     return total;
 }
 
+// A rectangle in grid coordinates, left..right by top..bottom (y growing downward):
+// a text's box that the labels keep clear of.
+struct Box {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+    constexpr bool overlaps(const Box& b) const
+    {
+        return left < b.right && b.left < right && top < b.bottom && b.top < bottom;
+    }
+    friend constexpr bool operator==(const Box&, const Box&) = default;
+};
+
 // The window of a computation: columns 0..bndx and rows 0..bndy, both inclusive, as
 // the window sliders give them (held to 0..500). As a region of the plane it is the
 // rectangle [0, bndx] x [0, bndy].
