@@ -325,6 +325,22 @@
         <translation>Show threads automatically</translation>
     </message>
     <message>
+        <source>Mapa potencjału</source>
+        <translation>Potential map</translation>
+    </message>
+    <message>
+        <source>Rysuj koloruje potencjał: 0 szary, dodatni czerwony, ujemny niebieski</source>
+        <translation>Draw colours the potential: 0 grey, positive red, negative blue</translation>
+    </message>
+    <message>
+        <source>Legenda mapy potencjału</source>
+        <translation>Potential map legend</translation>
+    </message>
+    <message>
+        <source>Potencjał od dodatniego (czerwony, u góry) przez 0 (szary) do ujemnego (niebieski, u dołu): %1.</source>
+        <translation>Potential from positive (red, at the top) through 0 (grey) to negative (blue, at the bottom): %1.</translation>
+    </message>
+    <message>
         <source>obraz.png</source>
         <translation>picture.png</translation>
     </message>

@@ -152,6 +152,8 @@ std::string picturePng(const Session& s, const Arguments& o)
         stack.fieldLines = &*l.fieldLines;
     if (show.equipotentials && o.settings.ekwipot)
         stack.equipotentials = &*l.equipotentials;
+    if (o.legend && o.settings.potentialMap && stack.field != nullptr)
+        return exporting::picturePng(stack, show.background, s.model.potentialScale);
     return exporting::picturePng(stack, show.background);
 }
 
@@ -353,7 +355,7 @@ private:
         // The SVG needs the field image's pixels; its other layers are vector elements.
         if ((m_o.png.given() || m_o.svg.given()) && !s->layers)
             s->layers = std::make_unique<PictureLayers>(m_o.png.given() && m_o.settings.overlaysAsked());
-        if ((m_o.potentialNpy.given() || m_o.settings.ekwipot) && !s->potential)
+        if ((m_o.potentialNpy.given() || m_o.settings.ekwipot || m_o.settings.potentialMap) && !s->potential)
             s->potential = std::make_unique<fieldlines::PotentialGrid>();
         return *s;
     }
@@ -436,8 +438,11 @@ private:
         layers.background = show.background;
         layers.fieldLines = show.fieldLines;
         layers.equipotentials = show.equipotentials;
-        if (show.field && s.controls.isVisible(Control::obraz))
+        if (show.field && s.controls.isVisible(Control::obraz)) {
             layers.field = &s.layers->obraz;
+            if (o.legend && o.settings.potentialMap)
+                layers.legend = s.model.potentialScale;
+        }
         if (show.threads && o.settings.nitki_ch && s.controls.isVisible(Control::nitki))
             layers.threads = o.settings.skok_nitek;
         layers.positiveTestCharge = o.settings.positiveTestCharge;

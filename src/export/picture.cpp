@@ -7,6 +7,7 @@
 #include "render/svg.h"
 #include "render/threads.h"
 
+#include <cmath>
 #include <vector>
 
 namespace zorvane::exporting {
@@ -35,6 +36,26 @@ std::string picturePng(const render::PictureStack& shown, render::ColourValue ba
     return encodePng(pixels.data(), field::kPictureSize, field::kPictureSize);
 }
 
+LegendPlace legendPlace(int size)
+{
+    const double scale = size / static_cast<double>(field::kPictureSize);
+    const int margin = static_cast<int>(std::lround(6 * scale));
+    return {.left = size - margin - static_cast<int>(std::lround(render::kPotentialLegendWidth * scale)),
+            .top = margin,
+            .scale = scale};
+}
+
+std::string picturePng(const render::PictureStack& shown, render::ColourValue background,
+                       const render::PotentialScale& legend)
+{
+    std::vector<std::uint32_t> pixels(std::size_t{field::kPictureSize} * field::kPictureSize);
+    Canvas picture(field::kPictureSize, field::kPictureSize, pixels.data());
+    render::composePicture(shown, background, picture);
+    const LegendPlace place = legendPlace(field::kPictureSize);
+    render::drawPotentialLegend(picture, place.left, place.top, place.scale, legend);
+    return encodePng(pixels.data(), field::kPictureSize, field::kPictureSize);
+}
+
 std::string pictureSvg(const session::Model& model, const SvgLayers& shown)
 {
     render::SvgPicture picture{.background = shown.background};
@@ -58,6 +79,23 @@ std::string pictureSvg(const session::Model& model, const SvgLayers& shown)
     if (shown.markers) {
         markers = render::markerItems(model.table, *shown.markers);
         picture.markers = markers;
+    }
+    // The legend at twice its pixels, so that it stays sharp when the SVG is enlarged.
+    std::string legend;
+    if (shown.legend) {
+        constexpr int kSharp = 2;
+        const int width = render::kPotentialLegendWidth * kSharp;
+        const int height = render::kPotentialLegendHeight * kSharp;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+        Canvas canvas(width, height, pixels.data());
+        render::drawPotentialLegend(canvas, 0, 0, kSharp, *shown.legend);
+        legend = encodePng(pixels.data(), width, height);
+        const LegendPlace place = legendPlace(field::kPictureSize);
+        picture.legendPng = legend;
+        picture.legendX = place.left;
+        picture.legendY = place.top;
+        picture.legendWidth = render::kPotentialLegendWidth;
+        picture.legendHeight = render::kPotentialLegendHeight;
     }
     return render::svgDocument(picture);
 }

@@ -2,6 +2,7 @@
 
 #include "render/compose.h"
 #include "render/markers.h"
+#include "render/potentialmap.h"
 #include "render/smoothoverlays.h"
 #include "render/surface.h"
 #include "session/model.h"
@@ -21,6 +22,18 @@ std::string picturePng(std::span<const render::Surface* const> shownBottomUp, re
 // The whole picture of the shown layers in their one order (render::composePicture),
 // smooth overlays among them.
 std::string picturePng(const render::PictureStack& shown, render::ColourValue background);
+// The same with the potential map's legend over its top right corner.
+std::string picturePng(const render::PictureStack& shown, render::ColourValue background,
+                       const render::PotentialScale& legend);
+
+// Where the legend lies on a picture of `size` pixels: its top left corner, a margin
+// from the top right corner, drawn `scale` times its size.
+struct LegendPlace {
+    int left = 0;
+    int top = 0;
+    double scale = 1;
+};
+LegendPlace legendPlace(int size);
 
 // What the SVG picture shows of each layer.
 struct SvgLayers {
@@ -31,6 +44,7 @@ struct SvgLayers {
     bool equipotentials = false;
     std::optional<render::MarkerSettings> markers;  // when shown
     bool positiveTestCharge = false;                // the threads along -F
+    std::optional<render::PotentialScale> legend;   // the potential map's, when shown
 };
 
 // The picture as an SVG document from the geometry the layers are drawn from: the

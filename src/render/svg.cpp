@@ -261,6 +261,14 @@ std::string svgDocument(const SvgPicture& picture)
         }
         out += "</g>\n";
     }
+    if (!picture.legendPng.empty()) {
+        out += "<image class=\"legend\" x=\"" + std::to_string(picture.legendX) + "\" y=\"" +
+               std::to_string(picture.legendY) + "\" width=\"" + std::to_string(picture.legendWidth) +
+               "\" height=\"" + std::to_string(picture.legendHeight) +
+               "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+        out += base64(picture.legendPng);
+        out += "\"/>\n";
+    }
     out += "</svg>\n";
     return out;
 }

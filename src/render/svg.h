@@ -25,6 +25,13 @@ struct SvgPicture {
     std::span<const fieldlines::Equipotential> equipotentials = {};
     std::span<const fieldlines::LevelLabel> levelLabels = {};
     std::span<const MarkerItem> markers = {};
+    // A legend over everything as a PNG laid onto the box legendX, legendY,
+    // legendWidth x legendHeight user units; empty: none.
+    std::string_view legendPng = {};
+    int legendX = 0;
+    int legendY = 0;
+    int legendWidth = 0;
+    int legendHeight = 0;
 };
 
 // The picture as an SVG 1.1 document (UTF-8), 500 x 500 user units, one per pixel:

@@ -2,6 +2,7 @@
 
 #include "objects/objecttable.h"
 #include "render/overlaydrawing.h"
+#include "session/fieldpicture.h"
 
 namespace zorvane::session {
 
@@ -76,7 +77,7 @@ platform::Status liveUpdate(Model& model, LiveLayers layers, const LiveSettings&
         DeferredSurface obraz(layers.obraz);
         render::DrawSettings draw = settings.draw;
         draw.nitki_ch = false; // the threads follow their layer, below
-        render::draw(obraz, model.field, draw, model.weights, live);
+        drawFieldImage(model, obraz, draw, settings.potential, live);
         if (settings.threadsShown)
             render::drawThreads(layers.nitki, model.field, settings.threads, live);
         if (!settings.overlaysInBackground && (settings.overlays.fieldLines || settings.overlays.equipotentials)) {

@@ -2,6 +2,7 @@
 
 #include "field/compute.h"
 #include "platform/controls.h"
+#include "fieldlines/potentialgrid.h"
 #include "render/fieldimage.h"
 #include "render/markers.h"
 #include "render/smoothoverlays.h"
@@ -34,6 +35,9 @@ struct LiveSettings {
     // The overlays are left to the caller, which makes them off this thread
     // (BackgroundOverlays): model.overlays and their layers stay as they are.
     bool overlaysInBackground = false;
+    // Phi over the window for the objects as they stand, with the potential map: the
+    // field image is that map.
+    const fieldlines::PotentialGrid* potential = nullptr;
 };
 
 // Brings the picture up to date with the objects after an edit, with the same code

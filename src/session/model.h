@@ -4,6 +4,7 @@
 #include "fieldlines/overlays.h"
 #include "objects/objecttable.h"
 #include "render/fieldimage.h"
+#include "render/potentialmap.h"
 
 namespace zorvane::session {
 
@@ -17,6 +18,8 @@ struct Model {
     render::Weights weights;
     // The field lines and equipotentials of the last computation that made them.
     fieldlines::Overlays overlays;
+    // How the potential map last drawn laid Phi onto its colours (its legend's).
+    render::PotentialScale potentialScale;
 };
 
 } // namespace zorvane::session

@@ -79,11 +79,14 @@ std::string oneOf(std::string_view option, const std::string& value, Arguments& 
     return badValue(value, option, Takes);
 }
 
+// "potential" leaves kolor_b as it is: the windows keep the check box's state
+// beside the map, and so does the page's address.
 constexpr std::array kSchemes{
-    Choice{"1", [](Arguments& a) { a.settings.kolor_b = true; }},
-    Choice{"2", [](Arguments& a) { a.settings.kolor_b = false; }},
+    Choice{"1", [](Arguments& a) { a.settings.kolor_b = true, a.settings.potentialMap = false; }},
+    Choice{"2", [](Arguments& a) { a.settings.kolor_b = false, a.settings.potentialMap = false; }},
+    Choice{"potential", [](Arguments& a) { a.settings.potentialMap = true; }},
 };
-constexpr std::string_view kSchemesText = "1 or 2";
+constexpr std::string_view kSchemesText = "1, 2 or potential";
 
 constexpr std::array kMarkers{
     Choice{"none", [](Arguments& a) { a.settings.Kropki1 = a.settings.Nazwy1 = false; }},
@@ -125,7 +128,7 @@ std::string windowValue(const Settings& s)
 
 std::string schemeValue(const Settings& s)
 {
-    return s.kolor_b ? "1" : "2";
+    return s.potentialMap ? "potential" : s.kolor_b ? "1" : "2";
 }
 
 // Any position the slider can take: its maximum is the computation's, and a larger
@@ -215,6 +218,12 @@ std::string report(std::string_view, const std::string&, Arguments& a)
     return {};
 }
 
+std::string legend(std::string_view, const std::string&, Arguments& a)
+{
+    a.legend = true;
+    return {};
+}
+
 std::string nothing(std::string_view, const std::string&, Arguments&)
 {
     return {};
@@ -233,10 +242,12 @@ const std::array kOptions{
     Option{.controls = "kolor_b",
            .longName = "scheme",
            .key = "scheme",
-           .valueName = "1|2",
-           .choices = "1 2",
+           .valueName = "1|2|potential",
+           .choices = "1 2 potential",
            .label = "Kolor 1 / 2",
-           .help = "colour scheme: 1 = \"Kolor 1 / 2\" checked, 2 = unchecked ({default})",
+           .help = "colour scheme: 1 = \"Kolor 1 / 2\" checked, 2 = unchecked,\n"
+                   "potential = \"Mapa potencjału\", the potential on a\n"
+                   "cool-warm map, 0 grey, positive red, negative blue ({default})",
            .apply = oneOf<kSchemes, kSchemesText>,
            .format = schemeValue},
     Option{.controls = "lux",
@@ -357,6 +368,10 @@ const std::array kOptions{
            .help = "write the potential as .npy: (501, 501) '<f8', [column][row],\n"
                    "NaN at the objects' cells and outside the window",
            .apply = outputName<&Arguments::potentialNpy>},
+    Option{.longName = "legend",
+           .help = "with --scheme potential, the map's legend with its values in\n"
+                   "the PNG's and the SVG's top right corner",
+           .apply = legend},
     Option{.longName = "report",
            .help = "print the listing, the computed numbers and slider ranges\n"
                    "(with several files, each after a line with the file's name)",

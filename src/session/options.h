@@ -34,6 +34,7 @@ struct Arguments {
     // --jobs: the threads the run may use, the run's own included; 0: as the
     // program's pool takes them (ZORVANE_THREADS, else every processor it may run on).
     std::int32_t jobs = 0;
+    bool legend = false; // the potential map's legend in the PNG and the SVG
 
     // Every output file, in the order they are written, with its option.
     std::array<std::pair<const OutputName*, const char*>, 4> outputs() const

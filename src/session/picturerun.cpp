@@ -5,7 +5,9 @@
 #include "fieldlines/sources.h"
 #include "pool/pool.h"
 #include "render/fieldimage.h"
+#include "session/fieldpicture.h"
 
+#include <memory>
 
 namespace zorvane::session {
 
@@ -19,15 +21,21 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
     bool stepValid = true;
     const fieldlines::OverlaySettings asked = settings.overlays(stepValid);
     const bool overlaysAsked = asked.fieldLines || asked.equipotentials;
+    // The potential map is drawn from the grid the equipotentials are traced from.
+    std::unique_ptr<fieldlines::PotentialGrid> ownPotential;
+    fieldlines::PotentialGrid* potential = targets.potential;
+    if (settings.potentialMap && targets.obraz != nullptr && potential == nullptr) {
+        ownPotential = std::make_unique<fieldlines::PotentialGrid>();
+        potential = ownPotential.get();
+    }
     platform::Status overlays = platform::Status::success();
     const auto computeTheRest = [&] {
         if (overlaysAsked) {
-            overlays = fieldlines::computeOverlays(model.table.inUse(), window, asked, model.overlays,
-                                                   targets.potential);
+            overlays = fieldlines::computeOverlays(model.table.inUse(), window, asked, model.overlays, potential);
             if (overlays.ok() && settings.positiveTestCharge)
                 fieldlines::reverseFieldLines(model.overlays.fieldLines);
-        } else if (targets.potential != nullptr) {
-            targets.potential->compute(fieldlines::Sources(model.table.inUse()), window);
+        } else if (potential != nullptr) {
+            potential->compute(fieldlines::Sources(model.table.inUse()), window);
         }
     };
     // They need nothing of the field's grid: made beside it, on the pool's threads.
@@ -37,7 +45,7 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
     if (targets.obraz != nullptr) {
         render::DrawSettings draw = settings.draw();
         draw.mnoz = mnoz.position();
-        render::draw(*targets.obraz, model.field, draw, model.weights, controls);
+        drawFieldImage(model, *targets.obraz, draw, settings.potentialMap ? potential : nullptr, controls);
     }
     // "Rysuj" draws the overlays after the field image.
     if (overlays.ok() && asked.fieldLines && targets.fieldLines != nullptr)

@@ -2,6 +2,7 @@
 
 #include "fieldlines/fieldlines.h"
 #include "fieldlines/sources.h"
+#include "session/fieldpicture.h"
 #include "session/liveupdate.h"
 #include "session/snapgrid.h"
 
@@ -105,13 +106,10 @@ Session::TakenOverlays Session::takeOverlays()
     return taken;
 }
 
-double Session::potentialAt(int x, int y)
+const fieldlines::PotentialGrid& Session::currentPotential()
 {
-    if (!m_overlays.fieldComputed())
-        return std::numeric_limits<double>::quiet_NaN();
     const fieldlines::Window window{m_values.bndx, m_values.bndy};
     const auto objects = m_model->table.inUse();
-    // Made again only when the objects or the window changed since.
     if (!m_potential || window.bndx != m_potentialWindow.bndx || window.bndy != m_potentialWindow.bndy ||
         !std::equal(objects.begin(), objects.end(), m_potentialObjects.begin(), m_potentialObjects.end())) {
         if (!m_potential)
@@ -120,9 +118,25 @@ double Session::potentialAt(int x, int y)
         m_potentialObjects.assign(objects.begin(), objects.end());
         m_potentialWindow = window;
     }
+    return *m_potential;
+}
+
+double Session::potentialAt(int x, int y)
+{
+    if (!m_overlays.fieldComputed())
+        return std::numeric_limits<double>::quiet_NaN();
+    const fieldlines::PotentialGrid& potential = currentPotential();
     if (x < 0 || y < 0 || x >= fieldlines::PotentialGrid::kSize || y >= fieldlines::PotentialGrid::kSize)
         return std::numeric_limits<double>::quiet_NaN();
-    return m_potential->at(x, y);
+    return potential.at(x, y);
+}
+
+void Session::drawField(render::Surface& obraz)
+{
+    // Before "Licz" the map has nothing to show but what draw() shows of an empty grid.
+    const fieldlines::PotentialGrid* potential =
+        m_values.potentialMap && m_overlays.fieldComputed() ? &currentPotential() : nullptr;
+    drawFieldImage(*m_model, obraz, drawSettings(), potential, *m_controls);
 }
 
 platform::Status Session::completeOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use)
@@ -205,6 +219,8 @@ platform::Status Session::liveUpdate(bool dragging)
                           .threadsShown = layerShown(Layer::Threads),
                           .overlays = {},
                           .dragging = dragging};
+    if (m_values.potentialMap && settings.fieldComputed)
+        settings.potential = &currentPotential();
     bool stepValid = true;
     settings.overlays = overlayRequest(layerShown(Layer::FieldLines), layerShown(Layer::Equipotentials), stepValid);
     settings.overlays.equipotentials = settings.overlays.equipotentials && stepValid;

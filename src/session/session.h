@@ -102,6 +102,9 @@ public:
     // objects as they stand over the window sliders' window: NaN at an object's
     // cell, outside that window and before "Licz" has run since the last load.
     double potentialAt(int x, int y);
+    // "Rysuj" into the field image: kolor_b's scheme, or with potentialMap the
+    // potential map of the objects as they stand (model().potentialScale its scale).
+    void drawField(render::Surface& obraz);
 
     // The settings every drawing command reads, from the values.
     field::ComputeSettings computeSettings() const { return m_values.compute(); }
@@ -233,6 +236,9 @@ private:
     std::unique_ptr<fieldlines::PotentialGrid> m_potential;
     std::vector<objects::Tobiekt> m_potentialObjects;
     fieldlines::Window m_potentialWindow{-1, -1};
+    // Phi over the window sliders' window for the objects as they stand, made again
+    // only when they or the window changed.
+    const fieldlines::PotentialGrid& currentPotential();
     void requestOverlays(const fieldlines::OverlaySettings& asked, OverlayUse use, bool dragging);
     OverlayUse m_overlayUse = OverlayUse::Keep;
     // The layers hold a background result's drawing of the overlays in the model.

@@ -62,6 +62,8 @@ struct Settings {
     // "Przyciągaj do siatki" (the windows'): the grid's step in cells (snapgrid.h);
     // 0: off, at start.
     std::int32_t siatka = 0;
+    // "Mapa potencjału": the field image coloured by Phi in place of kolor_b's scheme.
+    bool potentialMap = false;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 

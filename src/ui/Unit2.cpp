@@ -17,6 +17,7 @@
 #include "render/legends.h"
 #include "render/markers.h"
 #include "render/overlaydrawing.h"
+#include "render/potentialmap.h"
 #include "render/threads.h"
 #include "ui/accessibility.h"
 #include "ui/appinfo.h"
@@ -388,6 +389,12 @@ void Tconf::buildMenu()
     nitki_ch = autoCheck(Opcje1->addAction(tr("Pokaż nitki auto.")), "nitki_ch", false);
     obraz_biezacy = autoCheck(Opcje1->addAction(tr("Obraz na bieżąco")), "obraz_biezacy", false);
     obraz_biezacy->setToolTip(tr("Każde wczytanie, edycja i zmiana ustawienia od razu liczy i rysuje obraz"));
+    mapa_pot = autoCheck(Opcje1->addAction(tr("Mapa potencjału")), "mapa_pot", false);
+    mapa_pot->setToolTip(tr("Rysuj koloruje potencjał: 0 szary, dodatni czerwony, ujemny niebieski"));
+    connect(mapa_pot, &QAction::toggled, this, [this](bool on) {
+        m_session.values().potentialMap = on;
+        mapa_potClick();
+    });
 }
 
 void Tconf::FormCreate()
@@ -584,9 +591,46 @@ void Tconf::LiczClick()
 void Tconf::RysujClick()
 {
     m_session.pictureDrawn();
-    render::draw(m_session.view().fieldLayer(), m_session.model().field, m_session.drawSettings(), m_session.model().weights,
-                 m_controls);
+    m_session.drawField(m_session.view().fieldLayer());
+    leg_potr();
     showOverlays();
+}
+
+void Tconf::mapa_potClick()
+{
+    const bool on = m_session.values().potentialMap;
+    // Made when first asked for: until then the window and its tree for a screen
+    // reader are as they always were.
+    if (on && leg_pot == nullptr) {
+        QWidget* client = leg1->parentWidget();
+        constexpr int kWidth = render::kPotentialLegendWidth;
+        constexpr int kHeight = render::kPotentialLegendHeight;
+        leg_pot = place(new ImageWidget(kWidth, kHeight, false, false, client), "leg_pot", 308, 233, kWidth, kHeight);
+        leg_pot->setAccessibleName(tr("Legenda mapy potencjału"));
+        describeAsImage(leg_pot, [this] {
+            QStringList values;
+            for (const render::LegendTick& tick : render::potentialLegendTicks(m_session.model().potentialScale))
+                values << QString::fromStdString(tick.text);
+            return tr("Potencjał od dodatniego (czerwony, u góry) przez 0 (szary) do ujemnego (niebieski, u dołu): %1.")
+                .arg(values.join(QStringLiteral(", ")));
+        });
+    }
+    leg1->setVisible(!on);
+    leg2->setVisible(!on);
+    if (leg_pot != nullptr)
+        leg_pot->setVisible(on);
+    // The field image shown changes scheme at once, as the positive test charge does.
+    if (m_session.overlays().fieldComputed() && m_session.layerShown(session::Layer::Field))
+        (void)m_session.liveUpdate(false);
+    leg_potr();
+}
+
+void Tconf::leg_potr()
+{
+    if (!m_session.values().potentialMap || leg_pot == nullptr)
+        return;
+    render::drawPotentialLegend(leg_pot->surface(), 0, 0, 1, m_session.model().potentialScale);
+    leg_pot->update();
 }
 
 void Tconf::linie_polaClick()

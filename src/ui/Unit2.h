@@ -65,6 +65,8 @@ public:
     QPlainTextEdit* Memo = nullptr;
     ImageWidget* leg1 = nullptr;
     ImageWidget* leg2 = nullptr;
+    // The potential map's legend, in the place of the two above while the map is on.
+    ImageWidget* leg_pot = nullptr;
     // Field lines and equipotentials, below the memo; off at start and outside the
     // Tab order, which the commands above keep to themselves.
     QGroupBox* GroupBox3 = nullptr;
@@ -96,6 +98,7 @@ public:
     QAction* Nazwy1 = nullptr;
     QAction* nitki_ch = nullptr;
     QAction* obraz_biezacy = nullptr; // "Obraz na bieżąco": off at start
+    QAction* mapa_pot = nullptr; // "Mapa potencjału": "Rysuj" draws the potential map
 
     void FormCreate();
     // True when a file was chosen.
@@ -111,6 +114,10 @@ public:
     void kolor_bClick();
     // What a legend shows, in words, for a screen reader.
     QString legendDescription(bool brightness) const;
+    // The potential map's legend for the map last drawn; shown in place of leg1 and
+    // leg2 while the map is on.
+    void leg_potr();
+    void mapa_potClick();
     void luxChange();
     void silatlaChange();
     // Redraws the legends that depend on what changed.

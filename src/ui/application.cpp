@@ -35,6 +35,8 @@ Windows::Windows() : m_session(std::make_unique<session::Session>())
     m_session->fitOverlaysInDragFrames(true);
     m_editor = std::make_unique<PictureEditor>(*m_session, *m_main, m_conf->document(), *m_conf);
     m_conf->setDragging([this] { return m_editor && m_editor->dragging(); });
+    // The potential map's values move with the objects.
+    QObject::connect(&m_conf->document(), &ObjectsDocument::changed, m_conf.get(), &Tconf::leg_potr);
     QObject::connect(&m_conf->document(), &ObjectsDocument::changed, m_main.get(), &Tmain_w::readoutAgain);
     m_keys = std::make_unique<ObjectKeys>(*m_session, *m_main, *m_editor);
     m_undoKeys = std::make_unique<UndoKeys>(m_session->history(),

@@ -21,6 +21,7 @@
 #include "render/markers.h"
 #include "render/overlaydrawing.h"
 #include "render/pixelsurface.h"
+#include "render/potentialmap.h"
 #include "render/smoothoverlays.h"
 #include "render/svg.h"
 #include "render/threads.h"
@@ -309,6 +310,11 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     if (made.ok() && o.ekwipot)
         stack.equipotentials = &p.equipotentials;
     render::composePicture(stack, render::kButtonFace, p.picture);
+    // The page shows the potential map's legend on the picture, as --legend does.
+    if (o.potentialMap && stack.field != nullptr) {
+        const exporting::LegendPlace place = exporting::legendPlace(kSize);
+        render::drawPotentialLegend(p.picture, place.left, place.top, place.scale, p.model.potentialScale);
+    }
     const std::uint8_t* rgba = toRgba(p.picture, p.rgba);
     give(pictureJson(p, error));
     return rgba;
@@ -515,8 +521,11 @@ EMSCRIPTEN_KEEPALIVE const char* zw_svg()
                                 .fieldLines = true,
                                 .equipotentials = true,
                                 .positiveTestCharge = o.positiveTestCharge};
-    if (p.controls.isVisible(Control::obraz))
+    if (p.controls.isVisible(Control::obraz)) {
         layers.field = &p.obraz;
+        if (o.potentialMap)
+            layers.legend = p.model.potentialScale;
+    }
     if (o.nitki_ch && p.controls.isVisible(Control::nitki))
         layers.threads = o.skok_nitek;
     if (p.controls.isVisible(Control::obiekty_i))

@@ -40,7 +40,7 @@ zorvane-render --markers |dots dots,names names none
 zorvane-render --markers d|dots dots,names
 zorvane-render --layer f|field fieldlines
 zorvane-render --layer=th|threads
-zorvane-render --scheme |1 2
+zorvane-render --scheme |1 2 potential
 zorvane-render --mnoz m|max
 zorvane-render --skok |
 zorvane-render --p|--positive-test-charge --potential-npy

@@ -222,3 +222,40 @@ TEST_F(SessionTest, ThePotentialIsNoNumberBeforeLiczAndAtTheObjects)
 
 } // namespace
 } // namespace zorvane::session
+
+namespace zorvane::session {
+namespace {
+
+// "Mapa potencjału": "Rysuj" and the picture kept up to date by an edit both show the
+// map of the objects as they stand, on the scale the legend shows; off, the scheme.
+TEST_F(SessionTest, PotentialMapFollowsTheObjects)
+{
+    licz();
+    m_session.drawField(m_view.obraz);
+    const render::ColourValue scheme = m_view.obraz.pixel(250, 100);
+    m_session.values().potentialMap = true;
+    m_session.drawField(m_view.obraz);
+    const auto mapColour = [&](int x, int y) {
+        const render::PotentialColours colours(m_session.model().potentialScale);
+        return colours(m_session.potentialAt(x, y));
+    };
+    ASSERT_TRUE(m_session.model().potentialScale.spread());
+    for (const auto& [x, y] : {std::pair{100, 250}, {250, 250}, {400, 250}, {0, 0}, {499, 499}})
+        EXPECT_EQ(m_view.obraz.pixel(x, y), mapColour(x, y)) << x << "," << y;
+    EXPECT_NE(m_view.obraz.pixel(250, 100), scheme);
+
+    // A drag moves the map with the object.
+    m_session.model().table.obiekty[0].x = 200;
+    ASSERT_TRUE(m_session.liveUpdate(true).ok());
+    EXPECT_EQ(m_view.obraz.pixel(180, 250), mapColour(180, 250));
+    EXPECT_EQ(m_view.obraz.pixel(120, 250), mapColour(120, 250));
+
+    m_session.values().potentialMap = false;
+    ASSERT_TRUE(m_session.liveUpdate(false).ok());
+    m_session.model().table.obiekty[0].x = 150;
+    ASSERT_TRUE(m_session.liveUpdate(false).ok());
+    EXPECT_EQ(m_view.obraz.pixel(250, 100), scheme);
+}
+
+} // namespace
+} // namespace zorvane::session

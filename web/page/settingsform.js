@@ -4,7 +4,7 @@ import { $, T, state, showMessage } from './shared.js';
 export function settingsFromControls(settings) {
   const s = { ...settings };
   s.window = `${$('window-x').value},${$('window-y').value}`;
-  s.scheme = $('scheme').checked ? '1' : '2';
+  s.scheme = $('potential-map').checked ? 'potential' : $('scheme').checked ? '1' : '2';
   s['positive-test-charge'] = $('positive-test-charge').checked ? '1' : '0';
   s.lux = $('lux').value;
   s.mnoz = $('mnoz-max').checked ? 'max' : $('mnoz').value;
@@ -25,6 +25,7 @@ export function controlsFromSettings(s) {
   $('window-x').value = x;
   $('window-y').value = y ?? '';
   $('scheme').checked = s.scheme !== '2';
+  $('potential-map').checked = s.scheme === 'potential';
   $('positive-test-charge').checked = s['positive-test-charge'] === '1';
   $('lux').value = s.lux;
   $('mnoz-max').checked = s.mnoz === 'max';
@@ -78,7 +79,7 @@ export function useRanges(table) {
 
 // The setting each control shows (its key in the address).
 const SETTING_OF = {
-  'window-x': 'window', 'window-y': 'window', scheme: 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
+  'window-x': 'window', 'window-y': 'window', scheme: 'scheme', 'potential-map': 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
   silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
   'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
   'equipotential-step': 'equipotentials', 'positive-test-charge': 'positive-test-charge',

@@ -1,0 +1,144 @@
+// zorvane-render's views for a class: the potential map as its contract for scripts
+// states it (read back from the PNG against --potential-npy's Phi), and its legend,
+// which only --legend adds.
+#include "cli/rendercommand.h"
+#include "export/npywriter.h"
+#include "inprocess.h"
+#include "scratchdir.h"
+#include "svgreader.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace zorvane::cli {
+namespace {
+
+using testing::ScratchDir;
+using testing::readAll;
+
+const std::string kExamples = ZORVANE_EXAMPLES_DIR;
+
+// CIELAB lightness of an sRGB colour.
+double lightness(QRgb c)
+{
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    const double y = 0.2126 * linear(qRed(c)) + 0.7152 * linear(qGreen(c)) + 0.0722 * linear(qBlue(c));
+    return y > 216.0 / 24389 ? 116 * std::cbrt(y) - 16 : y * 24389.0 / 27;
+}
+
+std::vector<double> potentialOf(const std::string& npy)
+{
+    const std::string bytes = readAll(npy);
+    const std::size_t header = exporting::potentialNpyHeader().size();
+    std::vector<double> phi(501u * 501u);
+    EXPECT_EQ(bytes.size(), header + phi.size() * 8);
+    std::memcpy(phi.data(), bytes.data() + header, phi.size() * 8);
+    return phi;
+}
+
+struct Cell {
+    double phi;
+    QRgb colour;
+};
+
+TEST(RenderViews, PotentialMapHoldsItsContract)
+{
+    const ScratchDir scratch;
+    for (const char* name : {"1.txt", "quadrupole.txt", "ring.txt", "random500.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string png = scratch.path("map.png");
+        const std::string npy = scratch.path("phi.npy");
+        const Outcome r = runInProcess({"--scheme", "potential", "--markers", "none", "-o", png, "--potential-npy",
+                                        npy, kExamples + "/" + name});
+        ASSERT_EQ(r.status, kDone) << r.err;
+        const QImage image(QString::fromStdString(png));
+        ASSERT_EQ(image.size(), QSize(500, 500));
+        const std::vector<double> phi = potentialOf(npy);
+        std::map<double, QRgb> colourOf;
+        std::vector<Cell> positive;
+        std::vector<Cell> negative;
+        for (int x = 0; x < 500; ++x) {
+            for (int y = 0; y < 500; ++y) {
+                const double p = phi[static_cast<std::size_t>(x) * 501 + y];
+                if (std::isnan(p))
+                    continue;
+                const QRgb c = image.pixel(x, y);
+                const auto [it, first] = colourOf.try_emplace(p, c);
+                ASSERT_TRUE(first || it->second == c) << "equal Phi, other colour at " << x << "," << y;
+                if (p > 0)
+                    positive.push_back({p, c});
+                else if (p < 0)
+                    negative.push_back({-p, c});
+            }
+        }
+        // The two sides: warm where Phi > 0, cool where Phi < 0 (the neutral middle
+        // has neither).
+        for (const Cell& c : positive)
+            ASSERT_GE(qRed(c.colour), qBlue(c.colour)) << c.phi;
+        for (const Cell& c : negative)
+            ASSERT_GE(qBlue(c.colour), qRed(c.colour)) << -c.phi;
+        // Along each side the lightness falls as |Phi| grows.
+        for (std::vector<Cell>* side : {&positive, &negative}) {
+            std::sort(side->begin(), side->end(), [](const Cell& a, const Cell& b) { return a.phi < b.phi; });
+            for (std::size_t k = 1; k < side->size(); ++k)
+                ASSERT_LE(lightness((*side)[k].colour), lightness((*side)[k - 1].colour) + 1e-9)
+                    << (*side)[k - 1].phi << " -> " << (*side)[k].phi;
+        }
+        EXPECT_FALSE(positive.empty() && negative.empty());
+    }
+}
+
+TEST(RenderViews, LegendOnlyWhenAskedAndOnlyInItsCorner)
+{
+    const ScratchDir scratch;
+    const std::string file = kExamples + "/quadrupole.txt";
+    const auto run = [&](std::vector<std::string> options) {
+        const std::string png = scratch.path("p.png");
+        const std::string svg = scratch.path("p.svg");
+        options.insert(options.end(), {"-o", png, "--svg", svg, file});
+        const Outcome r = runInProcess(options);
+        EXPECT_EQ(r.status, kDone) << r.err;
+        return std::pair{QImage(QString::fromStdString(png)), readAll(svg)};
+    };
+    const auto [map, mapSvg] = run({"--scheme", "potential"});
+    const auto [legend, legendSvg] = run({"--scheme", "potential", "--legend"});
+    const auto [plain, plainSvg] = run({});
+    const auto [plainLegend, plainLegendSvg] = run({"--legend"});
+    // The legend covers the top right corner and nothing else.
+    int inCorner = 0;
+    for (int y = 0; y < 500; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            const bool corner = x >= 500 - 6 - 72 && x < 500 - 6 && y >= 6 && y < 6 + 150;
+            if (!corner)
+                ASSERT_EQ(map.pixel(x, y), legend.pixel(x, y)) << x << "," << y;
+            else
+                inCorner += map.pixel(x, y) != legend.pixel(x, y);
+        }
+    }
+    EXPECT_GT(inCorner, 72 * 150 / 2);
+    const auto legends = [](const std::string& svg) {
+        int n = 0;
+        for (const testing::Element& e : testing::parseXml(svg).elements)
+            n += e.name == "image" && e.hasClass("legend");
+        return n;
+    };
+    EXPECT_EQ(legends(legendSvg), 1);
+    EXPECT_EQ(legends(mapSvg), 0);
+    // Without the map there is no legend to show: the picture stays the scheme's.
+    EXPECT_EQ(plain, plainLegend);
+    EXPECT_EQ(plainSvg, plainLegendSvg);
+}
+
+} // namespace
+} // namespace zorvane::cli
