@@ -333,6 +333,14 @@
         <translation>Draw colours the potential: 0 grey, positive red, negative blue</translation>
     </message>
     <message>
+        <source>Ładunki ze znakiem</source>
+        <translation>Charges with their sign</translation>
+    </message>
+    <message>
+        <source>Obiekty jako koła: czerwone dodatnie, niebieskie ujemne, większe dla większego |C|</source>
+        <translation>Objects as discs: red positive, blue negative, larger for a larger |C|</translation>
+    </message>
+    <message>
         <source>Legenda mapy potencjału</source>
         <translation>Potential map legend</translation>
     </message>

@@ -18,4 +18,13 @@ void PictureSurface::textOut(int x, int y, std::string_view utf8)
     }
 }
 
+void PictureSurface::styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style)
+{
+    if (TextPainter* painter = textPainter(m_textError)) {
+        painter->styledTextOut(pixels(), width(), height(), x, y, utf8, style);
+        if (m_fontWarning.empty())
+            m_fontWarning = painter->missingFonts();
+    }
+}
+
 } // namespace zorvane::cli

@@ -16,6 +16,7 @@ public:
     // When the text cannot be drawn (the painter could not be loaded) the reason is
     // kept in textError() and the surface is left as it was.
     void textOut(int x, int y, std::string_view utf8) override;
+    void styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style) override;
 
     const std::string& textError() const { return m_textError; }
     // Set once text was drawn that cannot show as letters (TextPainter::missingFonts).

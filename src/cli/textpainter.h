@@ -17,6 +17,9 @@ public:
     virtual ~TextPainter() = default;
     virtual void textOut(std::uint32_t* pixels, int width, int height, int x, int y, std::string_view utf8,
                          render::ColourValue colour) = 0;
+    // The same in a style (qt::drawStyledPictureText).
+    virtual void styledTextOut(std::uint32_t* pixels, int width, int height, int x, int y, std::string_view utf8,
+                               const render::TextStyle& style) = 0;
     // Why the text drawn cannot show as letters (no font is installed: every letter
     // is an empty box), or empty.
     virtual std::string missingFonts() = 0;

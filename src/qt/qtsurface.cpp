@@ -100,6 +100,35 @@ void QtSurface::textOut(int x, int y, std::string_view utf8)
     drawPictureText(m_image, m_font, x, y, utf8, fontColour());
 }
 
+void QtSurface::styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style)
+{
+    drawStyledPictureText(m_image, m_font, x, y, utf8, style);
+}
+
+void drawStyledPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8,
+                           const render::TextStyle& style)
+{
+    QFont sized = font;
+    sized.setPixelSize(style.pixelSize);
+    if (!style.outlined) {
+        drawPictureText(image, sized, x, y, utf8, style.colour);
+        return;
+    }
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    const QFontMetrics metrics(sized);
+    QPainter painter(&image);
+    painter.setFont(sized);
+    const int baseline = y + metrics.ascent();
+    painter.setPen(QColor(toQRgb(style.outline)));
+    const int w = std::max(1, style.outlineWidth);
+    for (int dy = -w; dy <= w; ++dy)
+        for (int dx = -w; dx <= w; ++dx)
+            if (dx != 0 || dy != 0)
+                painter.drawText(x + dx, baseline + dy, text);
+    painter.setPen(QColor(toQRgb(style.colour)));
+    painter.drawText(x, baseline, text);
+}
+
 void drawPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8, render::ColourValue colour)
 {
     const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));

@@ -23,6 +23,7 @@ public:
     void setPixel(int x, int y, render::ColourValue colour) override;
     render::ColourValue pixel(int x, int y) const override;
     void textOut(int x, int y, std::string_view utf8) override;
+    void styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style) override;
     void setColumn(int x, int top, std::span<const render::ColourValue> colours) override;
     void setRow(int y, std::span<const render::ColourValue> colours) override;
     void readRow(int y, std::span<render::ColourValue> out) const override;
@@ -40,5 +41,10 @@ private:
 // `colour`. The command line draws names with it onto its own pixels.
 void drawPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8,
                      render::ColourValue colour);
+// The text in a style (render::TextStyle): the picture font at style.pixelSize, and
+// when outlined no box but the letters drawn first in the outline's colour at every
+// offset up to outlineWidth pixels, then in the text's colour.
+void drawStyledPictureText(QImage& image, const QFont& font, int x, int y, std::string_view utf8,
+                           const render::TextStyle& style);
 
 } // namespace zorvane::qt

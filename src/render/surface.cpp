@@ -8,6 +8,12 @@ namespace {
 __extension__ using Wide = __int128;
 }
 
+void Surface::styledTextOut(int x, int y, std::string_view utf8, const TextStyle& style)
+{
+    setFontColour(style.colour);
+    textOut(x, y, utf8);
+}
+
 void Surface::setColumn(int x, int top, std::span<const ColourValue> colours)
 {
     for (std::size_t k = 0; k < colours.size(); ++k)

@@ -50,6 +50,18 @@ constexpr ColourValue shown(ColourValue v)
     return static_cast<ColourValue>(static_cast<std::uint32_t>(v) & 0xFFFFFFu);
 }
 
+// How styledTextOut writes a text: at a pixel size of the picture's font (10: its
+// 11-pixel line, the names' size at 500 pixels), in `colour`, and either over its box
+// filled white (as textOut) or, outlined, with no box but a ring of `outline`
+// `outlineWidth` pixels wide round every letter. Letters and ring are not smoothed:
+// only their two colours are written.
+struct TextStyle {
+    int pixelSize = 10;
+    ColourValue colour = kLime;
+    bool outlined = false;
+    ColourValue outline = 0x000000;
+    int outlineWidth = 1;
+};
 // A drawing surface: a picture layer (500 x 500) or a legend image (80 x 80).
 // Coordinates are (column, row), row 0 at the top; whatever falls outside the
 // surface is left out, never an error.
@@ -69,6 +81,9 @@ public:
     // Writes UTF-8 text in the font colour with the top-left corner of its text box
     // at (x, y); the box is filled white first, hiding what lay beneath it.
     virtual void textOut(int x, int y, std::string_view utf8) = 0;
+    // The text in a style; a surface that has only the one font writes it as textOut
+    // does, in the style's colour.
+    virtual void styledTextOut(int x, int y, std::string_view utf8, const TextStyle& style);
     // Shows the surface's present state at once, while a long drawing goes on.
     virtual void repaintNow() {}
 

@@ -226,12 +226,39 @@ std::string svgDocument(const SvgPicture& picture)
         out += "</g>\n";
     }
     bool anyDot = false;
-    for (const MarkerItem& m : picture.markers)
-        anyDot = anyDot || m.dot;
+    bool anyDisc = false;
+    for (const MarkerItem& m : picture.markers) {
+        anyDot = anyDot || (m.dot && m.radius == 0);
+        anyDisc = anyDisc || m.radius > 0;
+    }
+    if (anyDisc) {
+        // The signed markers: a light ring, the disc, its sign.
+        out += "<g class=\"charges\" stroke=\"" + colour(kChargeLight) + "\">\n";
+        for (const MarkerItem& m : picture.markers) {
+            if (m.radius <= 0)
+                continue;
+            const ColourValue fill = m.sign > 0 ? kPositiveCharge : m.sign < 0 ? kNegativeCharge : kNeutralCharge;
+            const std::string x = std::to_string(m.x);
+            const std::string y = std::to_string(m.y);
+            char r[32];
+            std::snprintf(r, sizeof r, "%.4g", m.radius + 0.5);
+            out += "<circle class=\"charge " + std::string(m.sign > 0 ? "positive" : m.sign < 0 ? "negative" : "neutral") +
+                   "\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + r + "\" fill=\"" + colour(fill) +
+                   "\" stroke-width=\"1\"/>\n";
+            const double arm = std::max(1.0, std::floor(m.radius * 0.55)) + 0.5;
+            char a[32];
+            std::snprintf(a, sizeof a, "%.4g", arm);
+            out += "<path d=\"M" + x + "," + y + "m-" + a + ",0h" + a + "h" + a;
+            if (m.sign > 0)
+                out += "M" + x + "," + y + "m0,-" + a + "v" + a + "v" + a;
+            out += m.sign != 0 ? "\" stroke-width=\"1\" fill=\"none\"/>\n" : "\" stroke-width=\"0\"/>\n";
+        }
+        out += "</g>\n";
+    }
     if (anyDot) {
         out += "<g fill=\"" + colour(kYellow) + "\">\n";
         for (const MarkerItem& m : picture.markers) {
-            if (!m.dot)
+            if (!m.dot || m.radius > 0)
                 continue;
             out += "<rect x=\"";
             appendInteger(out, m.x);
@@ -244,22 +271,34 @@ std::string svgDocument(const SvgPicture& picture)
     out += "</g>\n";
 
     bool anyName = false;
-    for (const MarkerItem& m : picture.markers)
+    bool signedNames = false;
+    for (const MarkerItem& m : picture.markers) {
         anyName = anyName || m.name;
-    if (anyName) {
-        // The name's text box has its top-left corner at (nameX, nameY); the baseline
-        // lies a font's ascent below.
-        out += "<g fill=\"" + colour(kLime) + "\" font-family=\"MS Sans Serif, sans-serif\" font-size=\"11\">\n";
+        signedNames = signedNames || m.placed;
+    }
+    // The names' <text>s, each at its text box's top-left corner (nameX, nameY), its
+    // baseline the font's ascent below.
+    const auto names = [&](int ascent) {
         for (const MarkerItem& m : picture.markers) {
             if (!m.name)
                 continue;
             out += "<text xml:space=\"preserve\" x=\"";
             appendInteger(out, m.nameX);
             out += "\" y=\"";
-            appendInteger(out, std::int64_t{m.nameY} + 10);
+            appendInteger(out, std::int64_t{m.nameY} + ascent);
             out += "\">" + xmlText(m.text) + "</text>\n";
         }
         out += "</g>\n";
+    };
+    if (anyName && signedNames) {
+        // Beside the signed markers: black with a light halo, legible on any background.
+        out += "<g class=\"names\" fill=\"" + colour(kNameInk) + "\" stroke=\"" + colour(kChargeLight) +
+               "\" stroke-width=\"2\" paint-order=\"stroke\" stroke-linejoin=\"round\" "
+               "font-family=\"DejaVu Sans, sans-serif\" font-size=\"10\">\n";
+        names(9);
+    } else if (anyName) {
+        out += "<g fill=\"" + colour(kLime) + "\" font-family=\"MS Sans Serif, sans-serif\" font-size=\"11\">\n";
+        names(10);
     }
     if (!picture.legendPng.empty()) {
         out += "<image class=\"legend\" x=\"" + std::to_string(picture.legendX) + "\" y=\"" +

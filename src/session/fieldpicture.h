@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fieldlines/overlays.h"
 #include "fieldlines/potentialgrid.h"
+#include "objects/objecttable.h"
 #include "platform/controls.h"
 #include "render/fieldimage.h"
+#include "render/markers.h"
 #include "render/surface.h"
 #include "session/model.h"
 
@@ -14,6 +17,11 @@ namespace zorvane::session {
 // stand) the potential map on the scale that rule gives for it, which is kept in
 // model.potentialScale for the legend; without, the colour scheme of
 // model.weights (render::draw).
+// The equipotentials' labels keep clear of what the markers show beside the signed
+// markers (render::markerKeepClear): their names and discs.
+void keepLabelsClear(fieldlines::OverlaySettings& asked, const objects::ObjectTable& table,
+                     const render::MarkerSettings& markers);
+
 void drawFieldImage(Model& model, render::Surface& obraz, const render::DrawSettings& settings,
                     const fieldlines::PotentialGrid* potential, platform::Controls& controls);
 

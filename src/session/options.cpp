@@ -94,8 +94,9 @@ constexpr std::array kMarkers{
     Choice{"names", [](Arguments& a) { a.settings.Kropki1 = false, a.settings.Nazwy1 = true; }},
     Choice{"dots,names", [](Arguments& a) { a.settings.Kropki1 = a.settings.Nazwy1 = true; }},
     Choice{"names,dots", [](Arguments& a) { a.settings.Kropki1 = a.settings.Nazwy1 = true; }},
+    Choice{"signed", [](Arguments& a) { a.settings.Kropki1 = a.settings.Nazwy1 = a.settings.signedCharges = true; }},
 };
-constexpr std::string_view kMarkersText = "none, dots, names or dots,names";
+constexpr std::string_view kMarkersText = "none, dots, names, dots,names or signed";
 
 constexpr std::array kLayers{
     Choice{"picture", [](Arguments& a) { a.layer = ShownLayer::picture; }},
@@ -153,6 +154,8 @@ std::string mnozValue(const Settings& s)
 
 std::string markersValue(const Settings& s)
 {
+    if (s.signedCharges)
+        return "signed";
     return s.Kropki1 && s.Nazwy1 ? "dots,names" : s.Kropki1 ? "dots" : s.Nazwy1 ? "names" : "none";
 }
 
@@ -309,9 +312,11 @@ const std::array kOptions{
            .longName = "markers",
            .key = "markers",
            .valueName = "LIST",
-           .choices = "none dots names dots,names",
+           .choices = "none dots names dots,names signed",
            .label = "Pokaż obiekty...",
-           .help = "none, dots, names or dots,names ({default})",
+           .help = "none, dots, names, dots,names or signed: a disc per object\n"
+                   "coloured by the sign of C (red +, blue -), its radius growing\n"
+                   "with |C|, and the names beside the discs ({default})",
            .apply = oneOf<kMarkers, kMarkersText>,
            .format = markersValue},
     Option{.controls = "linie_pola ile_linii",

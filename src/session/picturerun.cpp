@@ -19,7 +19,8 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
     // for the objects it computed.
     const fieldlines::Window window{settings.bndx, settings.bndy};
     bool stepValid = true;
-    const fieldlines::OverlaySettings asked = settings.overlays(stepValid);
+    fieldlines::OverlaySettings asked = settings.overlays(stepValid);
+    keepLabelsClear(asked, model.table, settings.markers());
     const bool overlaysAsked = asked.fieldLines || asked.equipotentials;
     // The potential map is drawn from the grid the equipotentials are traced from.
     std::unique_ptr<fieldlines::PotentialGrid> ownPotential;

@@ -131,6 +131,13 @@ double Session::potentialAt(int x, int y)
     return potential.at(x, y);
 }
 
+fieldlines::OverlaySettings Session::overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
+{
+    fieldlines::OverlaySettings asked = m_values.overlays(fieldLines, equipotentials, valid);
+    keepLabelsClear(asked, m_model->table, m_values.markers());
+    return asked;
+}
+
 void Session::drawField(render::Surface& obraz)
 {
     // Before "Licz" the map has nothing to show but what draw() shows of an empty grid.

@@ -113,10 +113,8 @@ public:
     render::MarkerSettings markerSettings() const { return m_values.markers(); }
     // The overlays asked for, with the line count and the step as the values hold
     // them; `valid`: whether the step is automatic or a number.
-    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const
-    {
-        return m_values.overlays(fieldLines, equipotentials, valid);
-    }
+    // The labels keep clear of the signed markers' names and discs.
+    fieldlines::OverlaySettings overlayRequest(bool fieldLines, bool equipotentials, bool& valid) const;
 
     // "Licz" has run since the last load, and which overlays the model holds.
     OverlayCache& overlays() { return m_overlays; }

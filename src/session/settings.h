@@ -50,6 +50,7 @@ struct Settings {
     std::int32_t skok_nitek = kSkokNitek.initial;
     bool Kropki1 = true;
     bool Nazwy1 = false;
+    bool signedCharges = false; // "Ładunki ze znakiem"
     bool linie_pola = false;
     std::int32_t ile_linii = kIleLinii.initial;
     bool ekwipot = false;
@@ -84,7 +85,10 @@ struct Settings {
     {
         return {.bndx = bndx, .bndy = bndy, .skok_nitek = skok_nitek, .positiveTestCharge = positiveTestCharge};
     }
-    render::MarkerSettings markers() const { return {.Kropki1 = Kropki1, .Nazwy1 = Nazwy1}; }
+    render::MarkerSettings markers() const
+    {
+        return {.Kropki1 = Kropki1, .Nazwy1 = Nazwy1, .signedCharges = signedCharges};
+    }
     // The overlays the check boxes ask for, with the line count and the step; `valid`:
     // whether the step is automatic or a number (either decimal separator: the box's
     // users write their locale's). A step that is no number leaves the equipotentials'

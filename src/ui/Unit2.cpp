@@ -391,6 +391,17 @@ void Tconf::buildMenu()
     obraz_biezacy->setToolTip(tr("Każde wczytanie, edycja i zmiana ustawienia od razu liczy i rysuje obraz"));
     mapa_pot = autoCheck(Opcje1->addAction(tr("Mapa potencjału")), "mapa_pot", false);
     mapa_pot->setToolTip(tr("Rysuj koloruje potencjał: 0 szary, dodatni czerwony, ujemny niebieski"));
+    ladunki_zn = autoCheck(Opcje1->addAction(tr("Ładunki ze znakiem")), "ladunki_zn", false);
+    ladunki_zn->setToolTip(tr("Obiekty jako koła: czerwone dodatnie, niebieskie ujemne, większe dla większego |C|"));
+    connect(ladunki_zn, &QAction::toggled, this, [this](bool on) {
+        m_session.values().signedCharges = on;
+        // The markers at once, and the labels of the equipotentials on show moved
+        // clear of the names' new places.
+        if (m_session.overlays().fieldComputed() && m_session.layerShown(session::Layer::Field))
+            (void)m_session.liveUpdate(false);
+        else if (m_session.layerShown(session::Layer::Markers))
+            pok_obClick();
+    });
     connect(mapa_pot, &QAction::toggled, this, [this](bool on) {
         m_session.values().potentialMap = on;
         mapa_potClick();

@@ -99,6 +99,7 @@ public:
     QAction* nitki_ch = nullptr;
     QAction* obraz_biezacy = nullptr; // "Obraz na bieżąco": off at start
     QAction* mapa_pot = nullptr; // "Mapa potencjału": "Rysuj" draws the potential map
+    QAction* ladunki_zn = nullptr; // "Ładunki ze znakiem": the signed markers
 
     void FormCreate();
     // True when a file was chosen.

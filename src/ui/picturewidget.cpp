@@ -42,6 +42,12 @@ void WidgetSurface::textOut(int x, int y, std::string_view utf8)
     touched();
 }
 
+void WidgetSurface::styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style)
+{
+    m_surface.styledTextOut(x, y, utf8, style);
+    touched();
+}
+
 void WidgetSurface::setColumn(int x, int top, std::span<const render::ColourValue> colours)
 {
     m_surface.setColumn(x, top, colours);

@@ -26,6 +26,7 @@ public:
     void setPixel(int x, int y, render::ColourValue colour) override;
     render::ColourValue pixel(int x, int y) const override;
     void textOut(int x, int y, std::string_view utf8) override;
+    void styledTextOut(int x, int y, std::string_view utf8, const render::TextStyle& style) override;
     void repaintNow() override;
     void setColumn(int x, int top, std::span<const render::ColourValue> colours) override;
     void setRow(int y, std::span<const render::ColourValue> colours) override;

@@ -166,7 +166,8 @@ std::string pictureJson(const Page& p, const std::string& error)
             if (!first)
                 out += ',';
             first = false;
-            out += "{\"x\":" + std::to_string(item.nameX) + ",\"y\":" + std::to_string(item.nameY) + ",\"text\":";
+            out += "{\"x\":" + std::to_string(item.nameX) + ",\"y\":" + std::to_string(item.nameY) +
+                   ",\"outlined\":" + (item.placed ? "true" : "false") + ",\"text\":";
             jsonString(out, item.text);
             out += '}';
         }
@@ -290,7 +291,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zw_render()
     };
     // What the load does with "...podczas ładowania" checked.
     p.controls.setLines(Control::Memo, objects::listing(p.model.table));
-    render::showObjects(p.obiekty_i, p.model.table, {.Kropki1 = o.Kropki1, .Nazwy1 = false}, p.controls);
+    render::showObjects(p.obiekty_i, p.model.table,
+                        {.Kropki1 = o.Kropki1, .Nazwy1 = false, .signedCharges = o.signedCharges}, p.controls);
     const platform::Status made =
         session::drawPicture(p.model, o,
                              {.obraz = &p.obraz, .fieldLines = &p.fieldLines, .equipotentials = &p.equipotentials},

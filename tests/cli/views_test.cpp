@@ -4,6 +4,8 @@
 #include "cli/rendercommand.h"
 #include "export/npywriter.h"
 #include "inprocess.h"
+#include "objects/loader.h"
+#include "render/markers.h"
 #include "scratchdir.h"
 #include "svgreader.h"
 
@@ -138,6 +140,34 @@ TEST(RenderViews, LegendOnlyWhenAskedAndOnlyInItsCorner)
     // Without the map there is no legend to show: the picture stays the scheme's.
     EXPECT_EQ(plain, plainLegend);
     EXPECT_EQ(plainSvg, plainLegendSvg);
+}
+
+// --markers signed: the pixel at each object's own cell has its sign's colour, over
+// any scheme, and the equipotentials' labels leave every name whole.
+TEST(RenderViews, SignedMarkersShowEverySign)
+{
+    const ScratchDir scratch;
+    for (const char* name : {"1.txt", "quadrupole.txt", "ring.txt"}) {
+        SCOPED_TRACE(name);
+        objects::ObjectTable table;
+        ASSERT_TRUE(objects::readObjectsFile(kExamples + "/" + name, table).ok());
+        for (const std::vector<std::string>& scheme :
+             {std::vector<std::string>{}, {"--scheme", "potential", "--equipotentials", "auto"}}) {
+            const std::string png = scratch.path("signed.png");
+            std::vector<std::string> args = scheme;
+            args.insert(args.end(), {"--markers", "signed", "-o", png, kExamples + "/" + name});
+            const Outcome r = runInProcess(args);
+            ASSERT_EQ(r.status, kDone) << r.err;
+            const QImage image(QString::fromStdString(png));
+            for (const objects::Tobiekt& o : table.inUse()) {
+                if (o.x < 0 || o.y < 0 || o.x >= 500 || o.y >= 500 || o.c == 0)
+                    continue;
+                const QRgb c = image.pixel(o.x, o.y);
+                const render::ColourValue v = qBlue(c) * 65536 + qGreen(c) * 256 + qRed(c);
+                EXPECT_EQ(v, o.c > 0 ? render::kPositiveCharge : render::kNegativeCharge) << o.x << "," << o.y;
+            }
+        }
+    }
 }
 
 } // namespace

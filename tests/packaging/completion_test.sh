@@ -36,7 +36,7 @@ done <<'CASES'
 zorvane-render --eq|--equipotentials
 zorvane-render --equipotentials |auto
 zorvane-render --f|--field-lines
-zorvane-render --markers |dots dots,names names none
+zorvane-render --markers |dots dots,names names none signed
 zorvane-render --markers d|dots dots,names
 zorvane-render --layer f|field fieldlines
 zorvane-render --layer=th|threads

@@ -183,7 +183,20 @@ function paint({ rgba, info }) {
     context.fillStyle = '#00ff00';
     context.font = '12px "DejaVu Sans", "Liberation Sans", sans-serif';
     context.textBaseline = 'top';
-    for (const n of info.names) context.fillText(n.text, n.x, n.y);
+    for (const n of info.names) {
+      if (!n.outlined) context.fillText(n.text, n.x, n.y);
+    }
+    // Beside the signed markers: black with a light halo, as zorvane-render draws them.
+    context.font = '10px "DejaVu Sans", "Liberation Sans", sans-serif';
+    context.lineWidth = 3;
+    context.lineJoin = 'round';
+    context.strokeStyle = '#fefefe';
+    context.fillStyle = '#000000';
+    for (const n of info.names) {
+      if (!n.outlined) continue;
+      context.strokeText(n.text, n.x, n.y);
+      context.fillText(n.text, n.x, n.y);
+    }
     context.restore();
   }
   if (stats.firstPicture === null && state.bytes) stats.firstPicture = performance.now();

@@ -14,7 +14,8 @@ export function settingsFromControls(settings) {
   s.skok = $('skok').value;
   const dots = $('dots').checked;
   const names = $('names').checked;
-  s.markers = dots && names ? 'dots,names' : dots ? 'dots' : names ? 'names' : 'none';
+  s.markers = $('signed-charges').checked ? 'signed'
+    : dots && names ? 'dots,names' : dots ? 'dots' : names ? 'names' : 'none';
   s['field-lines'] = $('field-lines').checked ? $('field-lines-count').value : '';
   s.equipotentials = $('equipotentials').checked ? $('equipotential-step').value.trim() || 'auto' : '';
   return s;
@@ -37,6 +38,7 @@ export function controlsFromSettings(s) {
   const markers = String(s.markers).split(',');
   $('dots').checked = markers.includes('dots');
   $('names').checked = markers.includes('names');
+  $('signed-charges').checked = s.markers === 'signed';
   $('field-lines').checked = s['field-lines'] !== '';
   if (s['field-lines'] !== '') $('field-lines-count').value = s['field-lines'];
   $('equipotentials').checked = s.equipotentials !== '';
@@ -80,7 +82,7 @@ export function useRanges(table) {
 // The setting each control shows (its key in the address).
 const SETTING_OF = {
   'window-x': 'window', 'window-y': 'window', scheme: 'scheme', 'potential-map': 'scheme', lux: 'lux', mnoz: 'mnoz', 'mnoz-max': 'mnoz',
-  silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers',
+  silatla: 'silatla', kolornamin: 'kolornamin', threads: 'threads', skok: 'skok', dots: 'markers', names: 'markers', 'signed-charges': 'markers',
   'field-lines': 'field-lines', 'field-lines-count': 'field-lines', equipotentials: 'equipotentials',
   'equipotential-step': 'equipotentials', 'positive-test-charge': 'positive-test-charge',
 };

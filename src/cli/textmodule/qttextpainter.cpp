@@ -47,6 +47,16 @@ public:
         qt::drawPictureText(image, *m_font, x, y, utf8, colour);
     }
 
+    void styledTextOut(std::uint32_t* pixels, int width, int height, int x, int y, std::string_view utf8,
+                       const render::TextStyle& style) override
+    {
+        ensureGuiApplication();
+        if (!m_font)
+            m_font = qt::QtSurface::pictureFont();
+        QImage image(reinterpret_cast<uchar*>(pixels), width, height, width * 4, QImage::Format_RGB32);
+        qt::drawStyledPictureText(image, *m_font, x, y, utf8, style);
+    }
+
     std::string missingFonts() override
     {
         if (!m_missingFonts) {
