@@ -148,9 +148,9 @@ std::string picturePng(const Session& s, const Arguments& o)
     render::PictureStack stack{.field = shownLayer(show.field, l.obraz, Control::obraz),
                                .threads = shownLayer(show.threads, l.nitki, Control::nitki),
                                .markers = shownLayer(show.markers, l.obiekty_i, Control::obiekty_i)};
-    if (show.fieldLines && o.settings.linie_pola)
+    if (show.fieldLines && (o.settings.linie_pola || !o.settings.fieldLinesThrough.empty()))
         stack.fieldLines = &*l.fieldLines;
-    if (show.equipotentials && o.settings.ekwipot)
+    if (show.equipotentials && (o.settings.ekwipot || !o.settings.equipotentialsThrough.empty()))
         stack.equipotentials = &*l.equipotentials;
     if (o.legend && o.settings.potentialMap && stack.field != nullptr)
         return exporting::picturePng(stack, show.background, s.model.potentialScale);
@@ -398,7 +398,8 @@ private:
             !made.ok()) {
             // A step too fine for this file's potential: the option's value is at fault.
             result.status = kBadUsage;
-            result.error = "--equipotentials: " + made.message();
+            // A refused point names its option already.
+            result.error = made.message().starts_with("--") ? made.message() : "--equipotentials: " + made.message();
             return result;
         }
         if (picture) {
@@ -438,6 +439,7 @@ private:
         layers.background = show.background;
         layers.fieldLines = show.fieldLines;
         layers.equipotentials = show.equipotentials;
+        layers.placedCurves = show.fieldLines || show.equipotentials;
         if (show.field && s.controls.isVisible(Control::obraz)) {
             layers.field = &s.layers->obraz;
             if (o.legend && o.settings.potentialMap)

@@ -75,6 +75,10 @@ std::string pictureSvg(const session::Model& model, const SvgLayers& shown)
         picture.equipotentials = model.overlays.equipotentials.lines;
         picture.levelLabels = model.overlays.equipotentials.labels;
     }
+    if (shown.placedCurves) {
+        picture.placedFieldLines = model.overlays.placedFieldLines;
+        picture.placedEquipotentials = model.overlays.placedEquipotentials;
+    }
     std::vector<render::MarkerItem> markers;
     if (shown.markers) {
         markers = render::markerItems(model.table, *shown.markers);

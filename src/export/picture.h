@@ -42,6 +42,7 @@ struct SvgLayers {
     std::optional<std::int32_t> threads;            // the threads' step (skok_nitek), when shown
     bool fieldLines = false;
     bool equipotentials = false;
+    bool placedCurves = false;                      // the curves through chosen cells
     std::optional<render::MarkerSettings> markers;  // when shown
     bool positiveTestCharge = false;                // the threads along -F
     std::optional<render::PotentialScale> legend;   // the potential map's, when shown

@@ -5,6 +5,7 @@
 #include "fieldlines/gridkernel.h"
 #include "pool/pool.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zorvane::fieldlines {
@@ -22,9 +23,10 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
     if (dragGrids && !grid) {
         dragGrids->update(sources, window, settings.equipotentials, settings.fieldLines);
         levelsGrid = &dragGrids->potential();
+        const bool lines = settings.fieldLines || !settings.fieldLinesThrough.empty();
         if (const FarFieldGrid* far = dragGrids->field(); settings.fieldLines && far)
             model.emplace(sources, window, *far);
-        else if (settings.fieldLines)
+        else if (lines)
             model.emplace(sources, window);
     } else {
         // compute() writes every cell, so a grid kept from an earlier call serves,
@@ -34,7 +36,7 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
             grid = kept.get();
             levelsGrid = grid;
         }
-        if (settings.fieldLines)
+        if (settings.fieldLines || !settings.fieldLinesThrough.empty())
             model.emplace(sources, window, grid);
         else if (grid)
             grid->compute(sources, window);
@@ -44,14 +46,27 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
     Overlays result;
     platform::Status levels = platform::Status::success();
     const auto equipotentials = [&] {
+        EquipotentialSettings levelSettings = settings.levels;
+        if (!settings.equipotentialsThrough.empty()) {
+            LabelRoom room(sources, {window.lastColumn(), window.lastRow()}, settings.levels.keepClear);
+            result.placedEquipotentials =
+                equipotentialsThrough(sources, window, settings.equipotentialsThrough, room);
+            for (const PlacedEquipotential& placed : result.placedEquipotentials)
+                if (placed.label)
+                    levelSettings.labelled.push_back(*placed.label);
+        }
         if (settings.equipotentials)
-            levels = traceEquipotentials(sources, *levelsGrid, settings.levels, result.equipotentials);
+            levels = traceEquipotentials(sources, *levelsGrid, levelSettings, result.equipotentials);
     };
     const auto lines = [&] {
         if (settings.fieldLines)
             result.fieldLines = traceFieldLines(*model, window, settings.lines, stop);
+        if (!settings.fieldLinesThrough.empty() && !stop.stopRequested())
+            result.placedFieldLines = fieldLinesThrough(*model, window, settings.fieldLinesThrough);
     };
-    if (settings.equipotentials && settings.fieldLines) {
+    const bool anyLevels = settings.equipotentials || !settings.equipotentialsThrough.empty();
+    const bool anyLines = settings.fieldLines || !settings.fieldLinesThrough.empty();
+    if (anyLevels && anyLines) {
         pool::both(lines, equipotentials);
     } else {
         equipotentials();
@@ -64,6 +79,16 @@ platform::Status computeOverlays(std::span<const objects::Tobiekt> objects, cons
         return platform::Status::success();
     out = std::move(result);
     return platform::Status::success();
+}
+
+void reverseAllFieldLines(Overlays& overlays)
+{
+    reverseFieldLines(overlays.fieldLines);
+    for (PlacedFieldLine& placed : overlays.placedFieldLines) {
+        std::reverse(placed.line.points.begin(), placed.line.points.end());
+        for (Arrow& arrow : placed.line.arrows)
+            arrow.direction = -1.0 * arrow.direction;
+    }
 }
 
 } // namespace zorvane::fieldlines

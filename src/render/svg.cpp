@@ -225,6 +225,46 @@ std::string svgDocument(const SvgPicture& picture)
         }
         out += "</g>\n";
     }
+    if (!picture.placedFieldLines.empty() || !picture.placedEquipotentials.empty()) {
+        const auto cell = [](fieldlines::PlacedPoint p) {
+            return " data-x=\"" + std::to_string(p.x) + "\" data-y=\"" + std::to_string(p.y) + "\"";
+        };
+        out += "<g fill=\"none\" stroke=\"" + colour(kFieldLineColour) + "\" stroke-width=\"1\">\n";
+        for (const fieldlines::PlacedFieldLine& placed : picture.placedFieldLines) {
+            out += "<polyline class=\"field-line placed\"" + cell(placed.through) + " points=\"";
+            appendPoints(out, placed.line.points);
+            out += "\"/>\n";
+        }
+        out += "</g>\n<g fill=\"" + colour(kFieldLineColour) + "\" stroke=\"none\">\n";
+        for (const fieldlines::PlacedFieldLine& placed : picture.placedFieldLines) {
+            for (const fieldlines::Arrow& arrow : placed.line.arrows) {
+                out += "<polygon class=\"arrowhead\" points=\"";
+                appendPoints(out, arrowHead(arrow));
+                out += "\"/>\n";
+            }
+        }
+        out += "</g>\n<g fill=\"none\" stroke=\"" + colour(kEquipotentialColour) + "\" stroke-width=\"1\">\n";
+        for (const fieldlines::PlacedEquipotential& placed : picture.placedEquipotentials) {
+            const std::string level = general17(placed.line.level);
+            out += "<polyline class=\"equipotential placed\" data-level=\"" + level + "\"" + cell(placed.through) +
+                   " points=\"";
+            appendPoints(out, placed.line.points);
+            out += "\"/>\n";
+            if (placed.label) {
+                std::string at = " x=\"";
+                appendFixed(at, placed.label->at.x);
+                at += "\" y=\"";
+                appendFixed(at, placed.label->at.y + 3.5);
+                at += "\" text-anchor=\"middle\" font-family=\"sans-serif\" font-size=\"9\"";
+                out += "<text class=\"equipotential-halo\"" + at +
+                       " fill=\"#ffffff\" stroke=\"#ffffff\" stroke-width=\"2\" stroke-opacity=\"0.85\">" +
+                       xmlText(placed.label->text) + "</text>\n";
+                out += "<text class=\"equipotential-label\"" + at + " fill=\"" + colour(kEquipotentialColour) +
+                       "\" stroke=\"none\">" + xmlText(placed.label->text) + "</text>\n";
+            }
+        }
+        out += "</g>\n";
+    }
     bool anyDot = false;
     bool anyDisc = false;
     for (const MarkerItem& m : picture.markers) {

@@ -2,6 +2,7 @@
 
 #include "fieldlines/equipotentials.h"
 #include "fieldlines/fieldlines.h"
+#include "fieldlines/placedcurves.h"
 #include "render/markers.h"
 #include "render/surface.h"
 #include "render/threads.h"
@@ -25,6 +26,9 @@ struct SvgPicture {
     std::span<const fieldlines::Equipotential> equipotentials = {};
     std::span<const fieldlines::LevelLabel> levelLabels = {};
     std::span<const MarkerItem> markers = {};
+    // The curves through chosen cells, drawn over the others.
+    std::span<const fieldlines::PlacedFieldLine> placedFieldLines = {};
+    std::span<const fieldlines::PlacedEquipotential> placedEquipotentials = {};
     // A legend over everything as a PNG laid onto the box legendX, legendY,
     // legendWidth x legendHeight user units; empty: none.
     std::string_view legendPng = {};
@@ -50,7 +54,11 @@ struct SvgPicture {
 //     <text class="equipotential-label">TEXT</text>
 // after a white copy of it (class "equipotential-halo"); points in grid coordinates (the cell
 // (i, j) is the point i,j), each coordinate with at most 4 decimals. Arrowheads are
-// <polygon class="arrowhead"> elements. No other element has those classes.
+// <polygon class="arrowhead"> elements. The curves through chosen cells follow, as
+//     <polyline class="field-line placed" data-x="X" data-y="Y" points="...">
+//     <polyline class="equipotential placed" data-level="VALUE" data-x="X" data-y="Y" points="...">
+// (X, Y the cell), the equipotential's label after it as a level's. No other element
+// has those classes.
 std::string svgDocument(const SvgPicture& picture);
 
 } // namespace zorvane::render

@@ -221,6 +221,29 @@ std::string report(std::string_view, const std::string&, Arguments& a)
     return {};
 }
 
+// "X,Y", a cell of the picture; each one given adds a curve, up to the most a
+// picture holds.
+template <std::vector<fieldlines::PlacedPoint> Settings::*Member>
+std::string through(std::string_view option, const std::string& value, Arguments& a)
+{
+    const auto comma = value.find(',');
+    const std::string_view text(value);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    constexpr std::int32_t kLast = field::kPictureSize - 1;
+    if (comma == std::string::npos || !parseInt(text.substr(0, comma), x) || !parseInt(text.substr(comma + 1), y))
+        return badValue(value, option, "X,Y, a cell of the picture, each a whole number in 0.." + std::to_string(kLast));
+    if (x < 0 || y < 0 || x > kLast || y > kLast)
+        return badValue(value, option,
+                        "a cell of the picture: X,Y off it; each is a whole number in 0.." + std::to_string(kLast));
+    std::vector<fieldlines::PlacedPoint>& points = a.settings.*Member;
+    if (points.size() >= fieldlines::kMostPlacedCurves)
+        return std::string(option) + " is given more than " + std::to_string(fieldlines::kMostPlacedCurves) +
+               " times: a picture holds at most " + std::to_string(fieldlines::kMostPlacedCurves) + " such curves";
+    points.push_back({x, y});
+    return {};
+}
+
 std::string legend(std::string_view, const std::string&, Arguments& a)
 {
     a.legend = true;
@@ -341,6 +364,18 @@ const std::array kOptions{
                    "picture, labelled (auto)",
            .apply = equipotentials,
            .format = equipotentialsValue},
+    Option{.longName = "equipotential-through",
+           .valueName = "X,Y",
+           .help = "draw the equipotential through the cell X,Y, labelled with its\n"
+                   "potential; may be given up to 64 times",
+           .apply = through<&Settings::equipotentialsThrough>,
+           .repeatable = true},
+    Option{.longName = "field-line-through",
+           .valueName = "X,Y",
+           .help = "draw the field line through the cell X,Y, both ways to where\n"
+                   "it ends; may be given up to 64 times",
+           .apply = through<&Settings::fieldLinesThrough>,
+           .repeatable = true},
     Option{.controls = "dodatni_v",
            .longName = "positive-test-charge",
            .key = "positive-test-charge",
@@ -419,6 +454,7 @@ struct Words {
 
     bool (*known)(const Option&);
     std::map<const Option*, std::string> last; // every option given, with its last value
+    std::map<const Option*, std::vector<std::string>> every; // a repeatable one's values, in order
     std::vector<std::string> files;
     std::vector<std::string> unknown;
     std::string error; // a missing or unexpected value; the last one found
@@ -434,6 +470,13 @@ struct Words {
             last.try_emplace(option);
     }
 
+    void give(const Option* option, std::string value)
+    {
+        if (option->repeatable)
+            every[option].push_back(value);
+        last[option] = std::move(value);
+    }
+
     // The value of `option` after an "=" in `argument`, or in the next argument.
     void takeValue(const Option* option, const std::string& argument, std::size_t& i,
                    const std::vector<std::string>& arguments)
@@ -445,9 +488,9 @@ struct Words {
             if (assign != std::string::npos)
                 error = "Unexpected value after '" + argument.substr(0, assign) + "'.";
         } else if (assign != std::string::npos) {
-            last[option] = argument.substr(assign + 1);
+            give(option, argument.substr(assign + 1));
         } else if (i + 1 < arguments.size()) {
-            last[option] = arguments[++i];
+            give(option, arguments[++i]);
         } else {
             error = "Missing value after '" + argument + "'.";
         }
@@ -485,7 +528,7 @@ struct Words {
                 continue;
             if (!option->valueName.empty()) {
                 if (pos < argument.size()) {
-                    last[option] = argument.substr(argument[pos] == '=' ? pos + 1 : pos);
+                    give(option, argument.substr(argument[pos] == '=' ? pos + 1 : pos));
                     return;
                 }
                 break;
@@ -518,6 +561,12 @@ struct Words {
             const auto given = last.find(&option);
             if (given == last.end())
                 continue;
+            if (option.repeatable) {
+                for (const std::string& value : every.at(&option))
+                    if (std::string message = option.apply(displayName(option), value, a); !message.empty())
+                        return message;
+                continue;
+            }
             if (std::string message = option.apply(displayName(option), given->second, a); !message.empty())
                 return message;
         }
@@ -617,6 +666,8 @@ fieldlines::OverlaySettings Settings::overlays(bool fieldLines, bool equipotenti
     settings.fieldLines = fieldLines;
     settings.lines.n = ile_linii;
     settings.equipotentials = equipotentials;
+    settings.equipotentialsThrough = equipotentialsThrough;
+    settings.fieldLinesThrough = fieldLinesThrough;
     valid = true;
     if (!krok_ekwi.empty()) {
         // Either decimal separator: the box's users write their locale's.

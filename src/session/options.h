@@ -70,6 +70,8 @@ struct Option {
     std::string_view help{};
     ApplyOption apply = nullptr;   // nullptr: no option (a setting of the windows alone)
     FormatSetting format = nullptr; // for the page's settings
+    // Each time it is given counts (in order), not only the last.
+    bool repeatable = false;
 };
 
 // In the order --help lists them and their values are checked (the first bad one is
@@ -88,7 +90,8 @@ struct ParsedArguments {
 // `arguments` starts with the program's name. Options may come before, between and
 // after the files; "--" ends them. A long option's value follows it or an "=";
 // short options may be run together ("-ho FILE"); a value given twice counts the
-// last time. Several unknown options are all named.
+// last time, except for a repeatable option, each of whose values counts. Several
+// unknown options are all named.
 ParsedArguments parseArguments(const std::vector<std::string>& arguments);
 std::string usageText();
 

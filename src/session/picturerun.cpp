@@ -8,8 +8,43 @@
 #include "session/fieldpicture.h"
 
 #include <memory>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace zorvane::session {
+
+namespace {
+
+// A point a curve cannot go through, named with its option as the user gave it.
+platform::Status refusedPoints(const objects::ObjectTable& table, const fieldlines::Window& window,
+                               const fieldlines::OverlaySettings& asked)
+{
+    const fieldlines::Sources sources(table.inUse());
+    const auto check = [&](std::span<const fieldlines::PlacedPoint> points, const char* option) {
+        for (const fieldlines::PlacedPoint p : points) {
+            const auto refusal = fieldlines::placedPointRefusal(sources, window, p);
+            if (!refusal)
+                continue;
+            const std::string point = std::string(option) + " " + std::to_string(p.x) + "," + std::to_string(p.y);
+            switch (*refusal) {
+            case fieldlines::PlacedRefusal::OffPicture:
+                return platform::Status::failure(point + ": the point lies off the picture");
+            case fieldlines::PlacedRefusal::OutsideWindow:
+                return platform::Status::failure(point + ": the point lies outside the window 0.." +
+                                                 std::to_string(window.bndx) + ", 0.." + std::to_string(window.bndy));
+            case fieldlines::PlacedRefusal::OnObject:
+                return platform::Status::failure(point + ": the point is an object's cell");
+            }
+        }
+        return platform::Status::success();
+    };
+    if (platform::Status s = check(asked.equipotentialsThrough, "--equipotential-through"); !s.ok())
+        return s;
+    return check(asked.fieldLinesThrough, "--field-line-through");
+}
+
+} // namespace
 
 platform::Status drawPicture(Model& model, const Settings& settings, const PictureTargets& targets,
                              platform::SliderRange& mnoz, platform::Controls& controls)
@@ -21,7 +56,9 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
     bool stepValid = true;
     fieldlines::OverlaySettings asked = settings.overlays(stepValid);
     keepLabelsClear(asked, model.table, settings.markers());
-    const bool overlaysAsked = asked.fieldLines || asked.equipotentials;
+    const bool overlaysAsked = asked.anyAsked();
+    if (platform::Status refused = refusedPoints(model.table, window, asked); !refused.ok())
+        return refused;
     // The potential map is drawn from the grid the equipotentials are traced from.
     std::unique_ptr<fieldlines::PotentialGrid> ownPotential;
     fieldlines::PotentialGrid* potential = targets.potential;
@@ -34,7 +71,7 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
         if (overlaysAsked) {
             overlays = fieldlines::computeOverlays(model.table.inUse(), window, asked, model.overlays, potential);
             if (overlays.ok() && settings.positiveTestCharge)
-                fieldlines::reverseFieldLines(model.overlays.fieldLines);
+                fieldlines::reverseAllFieldLines(model.overlays);
         } else if (potential != nullptr) {
             potential->compute(fieldlines::Sources(model.table.inUse()), window);
         }
@@ -49,10 +86,24 @@ platform::Status drawPicture(Model& model, const Settings& settings, const Pictu
         drawFieldImage(model, *targets.obraz, draw, settings.potentialMap ? potential : nullptr, controls);
     }
     // "Rysuj" draws the overlays after the field image.
-    if (overlays.ok() && asked.fieldLines && targets.fieldLines != nullptr)
-        render::drawFieldLinesSmooth(*targets.fieldLines, model.overlays.fieldLines);
-    if (overlays.ok() && asked.equipotentials && targets.equipotentials != nullptr)
-        render::drawEquipotentialsSmooth(*targets.equipotentials, model.overlays.equipotentials);
+    // The placed curves on the same layers, after the others.
+    const fieldlines::Overlays& made = model.overlays;
+    if (overlays.ok() && targets.fieldLines != nullptr && (asked.fieldLines || !made.placedFieldLines.empty())) {
+        std::vector<fieldlines::FieldLine> lines = made.fieldLines;
+        for (const fieldlines::PlacedFieldLine& placed : made.placedFieldLines)
+            lines.push_back(placed.line);
+        render::drawFieldLinesSmooth(*targets.fieldLines, lines);
+    }
+    if (overlays.ok() && targets.equipotentials != nullptr &&
+        (asked.equipotentials || !made.placedEquipotentials.empty())) {
+        fieldlines::Equipotentials levels = made.equipotentials;
+        for (const fieldlines::PlacedEquipotential& placed : made.placedEquipotentials) {
+            levels.lines.push_back(placed.line);
+            if (placed.label)
+                levels.labels.push_back(*placed.label);
+        }
+        render::drawEquipotentialsSmooth(*targets.equipotentials, levels);
+    }
     return overlays;
 }
 

@@ -34,7 +34,9 @@ struct PictureTargets {
 // gave it) or with mnozMax at that maximum, "Rysuj" into targets.obraz, then the overlays drawn smooth into their layers.
 // Fails when the overlays cannot be made (a step too fine): model.overlays is then
 // left as it was and nothing of them drawn, and the message is the overlays'; the
-// rest is done all the same.
+// rest is done all the same. A point of the curves through chosen cells that takes
+// no curve (an object's cell, outside the window) fails the run at once, its message
+// naming the option and the point.
 [[nodiscard]] platform::Status drawPicture(Model& model, const Settings& settings,
                                            const PictureTargets& targets, platform::SliderRange& mnoz,
                                            platform::Controls& controls);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The settings of a run, one record for every front end: the windows write their
 // controls' values into it, zorvane-render's options and the page's address are read
@@ -65,6 +66,11 @@ struct Settings {
     std::int32_t siatka = 0;
     // "Mapa potencjału": the field image coloured by Phi in place of kolor_b's scheme.
     bool potentialMap = false;
+    // The curves through chosen cells: the equipotential through each, labelled with
+    // its Phi, and the field line through each (at most fieldlines::kMostPlacedCurves
+    // of each).
+    std::vector<fieldlines::PlacedPoint> equipotentialsThrough;
+    std::vector<fieldlines::PlacedPoint> fieldLinesThrough;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 
@@ -96,7 +102,10 @@ struct Settings {
     fieldlines::OverlaySettings overlays(bool& valid) const { return overlays(linie_pola, ekwipot, valid); }
     // The same for the overlays named (the layers on show, for a live update).
     fieldlines::OverlaySettings overlays(bool fieldLines, bool equipotentials, bool& valid) const;
-    bool overlaysAsked() const { return linie_pola || ekwipot; }
+    bool overlaysAsked() const
+    {
+        return linie_pola || ekwipot || !equipotentialsThrough.empty() || !fieldLinesThrough.empty();
+    }
 };
 
 } // namespace zorvane::session

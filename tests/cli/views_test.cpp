@@ -8,6 +8,7 @@
 #include "render/markers.h"
 #include "scratchdir.h"
 #include "svgreader.h"
+#include "../fieldlines/physics.h"
 
 #include <QImage>
 
@@ -168,6 +169,119 @@ TEST(RenderViews, SignedMarkersShowEverySign)
             }
         }
     }
+}
+
+// The curves through chosen cells as the SVG gives them to scripts.
+TEST(RenderViews, PlacedCurvesHoldTheirContract)
+{
+    const ScratchDir scratch;
+    struct Case {
+        const char* file;
+        std::vector<std::pair<int, int>> points;
+    };
+    const std::vector<Case> cases = {
+        {"quadrupole.txt", {{120, 200}, {300, 140}, {230, 200}, {400, 100}}},
+        {"1.txt", {{60, 60}, {250, 300}, {400, 420}}},
+        {"ring.txt", {{250, 250}, {100, 400}, {30, 470}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string file = kExamples + "/" + c.file;
+        objects::ObjectTable table;
+        ASSERT_TRUE(objects::readObjectsFile(file, table).ok());
+        const std::string svg = scratch.path("placed.svg");
+        std::vector<std::string> args = {"--svg", svg};
+        for (const auto& [x, y] : c.points) {
+            const std::string point = std::to_string(x) + "," + std::to_string(y);
+            args.insert(args.end(), {"--equipotential-through", point, "--field-line-through", point});
+        }
+        args.push_back(file);
+        const Outcome r = runInProcess(args);
+        ASSERT_EQ(r.status, kDone) << r.err;
+        const testing::Parsed parsed = testing::parseXml(readAll(svg));
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        std::size_t levels = 0;
+        std::size_t lines = 0;
+        for (const testing::Element& e : parsed.elements) {
+            if (e.name != "polyline" || !e.hasClass("placed"))
+                continue;
+            const double x = testing::number(e.attributes.at("data-x"));
+            const double y = testing::number(e.attributes.at("data-y"));
+            const std::vector<fieldlines::Point> points = testing::points(e.attributes.at("points"));
+            ASSERT_GE(points.size(), 2u);
+            double nearest = 1e9;
+            for (const fieldlines::Point& p : points)
+                nearest = std::min(nearest, std::hypot(p.x - x, p.y - y));
+            EXPECT_LE(nearest, 1.0) << x << "," << y;
+            if (e.hasClass("equipotential")) {
+                ++levels;
+                const double level = testing::number(e.attributes.at("data-level"));
+                EXPECT_NEAR(level, testing::potentialAt(table, x, y), 1e-6 * testing::magnitudeScale(table, x, y));
+                for (const fieldlines::Point& p : points)
+                    ASSERT_NEAR(testing::potentialAt(table, p.x, p.y), level,
+                                1e-6 * testing::magnitudeScale(table, p.x, p.y))
+                        << p.x << "," << p.y;
+            } else {
+                ASSERT_TRUE(e.hasClass("field-line"));
+                ++lines;
+                // Tangent to F along its length, away from the objects where it bends fast.
+                for (std::size_t k = 1; k < points.size(); ++k) {
+                    const double mx = (points[k].x + points[k - 1].x) / 2;
+                    const double my = (points[k].y + points[k - 1].y) / 2;
+                    if (testing::nearestObject(table, mx, my) < 5)
+                        continue;
+                    const testing::Vec f = testing::fieldAt(table, mx, my);
+                    const double dx = points[k].x - points[k - 1].x;
+                    const double dy = points[k].y - points[k - 1].y;
+                    const double length = std::hypot(dx, dy) * std::hypot(f.x, f.y);
+                    if (length == 0)
+                        continue;
+                    ASSERT_GT((dx * f.x + dy * f.y) / length, 0.95) << mx << "," << my;
+                }
+            }
+        }
+        EXPECT_GE(levels, c.points.size() - 1) << "a curve for each point where Phi changes";
+        EXPECT_GE(lines, c.points.size() - 1);
+    }
+}
+
+TEST(RenderViews, PlacedPointsRefusedWithTheirReason)
+{
+    const std::string quadrupole = kExamples + "/quadrupole.txt";
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    std::vector<std::string> many;
+    for (int k = 0; k < 65; ++k)
+        many.insert(many.end(), {"--field-line-through", std::to_string(10 + k) + ",20"});
+    many.insert(many.end(), {"--report", quadrupole});
+    const std::vector<Case> cases = {
+        {{"--equipotential-through", "175,175", "--report", quadrupole},
+         "zorvane-render: --equipotential-through 175,175: the point is an object's cell\n"},
+        {{"--window", "200,200", "--field-line-through", "300,1", "--report", quadrupole},
+         "zorvane-render: --field-line-through 300,1: the point lies outside the window 0..200, 0..200\n"},
+        {{"--equipotential-through", "500,1", "--report", quadrupole},
+         "zorvane-render: bad value '500,1': --equipotential-through takes a cell of the picture: X,Y off it; each "
+         "is a whole number in 0..499\nTry 'zorvane-render --help'.\n"},
+        {{"--field-line-through", "-1,3", "--report", quadrupole},
+         "zorvane-render: bad value '-1,3': --field-line-through takes a cell of the picture: X,Y off it; each is a "
+         "whole number in 0..499\nTry 'zorvane-render --help'.\n"},
+        {{"--field-line-through", "12", "--report", quadrupole},
+         "zorvane-render: bad value '12': --field-line-through takes X,Y, a cell of the picture, each a whole number "
+         "in 0..499\nTry 'zorvane-render --help'.\n"},
+        {many,
+         "zorvane-render: --field-line-through is given more than 64 times: a picture holds at most 64 such "
+         "curves\nTry 'zorvane-render --help'.\n"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = runInProcess(c.args);
+        EXPECT_EQ(r.status, kBadUsage) << c.err;
+        EXPECT_EQ(r.err, c.err);
+    }
+    // 64 of them are taken.
+    many.erase(many.begin(), many.begin() + 2);
+    EXPECT_EQ(runInProcess(many).status, kDone);
 }
 
 } // namespace

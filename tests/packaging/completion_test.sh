@@ -33,9 +33,9 @@ while IFS='|' read -r line expected; do
     failures=$((failures + 1))
   fi
 done <<'CASES'
-zorvane-render --eq|--equipotentials
+zorvane-render --eq|--equipotential-through --equipotentials
 zorvane-render --equipotentials |auto
-zorvane-render --f|--field-lines
+zorvane-render --f|--field-line-through --field-lines
 zorvane-render --markers |dots dots,names names none signed
 zorvane-render --markers d|dots dots,names
 zorvane-render --layer f|field fieldlines
