@@ -10,7 +10,11 @@
 #include "cli/rendercommand.h"
 #include "field/compute.h"
 #include "objects/loader.h"
+#include "fieldlines/potentialgrid.h"
+#include "fieldlines/sources.h"
 #include "render/fieldimage.h"
+#include "render/potentialmap.h"
+#include "session/model.h"
 #include "memorysurface.h"
 #include "render/threads.h"
 
@@ -75,6 +79,45 @@ void BM_DrawThreads(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawThreads)->Unit(benchmark::kMillisecond);
+
+const std::string kRandom500 = std::string(ZORVANE_EXAMPLES_DIR) + "/random500.txt";
+
+// What the potential map adds to "Rysuj" of 500 objects once the potential grid is
+// made (for the equipotentials): its scale from the grid and the drawing.
+void BM_DrawPotentialMap(benchmark::State& state)
+{
+    session::Model model;
+    if (!objects::readObjectsFile(kRandom500, model.table).ok())
+        std::abort();
+    NoControls controls;
+    field::compute(model.field, model.table, {}, controls);
+    const fieldlines::Sources sources(model.table.inUse());
+    const fieldlines::PotentialGrid grid = fieldlines::potentialGrid(sources, {500, 500});
+    render::MemorySurface obraz(500, 500);
+    for (auto _ : state) {
+        model.potentialScale = render::potentialScale(grid);
+        render::drawPotential(obraz, model.field, grid, sources, model.potentialScale, {}, controls);
+        benchmark::DoNotOptimize(obraz.raw(250, 250));
+    }
+}
+BENCHMARK(BM_DrawPotentialMap)->Unit(benchmark::kMillisecond);
+
+// The same with the scheme's "Rysuj", for the difference.
+void BM_DrawScheme500(benchmark::State& state)
+{
+    session::Model model;
+    if (!objects::readObjectsFile(kRandom500, model.table).ok())
+        std::abort();
+    NoControls controls;
+    field::compute(model.field, model.table, {}, controls);
+    render::MemorySurface obraz(500, 500);
+    const render::Weights weights = render::chooseScheme(true);
+    for (auto _ : state) {
+        render::draw(obraz, model.field, {}, weights, controls);
+        benchmark::DoNotOptimize(obraz.raw(250, 250));
+    }
+}
+BENCHMARK(BM_DrawScheme500)->Unit(benchmark::kMillisecond);
 
 void BM_RenderCommandEndToEnd(benchmark::State& state)
 {
